@@ -1,0 +1,3 @@
+#include "app/idle.h"
+
+void idleStep(UiState& ui) { (void)ui; }

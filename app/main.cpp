@@ -1,0 +1,64 @@
+// start-up: window, callbacks, image library, application object, camera, images,
+// then the GLUT main loop, which never returns.
+#include <GL/freeglut.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "app/callbacks_glut.h"
+#include "app/ui_state.h"
+#include "render/textures.h"
+
+namespace {
+// the images folder beside the executable (the build copies the images there)
+std::string imagesBesideExecutable() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "images";
+  path[n] = '\0';
+  std::string dir(path);
+  return dir.substr(0, dir.find_last_of('/')) + "/images";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);  // 18
+  glutInitWindowSize(640, 480);
+  glutCreateWindow("Stelvane Digitizer Application");
+  registerCallbacks();
+
+  initialiseImageLibrary();
+
+  const PortAndBaud args = parseCommandLine(argc, argv);
+  UiState& ui = uiState();
+  ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
+  ui.camera = std::make_unique<Camera>();
+  initialiseCamera(*ui.camera);
+  ui.rotateDrag = ui.panDrag = ui.zoomDrag = false;
+  ui.refPointIndex = -1;
+  ui.useSecondRecoveryFile = false;
+
+  glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
+  glEnable(GL_DEPTH_TEST);
+
+  const std::string imagesDir = imagesBesideExecutable();
+  UiTextures& t = ui.textures;
+  t.logoTexture = loadInterfaceTexture("ortelanlogo.tif", imagesDir);
+  t.textInputTexture = loadInterfaceTexture("textinputwindow.tif", imagesDir);
+  t.tabTexture = loadInterfaceTexture("texttab.tif", imagesDir);
+  t.layerTexture = loadInterfaceTexture("layerimage.tif", imagesDir);
+  t.promptTexture = loadInterfaceTexture("promptwindow.tif", imagesDir);
+  t.buttonTexture = loadInterfaceTexture("button.tif", imagesDir);
+  t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
+  t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
+
+  ui.typedText = "";
+  ui.mode = MuscleNameEntry;
+
+  atexit(exitHook);
+  glutMainLoop();
+  return 0;
+}

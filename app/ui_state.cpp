@@ -1,0 +1,26 @@
+#include "app/ui_state.h"
+
+#include <cstdlib>
+
+UiState& uiState() {
+  static UiState state;
+  return state;
+}
+
+PortAndBaud parseCommandLine(int argc, char** argv) {
+  if (argc != 3) return {1, 19200};
+  return {std::atoi(argv[1]), std::atoi(argv[2])};
+}
+
+void initialiseCamera(Camera& camera) {
+  camera.setLookAt({150, 150, 150}, {0, 0, 0}, {0, 1, 0});
+  camera.setAspect(1.0);
+  camera.setClipping(0.001, 1000.0);
+}
+
+void reshapeCamera(Camera& camera, int width, int height) {
+  if (height <= 0) return;
+  camera.setAspect(double(width) / double(height));
+}
+
+void exitHook() { uiState().app.reset(); }

@@ -1,0 +1,64 @@
+#pragma once
+// the process-wide application state that every window callback shares.
+#include <memory>
+#include <string>
+
+#include "model/digitizer_application.h"
+#include "render/camera.h"
+
+enum UiMode : int {
+  Normal = 0,
+  MuscleNameEntry = 1,
+  HeadNameEntry = 2,
+  ReferenceFrameEntry = 3,
+  RecoveryFileEntry = 4,
+};
+
+// the interface images as GL texture names; 0 when an image did not load
+struct UiTextures {
+  unsigned logoTexture = 0;
+  unsigned textInputTexture = 0;
+  unsigned tabTexture = 0;
+  unsigned layerTexture = 0;
+  unsigned promptTexture = 0;
+  unsigned buttonTexture = 0;
+  unsigned viewOneTexture = 0;
+  unsigned viewAllTexture = 0;
+};
+
+struct UiState {
+  std::unique_ptr<DigitizerApplication> app;
+  std::unique_ptr<Camera> camera;
+  int mode = MuscleNameEntry;
+  std::string typedText;
+  int refPointIndex = -1;
+  Point3 viewCentre;
+  bool useSecondRecoveryFile = false;
+  bool rotateDrag = false;
+  bool panDrag = false;
+  bool zoomDrag = false;
+  int lastMouseX = 0;
+  int lastMouseY = 0;
+  unsigned gridList = 0;
+  UiTextures textures;
+};
+
+// the one instance the window callbacks work on
+UiState& uiState();
+
+// the command line rule: exactly two arguments give port and rate (leading decimal
+// digits, else 0); anything else gives port 1 at 19200
+struct PortAndBaud {
+  int port;
+  int baud;
+};
+PortAndBaud parseCommandLine(int argc, char** argv);
+
+// the camera's start position: eye (150,150,150) on the origin, y up, 70 degrees wide
+void initialiseCamera(Camera& camera);
+
+// reshape without GL: the aspect follows the window; a zero height keeps the old one
+void reshapeCamera(Camera& camera, int width, int height);
+
+// destroys the application object (which disconnects the arm); safe to run twice
+void exitHook();

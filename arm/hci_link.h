@@ -1,0 +1,71 @@
+#pragma once
+// the link record: one per arm session. holds the port, the time-outs, the packet
+// reader state, every decoded packet field, the identity texts and the handler slots.
+#include <functional>
+
+#include "arm/hci_status.h"
+
+struct HciLink;
+
+// a failure handler may talk to the operator; it returns the status to report,
+// or retryOperation to ask the connection loop for another attempt.
+using HciHandler = std::function<HciStatus(HciLink&, HciStatus)>;
+
+constexpr int kPacketDataMax = 43;
+constexpr int kIdentityLen = 32;
+
+struct HciLink {
+  int port = 1;
+  int baud = 9600;
+  float slowTimeout = 3.0f;
+  float fastTimeout = 0.1f;
+
+  // packet reader
+  bool awaitingHeader = true;
+  bool strayByte = false;
+  int bytesRemaining = 0;
+  unsigned char packet[1 + kPacketDataMax] = {};  // header byte, then data
+  int writePos = 1;                                // index into packet
+  int outstandingRequests = 0;
+
+  // decoded fields
+  int reportByte = 0;
+  bool reportReceived = false;
+  int buttons = 0;
+  int buttonBits[7] = {};
+  int timer = 0;
+  int analog[8] = {};
+  int encoder[7] = {};
+  int configFlags[7] = {};
+  int configWord = 0;
+  int configBytes[8] = {};
+  int maxCount[6] = {};
+  bool timerUpdated = false;
+  bool analogUpdated[8] = {};
+  bool encoderUpdated[7] = {};
+  int specialValues[6] = {};
+
+  // replies to the string commands, addressed by command number
+  char identity203[kIdentityLen] = {};
+  char identity200[kIdentityLen] = {};
+  char identity201[kIdentityLen] = {};
+  char identity202[kIdentityLen] = {};
+  char identity204[kIdentityLen] = {};
+  char identity205[kIdentityLen] = {};
+  char identity206[kIdentityLen] = {};
+
+  // handler slots, one per failure status, and the default
+  HciHandler onPortOutOfRange;
+  HciHandler onPortOpenFailed;
+  HciHandler onModuleNotFound;
+  HciHandler onSessionRefused;
+  HciHandler onPacketTimeout;
+  HciHandler onCorruptPacket;
+  HciHandler onPasswordRejected;
+  HciHandler onFirmwareTooOld;
+  HciHandler onParameterFormatUnknown;
+  HciHandler onAnyFailure;
+};
+
+// the identity slot of a string command 200..206, nullptr for another byte
+char* identitySlot(HciLink& link, int command);

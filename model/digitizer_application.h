@@ -1,0 +1,85 @@
+#pragma once
+// the one application object: the muscle with its heads, layers, fibres and points,
+// the selection that editing acts on, the per-layer reference points, the stylus tip
+// and the arm session.
+//
+// operations that act on the current selection do nothing while the muscle has no head;
+// operations given an index out of range do nothing (or answer 0 / false).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "arm/arm_session.h"
+#include "model/muscle.h"
+
+class DigitizerApplication {
+ public:
+  // whether the constructor connects to the arm; tests and tools build the model offline
+  enum class ArmLink { connect, offline };
+
+  DigitizerApplication(int port, int baud, ArmLink armLink = ArmLink::connect);
+  ~DigitizerApplication();
+  DigitizerApplication(const DigitizerApplication&) = delete;
+  DigitizerApplication& operator=(const DigitizerApplication&) = delete;
+
+  unsigned headCount() const { return unsigned(heads_.size()); }
+  unsigned layerCount(unsigned head) const;
+  unsigned fibreCount(unsigned head, unsigned layer) const;
+  unsigned currentHead() const { return currentHead_; }
+  unsigned currentLayer() const { return currentLayer_; }
+  unsigned currentFibre() const { return currentFibre_; }
+
+  void selectFibre(unsigned index);
+  void selectLayer(unsigned index);
+  void selectHead(unsigned index);
+  void addHead();
+  void addLayer();
+  void addFibre();
+  void addPoint(Point3 p);
+  void appendStoredPoint(unsigned head, unsigned layer, unsigned fibre, Point3 p);
+  void deleteLastPoint();
+
+  std::string muscleName() const { return muscleName_; }
+  void setMuscleName(const std::string& name) { muscleName_ = name; }
+  const std::vector<std::string>& headNames() const { return headNames_; }
+  void setHeadName(const std::string& name);
+  bool showsAllLayers(unsigned head) const;
+  void setShowAllLayers(unsigned head, bool show);
+
+  void setReferencePoint(unsigned head, unsigned layer, unsigned index, Point3 p);
+  Point3 toReferenceFrame(Point3 p) const;
+
+  Point3 tipPosition() const { return tipPosition_; }
+  bool takeRecoveryDue();
+  void clearMuscle();
+
+  // read access for the drawing and the files
+  const std::vector<Head>& heads() const { return heads_; }
+  const std::vector<std::vector<ReferencePoints>>& referencePoints() const {
+    return referencePoints_;
+  }
+  int port() const { return port_; }
+  int baud() const { return baud_; }
+  ArmSession& armSession() { return arm_; }
+
+ private:
+  bool hasCurrentFibre() const;
+  Fibre& currentFibreRef() { return heads_[currentHead_][currentLayer_][currentFibre_]; }
+  ReferencePoints seedReferencePoints() const;
+
+  int port_;
+  int baud_;
+  ArmSession arm_;
+  bool fibreButtonArmed_ = true;
+  bool pointButtonArmed_ = true;
+  Point3 tipPosition_;
+  std::uint32_t currentHead_ = 0;
+  std::uint32_t currentLayer_ = 0;
+  std::uint32_t currentFibre_ = 0;
+  std::string muscleName_;
+  std::vector<std::string> headNames_;
+  std::vector<bool> showAllLayers_;
+  std::vector<Head> heads_;
+  std::vector<std::vector<ReferencePoints>> referencePoints_;
+  bool recoveryDue_ = false;
+};

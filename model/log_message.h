@@ -1,0 +1,9 @@
+#pragma once
+// diagnostic output: printf-style into one 1024-byte buffer, then to the debug channel
+// (standard error). a longer message is cut at 1023 characters.
+
+void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// seam for tests: where formatted messages go. nullptr restores standard error.
+using LogSink = void (*)(const char* text);
+void setLogSink(LogSink sink);
