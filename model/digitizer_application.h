@@ -51,6 +51,12 @@ class DigitizerApplication {
 
   Point3 tipPosition() const { return tipPosition_; }
   bool takeRecoveryDue();
+
+  // one arm sample per call: requests and reads a sample, then applySample
+  void pollArm(int& refPointIndex);
+  // the capture rules for one sample: tip (arm axes) and button bits of the session;
+  // refPointIndex -1 adds points, 0..2 records that reference point of the current layer
+  void applySample(HciStatus status, const float tip[3], int buttons, int& refPointIndex);
   void clearMuscle();
 
   // read access for the drawing and the files
