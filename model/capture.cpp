@@ -1,14 +1,71 @@
 #include "model/digitizer_application.h"
+#include "model/log_message.h"
+#include "model/reference_frame.h"
+
+namespace {
+// two touches of the same spot with the stylus land within about a millimetre of each
+// other (arm accuracy plus the width of the tip), so points closer than that, or a third
+// point closer than that to the line through the first two, cannot give a sound frame
+constexpr double kTouchTolerance = 1.0;  // mm
+
+constexpr int kPointButton = 1;
+constexpr int kFibreButton = 2;
+constexpr int kBothButtons = 3;
+}  // namespace
 
 void DigitizerApplication::pollArm(int& refPointIndex) {
   // TODO: request and read a sample once the session calls exist
   applySample(HciStatus::packetTimeout, arm_.tip, arm_.link.buttons, refPointIndex);
 }
 
+// false (and a message) when p as reference point `index` would leave the current layer
+// without a usable frame; the operator can then touch a better point
+bool DigitizerApplication::acceptsReferencePoint(int index, Point3 p) const {
+  ReferencePoints r = referencePoints_[currentHead_][currentLayer_];
+  r[index] = p;
+  if (index == 1 && length(r[0] - r[1]) <= kTouchTolerance) {
+    logMessage("Reference point 2 is too close to reference point 1; touch another point.\n");
+    return false;
+  }
+  if (index == 2 && isDegenerateFrame(r, kTouchTolerance)) {
+    logMessage(
+        "Reference point 3 is too close to the line through reference points 1 and 2; "
+        "touch another point.\n");
+    return false;
+  }
+  return true;
+}
+
 void DigitizerApplication::applySample(HciStatus status, const float tip[3], int buttons,
                                        int& refPointIndex) {
-  (void)status;
-  (void)tip;
-  (void)buttons;
-  (void)refPointIndex;
+  // presses before the first head (or after loading a file without heads) are ignored,
+  // but the latches still follow the buttons
+  const bool hasHead = currentHead_ < heads_.size();
+  if (status == HciStatus::ok) {
+    // arm axes (x, y, z) to model axes with y up
+    tipPosition_ = Point3{double(tip[0]), double(tip[2]), -double(tip[1])};
+    if (pointButtonArmed_ && buttons == kPointButton) {
+      pointButtonArmed_ = false;
+      if (hasHead && refPointIndex == -1) {
+        addPoint(tipPosition_);
+      } else if (hasHead && refPointIndex >= 0 && refPointIndex <= 2 &&
+                 acceptsReferencePoint(refPointIndex, tipPosition_)) {
+        setReferencePoint(currentHead_, currentLayer_, unsigned(refPointIndex), tipPosition_);
+        if (++refPointIndex == 3) refPointIndex = -1;
+      }
+    }
+  }
+  // the second button acts on the last good sample's bits even after a failed read
+  if (fibreButtonArmed_ && buttons == kFibreButton) {
+    fibreButtonArmed_ = false;
+    if (hasHead) {
+      addFibre();
+      recoveryDue_ = true;
+    }
+  }
+  // both buttons down re-arms nothing; any other value re-arms the buttons not down
+  if (buttons != kBothButtons) {
+    if (buttons != kPointButton) pointButtonArmed_ = true;
+    if (buttons != kFibreButton) fibreButtonArmed_ = true;
+  }
 }

@@ -72,6 +72,7 @@ class DigitizerApplication {
   bool hasCurrentFibre() const;
   Fibre& currentFibreRef() { return heads_[currentHead_][currentLayer_][currentFibre_]; }
   ReferencePoints seedReferencePoints() const;
+  bool acceptsReferencePoint(int index, Point3 p) const;
 
   int port_;
   int baud_;
