@@ -1,0 +1,215 @@
+// the muscle hierarchy: seeding, selection, finishing fibres and the invariants
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "model/digitizer_application.h"
+
+namespace {
+using Arm = DigitizerApplication::ArmLink;
+
+void expectPoint(Point3 p, double x, double y, double z) {
+  EXPECT_DOUBLE_EQ(p.x, x);
+  EXPECT_DOUBLE_EQ(p.y, y);
+  EXPECT_DOUBLE_EQ(p.z, z);
+}
+
+void expectDefaultFrame(const ReferencePoints& r) {
+  expectPoint(r[0], 10, 0, 0);
+  expectPoint(r[1], 0, 0, 0);
+  expectPoint(r[2], 0, 0, 10);
+}
+
+// the five invariants that every operation keeps
+void expectInvariants(const DigitizerApplication& app) {
+  const unsigned n = app.headCount();
+  ASSERT_EQ(app.headNames().size(), n);
+  ASSERT_EQ(app.referencePoints().size(), n);
+  for (unsigned h = 0; h < n; ++h) {
+    ASSERT_GE(app.layerCount(h), 1u);
+    ASSERT_EQ(app.referencePoints()[h].size(), app.layerCount(h));
+    for (unsigned l = 0; l < app.layerCount(h); ++l) ASSERT_GE(app.fibreCount(h, l), 1u);
+  }
+  if (n > 0) {
+    ASSERT_LT(app.currentHead(), n);
+    ASSERT_LT(app.currentLayer(), app.layerCount(app.currentHead()));
+    ASSERT_LT(app.currentFibre(), app.fibreCount(app.currentHead(), app.currentLayer()));
+  }
+}
+
+TEST(MuscleModel, FirstHeadHasOneEmptyFibreAndDefaultFrame) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  EXPECT_EQ(app.headCount(), 0u);
+  app.addHead();
+  ASSERT_EQ(app.headCount(), 1u);
+  EXPECT_EQ(app.layerCount(0), 1u);
+  EXPECT_EQ(app.fibreCount(0, 0), 1u);
+  EXPECT_TRUE(app.heads()[0][0][0].empty());
+  EXPECT_EQ(app.currentHead() + app.currentLayer() + app.currentFibre(), 0u);
+  EXPECT_EQ(app.headNames()[0], "");
+  EXPECT_TRUE(app.showsAllLayers(0));
+  expectDefaultFrame(app.referencePoints()[0][0]);
+}
+
+TEST(MuscleModel, LaterHeadsAndLayersCopyTheFirstLayersFrame) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  app.addHead();
+  app.setReferencePoint(0, 0, 0, {0, 10, 0});
+  app.addLayer();
+  // the current layer's points are not what later layers copy
+  app.setReferencePoint(0, 1, 0, {0, 0, 99});
+  app.addHead();
+  app.addLayer();
+  EXPECT_EQ(app.currentHead(), 1u);
+  EXPECT_EQ(app.currentLayer(), 1u);
+  for (const auto& r : {app.referencePoints()[1][0], app.referencePoints()[1][1]}) {
+    expectPoint(r[0], 0, 10, 0);
+    expectPoint(r[1], 0, 0, 0);
+  }
+  expectPoint(app.referencePoints()[0][1][0], 0, 0, 99);
+}
+
+TEST(MuscleModel, LayerChangesFinishAFibreWithPoints) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  app.addHead();
+  app.addLayer();  // empty current fibre: layer 0 keeps one fibre
+  EXPECT_EQ(app.fibreCount(0, 0), 1u);
+  app.addPoint({1, 2, 3});
+  app.addLayer();  // layer 1 held a point: it gains an empty fibre
+  EXPECT_EQ(app.fibreCount(0, 1), 2u);
+  EXPECT_EQ(app.currentLayer(), 2u);
+  EXPECT_EQ(app.currentFibre(), 0u);
+
+  app.addPoint({4, 5, 6});
+  app.selectLayer(1);  // leaving layer 2 with a point finishes it too
+  EXPECT_EQ(app.fibreCount(0, 2), 2u);
+  EXPECT_EQ(app.currentLayer(), 1u);
+  EXPECT_EQ(app.currentFibre(), 1u);  // the last fibre of the target layer
+  app.selectLayer(0);                 // empty current fibre: nothing appended
+  EXPECT_EQ(app.fibreCount(0, 1), 2u);
+}
+
+TEST(MuscleModel, SelectHeadTakesItsLastLayerAndFibre) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  app.addHead();
+  app.addPoint({1, 1, 1});
+  app.addLayer();
+  app.addFibre();
+  app.addFibre();
+  app.addHead();
+  app.selectHead(0);
+  EXPECT_EQ(app.currentHead(), 0u);
+  EXPECT_EQ(app.currentLayer(), 1u);
+  EXPECT_EQ(app.currentFibre(), 2u);
+  app.selectHead(7);  // out of range: ignored
+  EXPECT_EQ(app.currentHead(), 0u);
+}
+
+TEST(MuscleModel, DeleteLastPointInItsThreeCases) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  app.addHead();
+  for (double x : {1.0, 2.0, 3.0}) app.addPoint({x, 0, 0});
+  app.deleteLastPoint();  // three points leave two
+  ASSERT_EQ(app.heads()[0][0][0].size(), 2u);
+
+  // fibres: 0 = two points, 1 = empty, 2 = one point (current)
+  app.addFibre();
+  app.addFibre();
+  app.addPoint({9, 9, 9});
+  app.deleteLastPoint();  // one point: the fibre goes, the first empty one is current
+  EXPECT_EQ(app.fibreCount(0, 0), 2u);
+  EXPECT_EQ(app.currentFibre(), 1u);
+
+  app.selectFibre(0);
+  app.addFibre();  // empty current fibre: nothing changes, even with earlier points
+  const unsigned before = app.fibreCount(0, 0);
+  app.deleteLastPoint();
+  EXPECT_EQ(app.fibreCount(0, 0), before);
+  EXPECT_EQ(app.heads()[0][0][0].size(), 2u);
+}
+
+TEST(MuscleModel, DeletingTheOnlyPointWithNoEmptyFibreAppendsOne) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  app.addHead();
+  app.addPoint({1, 0, 0});
+  app.addPoint({2, 0, 0});
+  app.addFibre();
+  app.addPoint({3, 0, 0});
+  app.deleteLastPoint();
+  EXPECT_EQ(app.fibreCount(0, 0), 2u);
+  EXPECT_EQ(app.currentFibre(), 1u);
+  EXPECT_TRUE(app.heads()[0][0][1].empty());
+}
+
+TEST(MuscleModel, ClearMuscleThenAddHeadIsAFirstHeadAgain) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  app.setMuscleName("M");
+  app.addHead();
+  app.setReferencePoint(0, 0, 0, {0, 5, 0});
+  app.setShowAllLayers(0, false);
+  app.addHead();
+  app.clearMuscle();
+  EXPECT_EQ(app.headCount(), 0u);
+  EXPECT_EQ(app.muscleName(), "M");
+  app.addHead();
+  EXPECT_TRUE(app.showsAllLayers(0));
+  expectDefaultFrame(app.referencePoints()[0][0]);
+  expectInvariants(app);
+}
+
+TEST(MuscleModel, OperationsWithoutAHeadDoNothing) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  app.addLayer();
+  app.addFibre();
+  app.addPoint({1, 2, 3});
+  app.deleteLastPoint();
+  app.selectLayer(0);
+  app.selectFibre(3);
+  app.setHeadName("x");
+  EXPECT_EQ(app.headCount(), 0u);
+  EXPECT_EQ(app.layerCount(0), 0u);
+  EXPECT_FALSE(app.takeRecoveryDue());
+}
+
+TEST(MuscleModel, RandomEditsKeepTheInvariants) {
+  std::mt19937 rng(1234);
+  for (int run = 0; run < 50; ++run) {
+    DigitizerApplication app(1, 19200, Arm::offline);
+    for (int step = 0; step < 200; ++step) {
+      const unsigned n = app.headCount();
+      switch (rng() % 9) {
+        case 0: app.addHead(); break;
+        case 1: app.addLayer(); break;
+        case 2: app.addFibre(); break;
+        case 3: app.addPoint({double(rng() % 100), 1, 2}); break;
+        case 4: app.deleteLastPoint(); break;
+        case 5:
+          if (n) app.selectHead(rng() % n);
+          break;
+        case 6:
+          if (n) app.selectLayer(rng() % app.layerCount(app.currentHead()));
+          break;
+        case 7:
+          if (n) app.selectFibre(rng() % app.fibreCount(app.currentHead(), app.currentLayer()));
+          break;
+        case 8:
+          if (rng() % 10 == 0) app.clearMuscle();
+          break;
+      }
+      expectInvariants(app);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(MuscleModel, RecoveryIsNeverDueFromEditing) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  app.addHead();
+  app.addPoint({1, 2, 3});
+  app.addLayer();
+  app.addFibre();
+  app.deleteLastPoint();
+  app.setHeadName("A");
+  EXPECT_FALSE(app.takeRecoveryDue());
+}
+}  // namespace
