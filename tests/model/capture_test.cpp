@@ -1,0 +1,218 @@
+// capture from arm samples: the two button latches, the axis mapping, reference points
+// and the finish of a fibre
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/digitizer_application.h"
+#include "model/log_message.h"
+
+namespace {
+using Arm = DigitizerApplication::ArmLink;
+constexpr HciStatus ok = HciStatus::ok;
+constexpr HciStatus timeout = HciStatus::packetTimeout;
+
+std::string logged;
+void captureLog(const char* text) { logged += text; }
+
+struct LogCapture {
+  LogCapture() {
+    logged.clear();
+    setLogSink(captureLog);
+  }
+  ~LogCapture() { setLogSink(nullptr); }
+};
+
+// sample i reports the arm tip (i+1, 10(i+1), 100(i+1)): every sample is told apart
+Point3 modelTip(int i) { return {double(i + 1), 100.0 * (i + 1), -10.0 * (i + 1)}; }
+
+struct Sample {
+  HciStatus status;
+  int buttons;
+};
+
+struct ButtonCase {
+  const char* name;
+  std::vector<Sample> samples;
+  std::vector<std::vector<int>> fibres;  // per fibre of the layer: which samples' tips
+  unsigned currentFibre;
+  bool recoveryDue;
+  int tipFrom;  // the sample whose tip is current, -1 for none
+};
+
+void feed(DigitizerApplication& app, const std::vector<Sample>& samples, int& refPointIndex) {
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const float tip[3] = {float(i + 1), 10.0f * (i + 1), 100.0f * (i + 1)};
+    app.applySample(samples[i].status, tip, samples[i].buttons, refPointIndex);
+  }
+}
+
+void expectPoint(Point3 got, Point3 want) {
+  EXPECT_DOUBLE_EQ(got.x, want.x);
+  EXPECT_DOUBLE_EQ(got.y, want.y);
+  EXPECT_DOUBLE_EQ(got.z, want.z);
+}
+
+TEST(Capture, ButtonSequences) {
+  const ButtonCase cases[] = {
+      {"held first button adds one point",
+       {{ok, 1}, {ok, 1}, {ok, 1}, {ok, 1}},
+       {{0}},
+       0,
+       false,
+       3},
+      {"release and press again adds a second", {{ok, 1}, {ok, 0}, {ok, 1}}, {{0, 2}}, 0, false, 2},
+      {"both buttons re-arm nothing", {{ok, 1}, {ok, 3}, {ok, 1}}, {{0}}, 0, false, 2},
+      {"1, 3, 2 adds one point then finishes", {{ok, 1}, {ok, 3}, {ok, 2}}, {{0}, {}}, 1, true, 2},
+      {"a high button bit re-arms like a release",
+       {{ok, 1}, {ok, 8}, {ok, 1}},
+       {{0, 2}},
+       0,
+       false,
+       2},
+      {"second button on an empty fibre opens another", {{ok, 2}}, {{}, {}}, 1, true, 0},
+      {"held second button finishes once", {{ok, 2}, {ok, 2}, {ok, 2}}, {{}, {}}, 1, true, 2},
+      {"second press again", {{ok, 2}, {ok, 0}, {ok, 2}}, {{}, {}, {}}, 2, true, 2},
+      {"failed read keeps the tip and ignores button 1",
+       {{ok, 0}, {timeout, 1}},
+       {{}},
+       0,
+       false,
+       0},
+      {"button 1 ignored on a failed read captures on the next good one",
+       {{timeout, 1}, {ok, 1}},
+       {{1}},
+       0,
+       false,
+       1},
+      {"recorded button 2 still acts on a failed read",
+       {{timeout, 2}, {timeout, 2}},
+       {{}, {}},
+       1,
+       true,
+       -1},
+      {"points, finish, points in the new fibre",
+       {{ok, 1}, {ok, 0}, {ok, 1}, {ok, 2}, {ok, 0}, {ok, 1}},
+       {{0, 2}, {5}},
+       1,
+       true,
+       5},
+  };
+  for (const ButtonCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DigitizerApplication app(1, 19200, Arm::offline);
+    app.addHead();
+    int refPointIndex = -1;
+    feed(app, c.samples, refPointIndex);
+    const Layer& layer = app.heads()[0][0];
+    ASSERT_EQ(layer.size(), c.fibres.size());
+    for (size_t f = 0; f < layer.size(); ++f) {
+      ASSERT_EQ(layer[f].size(), c.fibres[f].size()) << "fibre " << f;
+      for (size_t p = 0; p < layer[f].size(); ++p)
+        expectPoint(layer[f][p], modelTip(c.fibres[f][p]));
+    }
+    EXPECT_EQ(app.currentFibre(), c.currentFibre);
+    EXPECT_EQ(app.takeRecoveryDue(), c.recoveryDue);
+    EXPECT_FALSE(app.takeRecoveryDue());
+    expectPoint(app.tipPosition(), c.tipFrom < 0 ? Point3{} : modelTip(c.tipFrom));
+    EXPECT_EQ(refPointIndex, -1);
+  }
+}
+
+TEST(Capture, PressesWithoutHeadAreIgnoredButLatchesFollow) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  int refPointIndex = -1;
+  feed(app, {{ok, 2}, {ok, 1}}, refPointIndex);
+  EXPECT_EQ(app.headCount(), 0u);
+  EXPECT_FALSE(app.takeRecoveryDue());
+  expectPoint(app.tipPosition(), modelTip(1));
+
+  // the first button is still held when the head appears: it must be released first
+  app.addHead();
+  feed(app, {{ok, 1}, {ok, 0}, {ok, 1}}, refPointIndex);
+  ASSERT_EQ(app.heads()[0][0][0].size(), 1u);
+  expectPoint(app.heads()[0][0][0][0], modelTip(2));
+}
+
+// model points given as arm tips: model (x, y, z) comes from the arm's (x, -z, y)
+void press(DigitizerApplication& app, Point3 model, int& refPointIndex) {
+  const float tip[3] = {float(model.x), float(-model.z), float(model.y)};
+  app.applySample(ok, tip, 1, refPointIndex);
+  app.applySample(ok, tip, 0, refPointIndex);
+}
+
+TEST(Capture, ThreeReferencePointsThenATransformedPoint) {
+  DigitizerApplication app(1, 19200, Arm::offline);
+  app.addHead();
+  int refPointIndex = 0;
+  press(app, {3, 1, 1}, refPointIndex);
+  EXPECT_EQ(refPointIndex, 1);
+  press(app, {1, 1, 1}, refPointIndex);
+  EXPECT_EQ(refPointIndex, 2);
+  press(app, {1, 1, 5}, refPointIndex);
+  EXPECT_EQ(refPointIndex, -1);
+  const ReferencePoints& r = app.referencePoints()[0][0];
+  expectPoint(r[0], {3, 1, 1});
+  expectPoint(r[1], {1, 1, 1});
+  expectPoint(r[2], {1, 1, 5});
+  EXPECT_TRUE(app.heads()[0][0][0].empty());
+
+  press(app, {2, 3, 4}, refPointIndex);
+  ASSERT_EQ(app.heads()[0][0][0].size(), 1u);
+  expectPoint(app.heads()[0][0][0][0], {1, 2, 3});
+
+  // a second entry stores the raw tip, not the tip in the layer's current frame
+  refPointIndex = 0;
+  press(app, {20, 0, 0}, refPointIndex);
+  expectPoint(app.referencePoints()[0][0][0], {20, 0, 0});
+  EXPECT_EQ(app.heads()[0][0][0].size(), 1u);
+}
+
+TEST(Capture, DegenerateReferencePointIsRefused) {
+  struct Case {
+    const char* name;
+    Point3 first, second, third;
+    int refusedAt;  // index of the refused point, -1 when all three are taken
+  };
+  const Case cases[] = {
+      {"second equal to first", {10, 0, 0}, {10, 0, 0}, {0, 0, 10}, 1},
+      {"second half a millimetre from first", {10, 0, 0}, {10, 0.5, 0}, {0, 0, 10}, 1},
+      {"third on the line", {10, 0, 0}, {0, 0, 0}, {-25, 0, 0}, 2},
+      {"third half a millimetre off the line", {10, 0, 0}, {0, 0, 0}, {30, 0.3, 0.4}, 2},
+      {"third two millimetres off the line is fine", {10, 0, 0}, {0, 0, 0}, {30, 0, 2}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    DigitizerApplication app(1, 19200, Arm::offline);
+    app.addHead();
+    app.setReferencePoint(0, 0, 2, {5, 5, 5});  // a third point left from an earlier entry
+    int refPointIndex = 0;
+    press(app, c.first, refPointIndex);
+    press(app, c.second, refPointIndex);
+    if (c.refusedAt == 1) {
+      EXPECT_EQ(refPointIndex, 1);
+      expectPoint(app.referencePoints()[0][0][1], {0, 0, 0});
+      EXPECT_NE(logged.find("Reference point 2"), std::string::npos) << logged;
+      continue;
+    }
+    press(app, c.third, refPointIndex);
+    const ReferencePoints& r = app.referencePoints()[0][0];
+    if (c.refusedAt == 2) {
+      EXPECT_EQ(refPointIndex, 2);
+      expectPoint(r[2], {5, 5, 5});
+      EXPECT_NE(logged.find("Reference point 3"), std::string::npos) << logged;
+      // the operator touches a better point and the entry completes
+      press(app, {0, 0, 10}, refPointIndex);
+      EXPECT_EQ(refPointIndex, -1);
+      expectPoint(app.referencePoints()[0][0][2], {0, 0, 10});
+    } else {
+      EXPECT_EQ(refPointIndex, -1);
+      expectPoint(r[2], c.third);
+      EXPECT_EQ(logged, "");
+    }
+    EXPECT_TRUE(app.heads()[0][0][0].empty());
+  }
+}
+}  // namespace
