@@ -1,9 +1,62 @@
 #include "app/mouse.h"
 
+#include "app/actions.h"
+#include "render/overlay_hit_test.h"
+
+namespace {
+bool isTextEntry(int mode) {
+  return mode == MuscleNameEntry || mode == HeadNameEntry || mode == RecoveryFileEntry;
+}
+
+void runCommand(UiState& ui, OverlayHit hit) {
+  DigitizerApplication* app = ui.app.get();
+  switch (hit.kind) {
+    case OverlayHitKind::addLayer:
+      if (app) app->addLayer();
+      break;
+    case OverlayHitKind::addHead: startNewHead(ui); break;
+    case OverlayHitKind::exportScene: exportScene(ui); break;
+    case OverlayHitKind::importRaw: beginRecoveryImport(ui); break;
+    case OverlayHitKind::setReferenceFrame: beginReferenceFrame(ui); break;
+    case OverlayHitKind::headIcon:
+      if (app) app->setShowAllLayers(hit.head, !app->showsAllLayers(hit.head));
+      break;
+    case OverlayHitKind::headTab:
+      if (app) app->selectHead(hit.head);
+      break;
+    default: break;
+  }
+}
+}  // namespace
+
 void onMouseButton(UiState& ui, int button, int state, int x, int y, int width, int height) {
-  (void)ui, (void)button, (void)state, (void)x, (void)y, (void)width, (void)height;
+  ui.lastMouseX = x;
+  ui.lastMouseY = y;
+  const bool down = state == 0;
+  if (button == 2) ui.zoomDrag = down;
+  if (button == 1) ui.panDrag = down;
+  if (button != 0) return;
+  ui.rotateDrag = down;
+  if (!down) return;
+  if (isTextEntry(ui.mode)) {
+    if (hitsTextOk(x, y, width, height) && !ui.typedText.empty()) commitTextEntry(ui);
+  } else if (ui.mode == Normal) {
+    runCommand(ui, hitTestCommands(x, y, width, height, ui.app ? ui.app->headCount() : 0));
+  }
 }
 
 void onMouseMotion(UiState& ui, int x, int y, int width, int height) {
-  (void)ui, (void)x, (void)y, (void)width, (void)height;
+  if (ui.mode != Normal) return;
+  const double dx = x - ui.lastMouseX, dy = y - ui.lastMouseY;
+  // a zero-sized window gives no fractions to move by
+  if (ui.camera && width > 0 && height > 0) {
+    if (ui.rotateDrag)
+      ui.camera->orbit(dx / width, dy / height);
+    else if (ui.panDrag)
+      ui.camera->pan(dy / height, dx / width);
+    else if (ui.zoomDrag)
+      ui.camera->zoom(200 * dy / height);
+  }
+  ui.lastMouseX = x;
+  ui.lastMouseY = y;
 }

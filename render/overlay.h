@@ -1,0 +1,64 @@
+#pragma once
+// the 2-D overlay as a list of textured rectangles and text lines in window pixels
+// (x right from the left edge, y up from the bottom edge), in drawing order.
+// overlay_gl.cpp draws the list; the layout itself needs no GL.
+#include <string>
+#include <vector>
+
+class DigitizerApplication;
+
+// the interface images as GL texture names; 0 draws a plain rectangle
+struct OverlayTextures {
+  unsigned logoTexture = 0;
+  unsigned textInputTexture = 0;
+  unsigned tabTexture = 0;
+  unsigned layerTexture = 0;
+  unsigned promptTexture = 0;
+  unsigned buttonTexture = 0;
+  unsigned viewOneTexture = 0;
+  unsigned viewAllTexture = 0;
+};
+
+// which modal panel the overlay shows
+enum class OverlayPanel { none, muscleName, headName, recoveryFile, referenceFrame };
+
+struct OverlayQuad {
+  unsigned texture;
+  int left, bottom, right, top;
+  float alpha;
+};
+
+struct OverlayText {
+  float x, y;
+  std::string text;
+};
+
+// one element: a quad, or a text line when isText
+struct OverlayItem {
+  bool isText;
+  OverlayQuad quad;
+  OverlayText text;
+};
+
+struct OverlayInput {
+  const DigitizerApplication* app;  // may be null: no muscle line content, no tabs
+  OverlayTextures textures;
+  OverlayPanel panel;
+  std::string typedText;
+  int refPointIndex;
+};
+
+struct Overlay {
+  std::vector<OverlayItem> items;
+  // the reference-frame panel found no point left to enter: the mode goes back to Normal
+  bool referenceFrameDone = false;
+};
+
+Overlay buildOverlay(const OverlayInput& in, int width, int height);
+
+// the command buttons, left to right as the mouse tests them
+struct OverlayButton {
+  const char* label;
+  int left, right, labelX;  // offsets from the window's horizontal centre
+};
+extern const OverlayButton kOverlayButtons[5];
