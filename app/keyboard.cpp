@@ -1,11 +1,86 @@
 #include "app/keyboard.h"
 
+#include <cctype>
+
+#include "app/actions.h"
+
+namespace {
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kTab = 9;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kCarriageReturn = 13;
+
+constexpr int kLeftArrow = 100;
+constexpr int kUpArrow = 101;
+constexpr int kRightArrow = 102;
+constexpr int kDownArrow = 103;
+
+bool isTextEntry(int mode) {
+  return mode == MuscleNameEntry || mode == HeadNameEntry || mode == RecoveryFileEntry;
+}
+
+void editText(UiState& ui, unsigned char key) {
+  if (key == kBackspace) {
+    if (!ui.typedText.empty()) ui.typedText.pop_back();
+  } else if (key == kLineFeed || key == kCarriageReturn) {
+    commitTextEntry(ui);
+  } else {
+    ui.typedText += char(key);
+  }
+}
+
+// previous index, wrapping from 0 to the last
+unsigned previous(unsigned index, unsigned count) { return index == 0 ? count - 1 : index - 1; }
+}  // namespace
+
 void onKey(UiState& ui, unsigned char key) {
-  (void)ui;
-  (void)key;
+  if (isTextEntry(ui.mode)) return editText(ui, key);
+  if (ui.mode != Normal && ui.mode != ReferenceFrameEntry) return;
+  DigitizerApplication& app = *ui.app;
+  // the commands that edit or select need a current head; before the first one they do nothing
+  const bool hasHead = app.headCount() > 0;
+  // letters work in either case
+  switch (std::toupper(key)) {
+    case kBackspace:
+      if (hasHead) app.deleteLastPoint();
+      break;
+    case kTab:
+      if (hasHead) app.selectHead((app.currentHead() + 1) % app.headCount());
+      break;
+    case 'C': centreViewOn(ui, app.tipPosition()); break;
+    case 'E': exportScene(ui); break;
+    case 'F':
+      if (hasHead) beginReferenceFrame(ui);
+      break;
+    case 'H': startNewHead(ui); break;
+    case 'L':
+      if (hasHead) app.addLayer();
+      break;
+    case 'R': beginRecoveryImport(ui); break;
+    case 'S': saveRecoveryFile(ui); break;
+    default: break;
+  }
 }
 
 void onSpecialKey(UiState& ui, int key) {
-  (void)ui;
-  (void)key;
+  DigitizerApplication& app = *ui.app;
+  if (app.headCount() == 0) return;
+  const unsigned head = app.currentHead(), layer = app.currentLayer();
+  const unsigned fibres = app.fibreCount(head, layer), layers = app.layerCount(head);
+  // a count of 0 cannot be cycled through (and would be a modulus of 0)
+  switch (key) {
+    case kLeftArrow:
+      if (fibres > 0) app.selectFibre(previous(app.currentFibre(), fibres));
+      break;
+    case kRightArrow:
+      if (fibres > 0) app.selectFibre((app.currentFibre() + 1) % fibres);
+      break;
+    case kUpArrow:
+      if (layers > 0) app.selectLayer(previous(layer, layers));
+      break;
+    case kDownArrow:
+      if (layers > 0) app.selectLayer((layer + 1) % layers);
+      break;
+    default: break;
+  }
 }

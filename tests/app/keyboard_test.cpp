@@ -1,0 +1,222 @@
+// character keys in their two personalities, and the arrow keys
+#include "app/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+constexpr int kLeft = 100, kUp = 101, kRight = 102, kDown = 103;
+
+struct KeyboardTest : ::testing::Test {
+  UiState ui;
+  TempDir dir;
+  ScopedChdir chdir{dir.path()};  // in case a key writes a file
+  KeyboardTest() {
+    ui.app =
+        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.camera = std::make_unique<Camera>();
+  }
+  DigitizerApplication& app() { return *ui.app; }
+  void type(const std::string& keys) {
+    for (unsigned char k : keys) onKey(ui, k);
+  }
+  void addPointHere() {
+    int idx = -1;
+    const float tip[3] = {1, 2, 3};
+    app().applySample(HciStatus::ok, tip, 1, idx);
+    app().applySample(HciStatus::ok, tip, 0, idx);
+  }
+};
+
+TEST_F(KeyboardTest, TextPanelsTypeEveryKeyAndCommitOnlyWithText) {
+  for (int mode : {MuscleNameEntry, HeadNameEntry, RecoveryFileEntry}) {
+    SCOPED_TRACE(mode);
+    ui.app =
+        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    if (mode != MuscleNameEntry) app().addHead();
+    ui.mode = mode;
+    ui.typedText.clear();
+    // backspace, enter and line feed on empty text: nothing, the panel stays open
+    type("\b\r\n\b");
+    EXPECT_EQ(ui.typedText, "");
+    EXPECT_EQ(ui.mode, mode);
+    // command letters, tab, escape, delete and high bytes are all typed
+    const std::string typed = "hHlLfFrRsScCeE\t\x1b\x7f\xe9";
+    type(typed);
+    EXPECT_EQ(ui.typedText, typed);
+    type("\b\b");
+    EXPECT_EQ(ui.typedText, typed.substr(0, typed.size() - 2));
+    EXPECT_EQ(ui.mode, mode);
+    EXPECT_EQ(app().headCount(), mode == MuscleNameEntry ? 0u : 1u);
+    EXPECT_EQ(app().layerCount(0), mode == MuscleNameEntry ? 0u : 1u);
+  }
+}
+
+TEST_F(KeyboardTest, EnterCommitsTheNames) {
+  type("biceps\r");
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_EQ(app().muscleName(), "biceps");
+  app().addHead();
+  ui.mode = HeadNameEntry;
+  ui.typedText.clear();
+  type("long\n");
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_EQ(app().headNames()[0], "long");
+}
+
+TEST_F(KeyboardTest, CommandKeysSwitchModes) {
+  struct Case {
+    unsigned char key;
+    int fromMode, fromIndex;
+    int toMode, toIndex;
+    unsigned heads;
+  };
+  const Case cases[] = {
+      {'h', Normal, -1, HeadNameEntry, -1, 2},
+      {'H', Normal, -1, HeadNameEntry, -1, 2},
+      {'f', Normal, -1, ReferenceFrameEntry, 0, 1},
+      {'F', ReferenceFrameEntry, 2, ReferenceFrameEntry, 0, 1},  // restarts at point 1
+      {'r', Normal, -1, RecoveryFileEntry, -1, 1},
+      // leaving the reference-frame panel keeps the index: the arm still records
+      {'h', ReferenceFrameEntry, 1, HeadNameEntry, 1, 2},
+      {'R', ReferenceFrameEntry, 2, RecoveryFileEntry, 2, 1},
+      {'x', Normal, -1, Normal, -1, 1},
+      {'q', ReferenceFrameEntry, 1, ReferenceFrameEntry, 1, 1},
+      {'\r', Normal, -1, Normal, -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.key)) + " in mode " + std::to_string(c.fromMode));
+    ui.app =
+        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    app().addHead();
+    ui.mode = c.fromMode;
+    ui.refPointIndex = c.fromIndex;
+    ui.typedText = "left over";
+    onKey(ui, c.key);
+    EXPECT_EQ(ui.mode, c.toMode);
+    EXPECT_EQ(ui.refPointIndex, c.toIndex);
+    EXPECT_EQ(app().headCount(), c.heads);
+    if (c.toMode == HeadNameEntry) {
+      EXPECT_EQ(ui.typedText, "");
+      EXPECT_EQ(app().currentHead(), 1u);
+    }
+    if (c.toMode == RecoveryFileEntry) {
+      EXPECT_EQ(ui.typedText, "muscleName/recover1.raw");
+    }
+  }
+}
+
+TEST_F(KeyboardTest, EditingKeysInCommandModes) {
+  for (int mode : {Normal, ReferenceFrameEntry}) {
+    SCOPED_TRACE(mode);
+    ui.app =
+        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    app().addHead();
+    ui.mode = mode;
+    addPointHere();
+    addPointHere();
+    onKey(ui, 8);
+    EXPECT_EQ(app().heads()[0][0][0].size(), 1u);
+    onKey(ui, 'L');
+    EXPECT_EQ(app().layerCount(0), 2u);
+    EXPECT_EQ(app().fibreCount(0, 0), 2u);  // the fibre with a point was finished
+    onKey(ui, 'l');
+    EXPECT_EQ(app().layerCount(0), 3u);
+    EXPECT_EQ(app().fibreCount(0, 1), 1u);  // an empty fibre is not
+    EXPECT_EQ(ui.mode, mode);
+  }
+}
+
+TEST_F(KeyboardTest, TabCyclesHeadsToTheirLastLayerAndFibre) {
+  ui.mode = Normal;
+  app().addHead();
+  app().addLayer();
+  app().addFibre();
+  app().addHead();
+  app().addHead();
+  ASSERT_EQ(app().currentHead(), 2u);
+  onKey(ui, 9);
+  EXPECT_EQ(app().currentHead(), 0u);
+  EXPECT_EQ(app().currentLayer(), 1u);
+  EXPECT_EQ(app().currentFibre(), 1u);
+  onKey(ui, 9);
+  EXPECT_EQ(app().currentHead(), 1u);
+  EXPECT_EQ(app().currentLayer(), 0u);
+}
+
+TEST_F(KeyboardTest, ArrowsCycleFibresAndLayersInEveryMode) {
+  for (int mode :
+       {Normal, MuscleNameEntry, HeadNameEntry, ReferenceFrameEntry, RecoveryFileEntry}) {
+    SCOPED_TRACE(mode);
+    ui.app =
+        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.mode = mode;
+    app().addHead();
+    for (int i = 0; i < 3; ++i) app().addFibre();
+    app().selectFibre(0);
+    onSpecialKey(ui, kLeft);
+    EXPECT_EQ(app().currentFibre(), 3u);
+    onSpecialKey(ui, kRight);
+    EXPECT_EQ(app().currentFibre(), 0u);
+    onSpecialKey(ui, kRight);
+    EXPECT_EQ(app().currentFibre(), 1u);
+    EXPECT_EQ(app().fibreCount(0, 0), 4u);  // no fibre was finished by moving
+
+    // up from layer 0 of two goes to layer 1; the left fibre held a point, so its layer
+    // gains an empty fibre at the end
+    app().addLayer();
+    app().selectLayer(0);
+    addPointHere();
+    const unsigned fibres = app().fibreCount(0, 0);
+    onSpecialKey(ui, kUp);
+    EXPECT_EQ(app().currentLayer(), 1u);
+    EXPECT_EQ(app().fibreCount(0, 0), fibres + 1);
+    onSpecialKey(ui, kDown);
+    EXPECT_EQ(app().currentLayer(), 0u);
+    EXPECT_EQ(app().currentFibre(), fibres);  // the new empty last fibre
+    onSpecialKey(ui, 99);                     // not an arrow
+    EXPECT_EQ(app().currentLayer(), 0u);
+  }
+}
+
+TEST_F(KeyboardTest, KeysNeedingAHeadDoNothingWithoutOne) {
+  ui.mode = Normal;
+  for (unsigned char key : {'\b', '\t', 'L', 'f'}) onKey(ui, key);
+  for (int key : {kLeft, kUp, kRight, kDown}) onSpecialKey(ui, key);
+  EXPECT_EQ(app().headCount(), 0u);
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_EQ(ui.refPointIndex, -1);
+  EXPECT_EQ(app().currentFibre(), 0u);
+  EXPECT_EQ(app().currentLayer(), 0u);
+
+  // after loading a file without heads the selection may point past the end
+  app().addHead();
+  app().addFibre();
+  app().clearMuscle();
+  onSpecialKey(ui, kRight);
+  onSpecialKey(ui, kDown);
+  EXPECT_EQ(app().currentFibre(), 1u);
+}
+
+TEST_F(KeyboardTest, CRecentresOnTheRawTipWhateverTheCamera) {
+  app().addHead();
+  app().setReferencePoint(0, 0, 1, {5, 5, 5});  // a frame must not move the target
+  ui.mode = Normal;
+  const float tip[3] = {10, -30, 20};  // model (10, 20, 30)
+  int idx = -1;
+  app().applySample(HciStatus::ok, tip, 0, idx);
+  ui.camera->orbit(0.3, 0.1);
+  ui.camera->pan(0.2, 0.2);
+  ui.camera->zoom(40);
+  onKey(ui, 'c');
+  const Point3 want{10, 20, 30};
+  EXPECT_EQ(ui.viewCentre, want);
+  EXPECT_EQ(ui.camera->target, want);
+  EXPECT_EQ(ui.camera->eye, (Point3{160, 170, 180}));
+  EXPECT_EQ(ui.camera->up, (Point3{0, 1, 0}));
+}
+}  // namespace
