@@ -1,0 +1,59 @@
+#include "files/number_parse.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// the white space of the C locale, as isspace sees it
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skipSpace(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isSpace(text[i])) ++i;
+  return i;
+}
+}  // namespace
+
+double parseReal(std::string_view text) {
+  const std::size_t start = skipSpace(text);
+  const char* p = text.data() + start;
+  const char* end = text.data() + text.size();
+  // fast path: a plain decimal number; hexadecimal, "inf", "nan", a leading "+" or ".",
+  // and values out of range go to strtod itself
+  const char* digits = (p < end && *p == '-') ? p + 1 : p;
+  if (digits < end && isDigit(*digits) &&
+      !(*digits == '0' && digits + 1 < end && (digits[1] == 'x' || digits[1] == 'X'))) {
+    double value = 0;
+    const auto result = std::from_chars(p, end, value, std::chars_format::general);
+    if (result.ec == std::errc()) return value;
+  }
+  char line[500];
+  const std::size_t n = text.size() < sizeof line - 1 ? text.size() : sizeof line - 1;
+  std::memcpy(line, text.data(), n);
+  line[n] = '\0';
+  return std::strtod(line, nullptr);
+}
+
+int parseCount(std::string_view text) {
+  std::size_t i = skipSpace(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // strtol saturates at the ends of long; the C library's atoi then cuts that to int
+  unsigned long magnitude = 0;
+  const unsigned long limit = negative ? 0UL - (unsigned long)LONG_MIN : (unsigned long)LONG_MAX;
+  bool saturated = false;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    const unsigned digit = unsigned(text[i] - '0');
+    if (saturated || magnitude > (limit - digit) / 10) {
+      saturated = true;
+      continue;
+    }
+    magnitude = magnitude * 10 + digit;
+  }
+  if (saturated) magnitude = limit;
+  const long value = negative ? long(0UL - magnitude) : long(magnitude);
+  return int(value);
+}

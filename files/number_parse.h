@@ -1,0 +1,11 @@
+#pragma once
+// the point-file reader's number rules: a line is read like atof or atoi would read it
+// (leading white space skipped, parsing stops at the first character that cannot continue
+// the number, no number gives 0). the text need not be terminated.
+#include <string_view>
+
+// like atof on the text; at most 499 characters (one line of the reader)
+double parseReal(std::string_view text);
+
+// like atoi on the text: the value of strtol, cut to int as the C library does
+int parseCount(std::string_view text);
