@@ -33,6 +33,8 @@ class PtyPeer {
   bool ok() const { return master_ >= 0; }
   const std::string& slavePath() const { return slavePath_; }
   int masterFd() const { return master_; }
+  // the peer's own slave descriptor: lets a test inspect the line settings the host applied
+  int slaveFd() const { return slave_; }
 
   // bytes to the host; true when all were written. safe from a script action too.
   bool send(const std::string& bytes);
