@@ -25,7 +25,7 @@ struct HciLink {
   bool strayByte = false;
   int bytesRemaining = 0;
   unsigned char packet[1 + kPacketDataMax] = {};  // header byte, then data
-  int writePos = 1;                                // index into packet
+  int writePos = 1;                               // index into packet
   int outstandingRequests = 0;
 
   // decoded fields
@@ -69,3 +69,28 @@ struct HciLink {
 
 // the identity slot of a string command 200..206, nullptr for another byte
 char* identitySlot(HciLink& link, int command);
+
+// sets every field: the port and rate (normalised), the time-outs, a fresh packet reader,
+// empty identity texts and empty handler slots
+void linkInit(HciLink& link, int port, int rate);
+// port, rate (normalised), slow and fast time-outs, fresh packet reader
+void linkSetPort(HciLink& link, int port, int rate);
+// reader awaits a header, nothing outstanding
+void resetPacketState(HciLink& link);
+// ok and packetIncomplete pass unchanged; a failure goes to its slot, else the default
+// slot, else comes back unchanged; a handler's answer replaces the status
+HciStatus dispatchStatus(HciLink& link, HciStatus status);
+// opens the port, finds the module with the handshake and begins a session
+HciStatus hciConnect(HciLink& link);
+// the string commands 200..206 into the identity texts
+HciStatus readIdentityStrings(HciLink& link);
+// command 0xC0 or 0xD3: a length-prefixed block; stores what fits in bufferSize,
+// lengthOut = bytes stored
+HciStatus readBlockReply(HciLink& link, int command, unsigned char* buffer, int bufferSize,
+                         int& lengthOut);
+// ends the session and closes the port
+void hciDisconnect(HciLink& link);
+// after a packet time-out: settle, drop what arrived, fresh reader
+void recoverFromTimeout(HciLink& link);
+// after a corrupted packet: a zero byte, settle, drop what came back
+void flushModule(HciLink& link);

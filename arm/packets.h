@@ -1,0 +1,17 @@
+#pragma once
+// motion and configuration packets of the electronics module: the request bytes, the
+// reader that assembles packets byte by byte, and their decoding into the link record.
+#include "arm/hci_link.h"
+
+// the request byte: 0x20 time stamp, 0x0C analogue group, 0x03 encoder group
+int motionRequestByte(bool withTimer, int analogCount, int encoderCount);
+// data bytes after a header byte; -1 for a byte that is no header or has no defined length
+int packetDataLength(int header);
+
+// writes a motion request; the first outstanding request starts the packet deadline
+void requestMotionPacket(HciLink& link, bool withTimer, int analogCount, int encoderCount);
+// asks for the configuration packet and waits for it, within the fast time-out
+HciStatus requestConfiguration(HciLink& link);
+// takes only bytes already received: ok when a packet completed and decoded,
+// packetIncomplete while one is still due; failures go through their handlers
+HciStatus pollPacket(HciLink& link);
