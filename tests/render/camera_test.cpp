@@ -66,10 +66,10 @@ TEST(Camera, ZoomMovesTowardTheTargetAndPastIt) {
   const double d = length(c.target - c.eye);
   c.zoom(100);
   EXPECT_NEAR(length(c.target - c.eye), d - 100, 1e-9);
-  c.zoom(2 * d);  // beyond the target: the line of sight points back
-  EXPECT_NEAR(length(c.target - c.eye), d, 1e-9);
-  EXPECT_GT(c.eye.x, 0 - 1e-9 - 1000);  // still finite
-  EXPECT_LT(c.eye.x, 0);
+  Camera far = startUpCamera();
+  far.zoom(2 * d);  // beyond the target: the eye lands on the far side
+  expectNear(far.eye, -150, -150, -150, 1e-9);
+  expectNear(far.target, 0, 0, 0);
 }
 
 TEST(Camera, DegenerateMovesAreIgnored) {
