@@ -33,3 +33,28 @@ struct ArmSession {
   unsigned char extBlock[12] = {};
   int extBlockLength = 0;
 };
+
+// link set-up (port 1 at 9600) and every setting at its default; no i/o
+void armSetup(ArmSession& s);
+// the console handlers in their six slots; the other four slots stay empty
+void installConsoleHandlers(ArmSession& s);
+// "inches" gives inches, any other name millimetres; re-reads a block already held
+void setLengthUnit(ArmSession& s, const char* unit);
+// attempts until a status other than retryOperation, then the configuration read
+HciStatus armConnect(ArmSession& s, int port, int rate);
+// identity texts, configuration packet, parameter block (and the extended block for
+// "Beta" modules); parameterFormatUnknown without any handler when the block is unusable
+HciStatus readArmConfiguration(ArmSession& s);
+// identity205 is "Format DH0.5" or a leading part of it (the empty text included)
+bool passesFormatCheck(const char* formatText);
+// alpha, A and D from a 36-byte block, then the tip offsets of SVTIP.DAT in the
+// working directory; false (nothing changed) for another length
+bool parseParameterBlock(ArmSession& s);
+// beta from the extended block when it holds at least two bytes
+void parseExtendedBlock(ArmSession& s);
+// asks for one motion packet, unless one is still on its way
+void requestSample(ArmSession& s);
+// takes whatever has arrived without waiting; on ok the angles and tip are fresh, on any
+// other status they keep the last good sample
+HciStatus readSample(ArmSession& s);
+void armDisconnect(ArmSession& s);

@@ -11,10 +11,22 @@ const ReferencePoints kDefaultReferencePoints = {Point3{10, 0, 0}, Point3{0, 0, 
 
 DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
     : port_(port), baud_(baud) {
-  (void)armLink;  // the arm session connects here once the link exists
+  armSetup(arm_);
+  if (armLink == ArmLink::offline) return;
+  installConsoleHandlers(arm_);
+  setLengthUnit(arm_, "mm");
+  // the message names the port and rate asked for, even when a prompt changed them
+  if (armConnect(arm_, port, baud) == HciStatus::ok)
+    logMessage("Successfully connected to arm at COM%i baud rate %i.\n", port_, baud_);
+  else
+    logMessage("Unable to connect to digitizer arm!\n");
 }
 
-DigitizerApplication::~DigitizerApplication() { logMessage("Disconnecting from arm.\n"); }
+// harmless when the port was never opened
+DigitizerApplication::~DigitizerApplication() {
+  logMessage("Disconnecting from arm.\n");
+  armDisconnect(arm_);
+}
 
 unsigned DigitizerApplication::layerCount(unsigned head) const {
   return head < heads_.size() ? unsigned(heads_[head].size()) : 0;

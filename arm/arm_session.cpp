@@ -1,0 +1,134 @@
+#include "arm/arm_session.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "arm/console_prompts.h"
+#include "arm/kinematics.h"
+#include "arm/packets.h"
+#include "arm/tip_offset_file.h"
+
+namespace {
+const char kFormatText[] = "Format DH0.5";
+constexpr double kPi = 3.1415926535898;
+constexpr int kParamBlockBytes = 36;
+
+// signed 16-bit word, high byte first
+int word16(const unsigned char* p) { return int(static_cast<signed char>(p[0])) * 256 + p[1]; }
+
+bool isBetaModule(const HciLink& l) { return std::strstr(l.identity204, "Beta") != nullptr; }
+
+bool inches(const ArmSession& s) { return std::strcmp(s.lengthUnit, "inches") == 0; }
+}  // namespace
+
+void armSetup(ArmSession& s) {
+  linkInit(s.link, 1, 9600);
+  s.beta = 0;
+  s.lengthUnit = "inches";
+  s.angleUnit = "degrees";
+  s.orientationFormat = "xyz fixed";
+  s.requestTimer = false;
+  s.requestAnalogCount = 0;
+  s.afterSample = nullptr;
+  for (int i = 0; i < 6; ++i)
+    s.D[i] = s.A[i] = s.alpha[i] = s.radPerCount[i] = s.degPerCount[i] = 0;
+  s.paramBlockLength = 0;
+  s.extBlockLength = 0;
+}
+
+void installConsoleHandlers(ArmSession& s) {
+  s.link.onPacketTimeout = timeoutNotice;
+  s.link.onPortOutOfRange = portOutOfRangePrompt;
+  s.link.onCorruptPacket = corruptPacketPrompt;
+  s.link.onModuleNotFound = moduleNotFoundPrompt;
+  s.link.onSessionRefused = sessionRefusedPrompt;
+  s.link.onPortOpenFailed = portOpenFailedPrompt;
+}
+
+void setLengthUnit(ArmSession& s, const char* unit) {
+  s.lengthUnit = unit;
+  if (passesFormatCheck(s.link.identity205) && parseParameterBlock(s)) updateTwistTrig(s);
+}
+
+HciStatus armConnect(ArmSession& s, int port, int rate) {
+  HciStatus status;
+  do {
+    linkSetPort(s.link, port, rate);
+    resetPacketState(s.link);
+    status = hciConnect(s.link);
+    // a prompt may have typed a new port or rate; linkSetPort normalises the
+    // rate
+    port = s.link.port;
+    rate = s.link.baud;
+  } while (status == HciStatus::retryOperation);
+  if (status == HciStatus::ok) status = readArmConfiguration(s);
+  return status;
+}
+
+HciStatus readArmConfiguration(ArmSession& s) {
+  HciLink& l = s.link;
+  HciStatus status = readIdentityStrings(l);
+  if (status == HciStatus::ok) status = requestConfiguration(l);
+  if (status == HciStatus::ok)
+    status = readBlockReply(l, 0xC0, s.paramBlock, int(sizeof s.paramBlock), s.paramBlockLength);
+  if (status == HciStatus::ok && isBetaModule(l))
+    status = readBlockReply(l, 0xD3, s.extBlock, int(sizeof s.extBlock), s.extBlockLength);
+  if (status != HciStatus::ok) return status;
+
+  if (!passesFormatCheck(l.identity205) || !parseParameterBlock(s))
+    return HciStatus::parameterFormatUnknown;
+  updateTwistTrig(s);
+  if (isBetaModule(l)) parseExtendedBlock(s);
+  for (int i = 0; i < 6; ++i) {
+    s.radPerCount[i] = float(6.2831853071796 / (double(l.maxCount[i]) + 1));
+    s.degPerCount[i] = float(360.0 / (double(l.maxCount[i]) + 1));
+  }
+  return HciStatus::ok;
+}
+
+bool passesFormatCheck(const char* formatText) {
+  const size_t n = strnlen(formatText, kIdentityLen);
+  return n <= std::strlen(kFormatText) && std::strncmp(formatText, kFormatText, n) == 0;
+}
+
+bool parseParameterBlock(ArmSession& s) {
+  const double scale = inches(s) ? 1.0 : 25.4;
+  if (s.paramBlockLength != kParamBlockBytes) return false;
+  for (int i = 0; i < 6; ++i) {
+    s.alpha[i] = float(word16(s.paramBlock + 2 * i) * (1 / 32768.0) * kPi);
+    s.A[i] = float(word16(s.paramBlock + 2 * (6 + i)) / 1000.0 * scale);
+    s.D[i] = float(word16(s.paramBlock + 2 * (12 + i)) / 1000.0 * scale);
+  }
+  // applied to freshly decoded values, so parsing again never adds them twice
+  TipOffsets tip;
+  if (!readTipOffsetFile(kTipOffsetFileName, tip)) return true;
+  s.D[5] = float(double(s.D[5]) + tip.d5Delta * scale);
+  s.D[4] = float(double(s.D[4]) - tip.d4Delta * scale);
+  s.A[5] = float(double(s.A[5]) + tip.a5Delta * scale);
+  return true;
+}
+
+void parseExtendedBlock(ArmSession& s) {
+  if (s.extBlockLength >= 2) s.beta = float(word16(s.extBlock) * (1 / 32768.0) * kPi);
+}
+
+void requestSample(ArmSession& s) {
+  // one request at a time: requests sent faster than the line carries packets
+  // would queue up and every sample would arrive later than the one before. (a
+  // stray header can take the count below 0; that also means nothing is on its
+  // way)
+  if (s.link.outstandingRequests <= 0)
+    requestMotionPacket(s.link, s.requestTimer, s.requestAnalogCount, 6);
+  s.afterSample = computeTip;
+}
+
+HciStatus readSample(ArmSession& s) {
+  const HciStatus status = pollPacket(s.link);
+  if (status == HciStatus::ok) {
+    updateJointAngles(s);
+    if (s.afterSample) s.afterSample(s);
+  }
+  return status;
+}
+
+void armDisconnect(ArmSession& s) { hciDisconnect(s.link); }

@@ -1,0 +1,134 @@
+#include "arm/console_prompts.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+std::istream* consoleIn = nullptr;
+std::ostream* consoleOut = nullptr;
+
+std::istream& in() { return consoleIn ? *consoleIn : std::cin; }
+std::ostream& out() { return consoleOut ? *consoleOut : std::cout; }
+
+void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void print(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  out() << text << std::flush;
+}
+
+void heading(const HciLink& link, HciStatus status) {
+  print("\n%s: port %d, %ld baud\n", hciStatusText(status), link.port, long(link.baud));
+}
+
+// the first character of the next word; 0 when input has ended
+char readChoice() {
+  std::string word;
+  if (!(in() >> word)) return 0;
+  return word[0];
+}
+
+// a decimal integer at the start of the next word into target; false when input
+// has ended or the word does not begin with a number (the word is used up
+// either way)
+bool readNumber(int& target) {
+  std::string word;
+  if (!(in() >> word)) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(word.c_str(), &end, 10);
+  if (end == word.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+  target = int(value);
+  return true;
+}
+
+// asks for a new port and rate; false when either could not be read
+bool readPortAndRate(HciLink& link) {
+  print("Type the new port -> ");
+  if (!readNumber(link.port)) return false;
+  print("Type the new baud rate -> ");
+  return readNumber(link.baud);
+}
+
+HciStatus retrying() {
+  print("Retrying...\n");
+  return HciStatus::retryOperation;
+}
+}  // namespace
+
+void setConsoleStreams(std::istream* input, std::ostream* output) {
+  consoleIn = input;
+  consoleOut = output;
+}
+
+HciStatus timeoutNotice(HciLink& link, HciStatus status) {
+  heading(link, status);
+  recoverFromTimeout(link);
+  return status;
+}
+
+HciStatus portOutOfRangePrompt(HciLink& link, HciStatus status) {
+  heading(link, status);
+  print("   Type 'p' to try a different PORT,\n");
+  print("   Type any other key to ABORT.\n");
+  const char c = readChoice();
+  if (c != 'p' && c != 'P') return status;
+  print("Type a new port to try -> ");
+  return readNumber(link.port) ? HciStatus::retryOperation : status;
+}
+
+HciStatus corruptPacketPrompt(HciLink& link, HciStatus status) {
+  heading(link, status);
+  print("   Type 'f' to FLUSH host serial buffer.\n");
+  print("   Type any other key to ABORT.\n");
+  const char c = readChoice();
+  if (c == 'f' || c == 'F') flushModule(link);
+  return status;
+}
+
+HciStatus moduleNotFoundPrompt(HciLink& link, HciStatus status) {
+  heading(link, status);
+  print("Check that the electronics module is plugged in and turned on.\n");
+  print("   Type 'c' to change baud rate or port number and RETRY,\n");
+  print("   Type 'a' to ABORT,\n");
+  print("   Type any other key to retry at same baud rate on same port.\n");
+  const char c = readChoice();
+  if (c == 0 || c == 'a' || c == 'A') return HciStatus::moduleNotFound;
+  hciDisconnect(link);
+  if ((c == 'c' || c == 'C') && !readPortAndRate(link)) return HciStatus::moduleNotFound;
+  return retrying();
+}
+
+HciStatus sessionRefusedPrompt(HciLink& link, HciStatus status) {
+  heading(link, status);
+  print("You must reset the electronics module and check all connections.\n");
+  print("   Type 'a' to ABORT,\n");
+  print("   Type any other key to restart.\n");
+  const char c = readChoice();
+  if (c == 0 || c == 'a' || c == 'A') return HciStatus::sessionRefused;
+  hciDisconnect(link);
+  return retrying();
+}
+
+HciStatus portOpenFailedPrompt(HciLink& link, HciStatus status) {
+  heading(link, status);
+  print("Check communications parameters and host hardware.\n");
+  print("   Type 'c' to change baud rate or port number and RETRY,\n");
+  print("   Type 'a' to ABORT,\n");
+  print("   Type any other key to restart.\n");
+  const char c = readChoice();
+  if (c == 0 || c == 'a' || c == 'A') return HciStatus::portOpenFailed;
+  if (c == 'c' || c == 'C') {
+    hciDisconnect(link);
+    if (!readPortAndRate(link)) return HciStatus::portOpenFailed;
+  }
+  return retrying();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// the console handlers of link failures: each prints a heading line with the status text,
+// the port and the rate, and (except the time-out notice) asks the operator what to do.
+// when standard input ends or a number cannot be read, a prompt gives up and returns the
+// status it handles instead of asking again.
+#include <iosfwd>
+
+#include "arm/hci_link.h"
+
+// seam for tests: where prompts read and write. nullptr restores std::cin / std::cout.
+void setConsoleStreams(std::istream* in, std::ostream* out);
+
+HciStatus timeoutNotice(HciLink& link, HciStatus status);
+HciStatus portOutOfRangePrompt(HciLink& link, HciStatus status);
+HciStatus corruptPacketPrompt(HciLink& link, HciStatus status);
+HciStatus moduleNotFoundPrompt(HciLink& link, HciStatus status);
+HciStatus sessionRefusedPrompt(HciLink& link, HciStatus status);
+HciStatus portOpenFailedPrompt(HciLink& link, HciStatus status);
