@@ -1,0 +1,108 @@
+// virtual-arm: an electronics module and its arm on a pseudo-terminal, for training,
+// demonstrations and checking a set-up without hardware. see README.md next to this file.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/virtual_arm/pty_device.h"
+#include "tools/virtual_arm/virtual_arm.h"
+
+namespace {
+std::atomic<bool> stopRequested{false};  // set by the signal handler only
+
+void onSignal(int) { stopRequested.store(true); }
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: virtual-arm [--link DIR | --no-link] [--port N] [--baud RATE]\n"
+               "                   [--no-pacing] [--beta] [--script FILE]\n");
+  return 2;
+}
+
+bool wholeArg(const char* s, long lo, long hi, long& out) {
+  char* end = nullptr;
+  out = std::strtol(s, &end, 10);
+  return end != s && *end == '\0' && out >= lo && out <= hi;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  VirtualArmOptions options;
+  std::string linkDir = ".", script;
+  bool link = true;
+  long port = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    long v = 0;
+    if (a == "--link" && hasValue)
+      linkDir = argv[++i];
+    else if (a == "--no-link")
+      link = false;
+    else if (a == "--port" && hasValue && wholeArg(argv[i + 1], 1, 4, port))
+      ++i;
+    else if (a == "--baud" && hasValue && wholeArg(argv[i + 1], 300, 4000000, v)) {
+      options.baud = int(v);
+      ++i;
+    } else if (a == "--no-pacing")
+      options.paced = false;
+    else if (a == "--beta")
+      options.beta = true;
+    else if (a == "--script" && hasValue)
+      script = argv[++i];
+    else
+      return usage();
+  }
+
+  int controlFd = STDIN_FILENO;
+  if (!script.empty()) {
+    controlFd = open(script.c_str(), O_RDONLY | O_CLOEXEC);
+    if (controlFd < 0) {
+      std::fprintf(stderr, "virtual-arm: cannot open %s: %s\n", script.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+  std::string slavePath;
+  int slaveFd = -1;
+  const int master = ptyOpen(slavePath, slaveFd);
+  if (master < 0) {
+    std::fprintf(stderr, "virtual-arm: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  const std::string linkPath = linkDir + "/COM" + std::to_string(port);
+  if (link) {
+    const std::string error = linkCreate(linkPath, slavePath);
+    if (!error.empty()) {
+      std::fprintf(stderr, "virtual-arm: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  struct sigaction sa = {};
+  sa.sa_handler = onSignal;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  // the first line is the device path alone, so scripts can take it with `head -1`
+  std::printf("%s\n", slavePath.c_str());
+  std::fflush(stdout);
+  std::fprintf(stderr, "virtual-arm: module on %s%s%s, replies %s at %d baud\n", slavePath.c_str(),
+               link ? ", linked as " : "", link ? linkPath.c_str() : "",
+               options.paced ? "paced" : "unpaced", options.baud);
+
+  VirtualArm arm(options);
+  arm.run(master, controlFd, STDOUT_FILENO, stopRequested);
+
+  if (link) linkRemove(linkPath, slavePath);
+  close(master);
+  close(slaveFd);
+  return 0;
+}

@@ -1,0 +1,404 @@
+#include "tools/virtual_arm/virtual_arm.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "model/reference_frame.h"
+#include "tools/virtual_arm/inverse_kinematics.h"
+#include "tools/virtual_arm/point_file.h"
+#include "tools/virtual_arm/pty_device.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr size_t kReceiveFifo = 16;  // host bytes the module holds; more are lost
+constexpr double kIdlePollMs = 50;   // how often the stop flag is looked at
+
+// the host keeps model points as (x, z, -y) of the arm's axes; this is the way back
+Point3 modelToArm(Point3 m) { return {m.x, -m.z, m.y}; }
+
+std::string format(const char* fmt, double a, double b, double c) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, fmt, a, b, c);
+  return buf;
+}
+}  // namespace
+
+VirtualArm::VirtualArm(const VirtualArmOptions& options)
+    : options_(options),
+      geometry_(defaultArmGeometry(options.beta)),
+      protocol_(geometry_, ModuleIdentity{options.beta}) {
+  // resting pose: the stylus held 30 cm in front of the base, 10 cm above it
+  const double seed[kJoints] = {0, -0.8, 1.6, 0, 0.8, 0};
+  for (int k = 0; k < kJoints; ++k) joints_[k] = seed[k];
+  solveTipPosition(geometry_, {300, 0, 100}, seed, joints_);
+}
+
+Point3 VirtualArm::sentTip() const {
+  double q[kJoints];
+  for (int k = 0; k < kJoints; ++k) q[k] = countToAngle(angleToCount(joints_[k]));
+  return forwardTip(geometry_, q);
+}
+
+MotionState VirtualArm::motionState(double now) const {
+  MotionState s;
+  s.buttons = buttons_;
+  s.timer = long(now - startMs_) & 0x3FFF;
+  for (int k = 0; k < 8; ++k) s.analog[k] = 100 + 10 * k;  // idle analogue inputs
+  for (int k = 0; k < kJoints; ++k) s.encoder[k] = angleToCount(joints_[k]);
+  return s;
+}
+
+std::string VirtualArm::describePose() const {
+  const Point3 t = sentTip();
+  std::string s = format("tip %.3f %.3f %.3f joints", t.x, t.y, t.z);
+  for (double q : joints_) s += format(" %.3f", q * 180 / kPi, 0, 0);
+  return s + " buttons " + std::to_string(buttons_);
+}
+
+void VirtualArm::reply(const std::string& text) {
+  if (replyFd_ < 0) return;
+  const std::string line = text + "\n";
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = write(replyFd_, line.data() + done, line.size() - done);
+    if (n <= 0) return;  // nobody listens any more; the arm goes on serving
+    done += size_t(n);
+  }
+}
+
+void VirtualArm::readWire(int masterFd, double now) {
+  unsigned char buf[256];
+  for (;;) {
+    const int n = fdReadSome(masterFd, buf, sizeof buf);
+    if (n <= 0) return;
+    for (int i = 0; i < n; ++i) {
+      if (buf[i] < 0x30) ++requestsArrived_;
+      if (now < silentUntil_) {
+        ++unanswered_;
+      } else if (inQueue_.size() < kReceiveFifo) {
+        inQueue_ += char(buf[i]);
+      }
+    }
+  }
+}
+
+void VirtualArm::enqueue(const std::string& bytes, bool motion, int buttons, bool fault,
+                         double now) {
+  if (bytes.empty()) return;
+  if (outQueue_.empty()) txClock_ = std::fmax(txClock_, now);
+  outQueue_ += bytes;
+  queued_ += long(bytes.size());
+  if (motion) markers_.push_back({queued_, true, buttons});
+  if (fault) faultEnds_.push_back(queued_);
+}
+
+void VirtualArm::processRequests(double now) {
+  // one request at a time: the next is taken once the last answer is on the wire
+  while (!inQueue_.empty() && (outQueue_.empty() || !options_.paced)) {
+    const unsigned char b = (unsigned char)inQueue_[0];
+    inQueue_.erase(0, 1);
+    const bool faultBefore = protocol_.faultPending();
+    ModuleReply r;
+    protocol_.accept(b, motionState(now), r);
+    enqueue(r.bytes, r.motion, r.buttons, faultBefore && !protocol_.faultPending(), now);
+  }
+}
+
+void VirtualArm::transmit(int masterFd, double now) {
+  if (outQueue_.empty()) return;
+  size_t due = outQueue_.size();
+  const double byteMs = 10000.0 / options_.baud;
+  if (options_.paced) due = std::min(due, size_t(std::floor((now - txClock_) / byteMs)));
+  if (due == 0) return;
+  const int n = fdWriteSome(masterFd, (const unsigned char*)outQueue_.data(), int(due));
+  if (n <= 0) {
+    txClock_ = now;  // the far side is full: the line waits, it earns no credit
+    return;
+  }
+  outQueue_.erase(0, size_t(n));
+  sent_ += n;
+  txClock_ += n * byteMs;
+  while (!markers_.empty() && markers_.front().end <= sent_) {
+    const Marker m = markers_.front();
+    markers_.pop_front();
+    ++motionSent_;
+    lastSentButtons_ = m.buttons;
+    if (!steps_.empty() && steps_.front().kind == Step::awaitShown && steps_.front().requests < 0 &&
+        bool(m.buttons & steps_.front().mask) == steps_.front().down)
+      steps_.front().requests = requestsArrived_;
+  }
+  while (!faultEnds_.empty() && faultEnds_.front() <= sent_) {
+    faultEnds_.pop_front();
+    ++faultsSent_;
+  }
+}
+
+void VirtualArm::planClick(int button) {
+  const int mask = 1 << (button - 1);
+  for (bool down : {true, false}) {
+    Step set(Step::setButton);
+    set.mask = mask;
+    set.down = down;
+    steps_.push_back(set);
+    Step shown(Step::awaitShown);
+    shown.mask = mask;
+    shown.down = down;
+    steps_.push_back(shown);
+  }
+}
+
+bool VirtualArm::planPoints(const ControlCommand& c, std::string& error) {
+  TraceMuscle muscle;
+  if (!readPointFile(c.path, muscle, error)) return false;
+  const int heads = int(muscle.heads.size());
+  if (c.head > heads) {
+    error = "the file has " + std::to_string(heads) + " heads";
+    return false;
+  }
+  struct Target {
+    Point3 arm;
+    int button;  // 1: a point; 2: the end of a fibre (no move)
+    std::string where;
+  };
+  std::vector<Target> targets;
+  long points = 0, fibres = 0;
+  for (int h = 0; h < heads; ++h) {
+    if (c.head && h != c.head - 1) continue;
+    const auto& layers = muscle.heads[size_t(h)].layers;
+    if (c.layer > int(layers.size())) {
+      error = "head " + std::to_string(h + 1) + " has " + std::to_string(layers.size()) + " layers";
+      return false;
+    }
+    for (size_t l = 0; l < layers.size(); ++l) {
+      if (c.layer && int(l) != c.layer - 1) continue;
+      const TraceLayer& layer = layers[l];
+      const std::string at = "head " + std::to_string(h + 1) + " layer " + std::to_string(l + 1);
+      if (c.kind == CommandKind::frame) {
+        for (int k = 0; k < 3; ++k)
+          targets.push_back({modelToArm(layer.reference[size_t(k)]), 1,
+                             at + " reference point " + std::to_string(k + 1)});
+        points += 3;
+        continue;
+      }
+      for (size_t f = 0; f < layer.fibres.size(); ++f) {
+        if (layer.fibres[f].empty()) continue;  // an empty fibre needs no stroke
+        for (size_t p = 0; p < layer.fibres[f].size(); ++p)
+          targets.push_back(
+              {modelToArm(frameToModel(layer.reference, layer.fibres[f][p])), 1,
+               at + " fibre " + std::to_string(f + 1) + " point " + std::to_string(p + 1)});
+        targets.push_back({{}, 2, ""});
+        points += long(layer.fibres[f].size());
+        ++fibres;
+      }
+    }
+  }
+  // every point is solved before anything moves, so a refused trace changes nothing
+  std::vector<Step> planned;
+  double q[kJoints];
+  for (int k = 0; k < kJoints; ++k) q[k] = joints_[k];
+  for (const Target& t : targets) {
+    if (t.button == 1) {
+      if (!solveTipPosition(geometry_, t.arm, q, q)) {
+        error = t.where + format(" (%.3f %.3f %.3f) is out of reach", t.arm.x, t.arm.y, t.arm.z);
+        return false;
+      }
+      Step pose(Step::setPose);
+      for (int k = 0; k < kJoints; ++k) pose.joints[k] = q[k];
+      planned.push_back(pose);
+    } else {
+      planned.push_back(Step(Step::setButton));  // stands for the click ending a fibre
+    }
+  }
+  for (size_t i = 0; i < planned.size(); ++i) {
+    if (planned[i].kind == Step::setPose) steps_.push_back(planned[i]);
+    planClick(targets[i].button);
+  }
+  Step done(Step::report);
+  done.text = c.kind == CommandKind::frame
+                  ? "ok touched " + std::to_string(points) + " reference points"
+                  : "ok traced " + std::to_string(points) + " points in " + std::to_string(fibres) +
+                        " fibres";
+  steps_.push_back(done);
+  return true;
+}
+
+void VirtualArm::execute(const std::string& line, double now) {
+  ControlCommand c;
+  std::string error;
+  const ParseOutcome parsed = parseControlLine(line, c, error);
+  if (parsed == ParseOutcome::empty) return;
+  reply("> " + line);
+  if (parsed == ParseOutcome::error) {
+    reply("error: " + error);
+    return;
+  }
+  Step done(Step::report);
+  switch (c.kind) {
+    case CommandKind::joints:
+      for (int k = 0; k < kJoints; ++k) joints_[k] = c.values[k] * kPi / 180;
+      reply("ok " + describePose());
+      return;
+    case CommandKind::move: {
+      double q[kJoints];
+      const Point3 target{c.values[0], c.values[1], c.values[2]};
+      if (!solveTipPosition(geometry_, target, joints_, q)) {
+        reply("error: out of reach");
+        return;
+      }
+      for (int k = 0; k < kJoints; ++k) joints_[k] = q[k];
+      reply("ok " + describePose());
+      return;
+    }
+    case CommandKind::where: reply("ok " + describePose()); return;
+    case CommandKind::press:
+    case CommandKind::release:
+      if (c.kind == CommandKind::press)
+        buttons_ |= 1 << (c.button - 1);
+      else
+        buttons_ &= ~(1 << (c.button - 1));
+      reply("ok buttons " + std::to_string(buttons_));
+      return;
+    case CommandKind::click:
+      planClick(c.button);
+      done.text = "ok clicked " + std::to_string(c.button);
+      steps_.push_back(done);
+      return;
+    case CommandKind::wait: {
+      Step w(Step::awaitPackets);
+      w.target = motionSent_ + c.count;
+      steps_.push_back(w);
+      done.text = "ok waited " + std::to_string(c.count);
+      steps_.push_back(done);
+      return;
+    }
+    case CommandKind::trace:
+    case CommandKind::frame:
+      if (!planPoints(c, error)) reply("error: " + error);
+      return;
+    case CommandKind::fault: {
+      Step f(Step::injectFault);
+      f.fault = c.fault;
+      if (c.fault == FaultKind::silence) {
+        f.kind = Step::beSilent;
+        f.target = c.count;
+      }
+      steps_.push_back(f);
+      return;
+    }
+    case CommandKind::quit:
+      reply("ok bye");
+      quit_ = true;
+      return;
+  }
+  (void)now;
+}
+
+bool VirtualArm::advance(double now) {
+  while (!steps_.empty()) {
+    Step& s = steps_.front();
+    switch (s.kind) {
+      case Step::setPose:
+        for (int k = 0; k < kJoints; ++k) joints_[k] = s.joints[k];
+        break;
+      case Step::setButton:
+        if (s.down)
+          buttons_ |= s.mask;
+        else
+          buttons_ &= ~s.mask;
+        break;
+      case Step::awaitShown:
+        // a packet showing the change has gone out, and the host asked again after it
+        if (s.requests < 0 || requestsArrived_ <= s.requests) return true;
+        break;
+      case Step::awaitPackets:
+        if (motionSent_ < s.target) return true;
+        break;
+      case Step::injectFault:
+        if (!s.started) {
+          s.started = true;
+          s.target = faultsSent_ + 1;
+          if (s.fault == FaultKind::stray) enqueue(std::string(1, '\x05'), false, 0, true, now);
+          if (s.fault == FaultKind::header) enqueue(std::string(1, '\xC3'), false, 0, true, now);
+          if (s.fault == FaultKind::corrupt) protocol_.corruptNextMotionPacket();
+          if (s.fault == FaultKind::echo) protocol_.wrongNextEcho();
+        }
+        if (faultsSent_ < s.target) return true;
+        reply(s.fault == FaultKind::stray     ? "ok sent a stray byte"
+              : s.fault == FaultKind::header  ? "ok sent an undefined header"
+              : s.fault == FaultKind::corrupt ? "ok sent a corrupted packet"
+                                              : "ok sent a wrong echo");
+        break;
+      case Step::beSilent:
+        if (!s.started) {
+          s.started = true;
+          unanswered_ = 0;
+          silentUntil_ = now + double(s.target);
+        }
+        if (now < silentUntil_) return true;
+        reply("ok silent for " + std::to_string(s.target) + " ms, " + std::to_string(unanswered_) +
+              " bytes ignored");
+        break;
+      case Step::report: reply(s.text); break;
+    }
+    steps_.pop_front();
+  }
+  return true;
+}
+
+void VirtualArm::run(int masterFd, int controlFd, int replyFd, const std::atomic<bool>& stop) {
+  replyFd_ = replyFd;
+  startMs_ = monotonicMs();
+  txClock_ = startMs_;
+  std::string pending;  // control text not yet ended by a line feed
+  bool wireOk = true;
+  while (!quit_ && !stop.load()) {
+    double now = monotonicMs();
+    readWire(masterFd, now);
+    processRequests(now);
+    transmit(masterFd, now);
+    processRequests(now);
+    advance(now);
+    // a command is taken only when the one before it has finished
+    while (steps_.empty() && !quit_) {
+      const size_t eol = pending.find('\n');
+      if (eol == std::string::npos) break;
+      std::string line = pending.substr(0, eol);
+      pending.erase(0, eol + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      execute(line, now);
+      advance(now);
+    }
+    if (quit_) break;
+
+    double wait = kIdlePollMs;
+    if (!outQueue_.empty())
+      wait = options_.paced ? std::fmax(0.0, txClock_ + 10000.0 / options_.baud - now) : 0.0;
+    if (!steps_.empty() && silentUntil_ > now) wait = std::fmin(wait, silentUntil_ - now);
+    pollfd fds[2];
+    int nfds = 0;
+    if (wireOk) fds[nfds++] = {masterFd, POLLIN, 0};
+    const bool wantControl =
+        controlFd >= 0 && steps_.empty() && pending.find('\n') == std::string::npos;
+    if (wantControl) fds[nfds++] = {controlFd, POLLIN, 0};
+    const int ready = poll(fds, nfds_t(nfds), int(std::ceil(wait)));
+    if (ready <= 0) continue;
+    if (wireOk && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLIN))
+      wireOk = false;  // nobody holds the slave: stop polling it, keep the control input
+    if (wantControl && fds[nfds - 1].revents) {
+      char buf[512];
+      const ssize_t n = read(controlFd, buf, sizeof buf);
+      if (n > 0) {
+        pending.append(buf, size_t(n));
+      } else {
+        if (!pending.empty()) pending += '\n';  // the last line may lack its line feed
+        controlFd = -1;
+      }
+    }
+  }
+  // whatever the host asked before the end still goes out
+  if (!options_.paced) transmit(masterFd, monotonicMs());
+}

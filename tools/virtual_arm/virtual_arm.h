@@ -1,0 +1,87 @@
+#pragma once
+// the virtual arm: an electronics module with its six-link arm behind the master side of
+// a pseudo-terminal, steered by the control language. one thread: run() serves the wire
+// and the control input with poll() until `quit` or the stop flag.
+#include <atomic>
+#include <deque>
+#include <string>
+
+#include "tools/virtual_arm/arm_geometry.h"
+#include "tools/virtual_arm/control_command.h"
+#include "tools/virtual_arm/module_protocol.h"
+
+struct VirtualArmOptions {
+  int baud = 19200;   // pacing only: the module can't see the host's line speed
+  bool paced = true;  // replies at the line rate (8N1, ten bits a byte)
+  bool beta = false;  // firmware says "Beta"; the third link gets its extra rotation
+};
+
+class VirtualArm {
+ public:
+  explicit VirtualArm(const VirtualArmOptions& options);
+
+  // serves the wire on masterFd and control lines from controlFd (-1: none; its end
+  // only stops the reading) with echoes and results on replyFd, until `quit` or stop
+  void run(int masterFd, int controlFd, int replyFd, const std::atomic<bool>& stop);
+
+  const ArmGeometry& geometry() const { return geometry_; }
+  // the tip as the host computes it: from the encoder counts sent
+  Point3 sentTip() const;
+
+ private:
+  struct Step {
+    enum Kind { setPose, setButton, awaitShown, awaitPackets, injectFault, beSilent, report };
+    explicit Step(Kind k) : kind(k) {}
+    Kind kind;
+    double joints[kJoints] = {};
+    int mask = 0;
+    bool down = false;
+    FaultKind fault = FaultKind::stray;
+    int click = 0;       // planning only: a click of this button follows
+    long target = 0;     // packets / faults: counter to reach; silence: end in ms
+    long requests = -1;  // shown: request count once the packet went out
+    bool started = false;
+    std::string text;  // finish: the result line
+  };
+  struct Marker {
+    long end;  // stream offset just past the packet
+    bool motion;
+    int buttons;
+  };
+
+  void readWire(int masterFd, double now);
+  void processRequests(double now);
+  void transmit(int masterFd, double now);
+  void enqueue(const std::string& bytes, bool motion, int buttons, bool fault, double now);
+  void execute(const std::string& line, double now);
+  bool advance(double now);  // runs steps while they can; false once `quit` ran
+  bool planPoints(const ControlCommand& c, std::string& error);
+  void planClick(int button);
+  void reply(const std::string& text);
+  MotionState motionState(double now) const;
+  std::string describePose() const;
+
+  VirtualArmOptions options_;
+  ArmGeometry geometry_;
+  ModuleProtocol protocol_;
+  double joints_[kJoints];
+  int buttons_ = 0;
+  double startMs_ = 0;
+  int replyFd_ = -1;
+
+  std::string inQueue_;         // host bytes the module has not taken yet
+  std::string outQueue_;        // reply bytes not yet on the wire
+  double txClock_ = 0;          // when the transmitter finished its last byte
+  long sent_ = 0, queued_ = 0;  // bytes on the wire / ever queued
+  std::deque<Marker> markers_;
+  std::deque<long> faultEnds_;
+  long motionSent_ = 0;  // motion packets fully on the wire
+  int lastSentButtons_ = 0;
+  long requestsArrived_ = 0;  // motion request bytes seen from the host
+  long faultsSent_ = 0;
+  double silentUntil_ = 0;
+  long unanswered_ = 0;
+  bool quit_ = false;
+
+  std::deque<Step> steps_;
+};
