@@ -1,5 +1,9 @@
 #include "app/actions.h"
 
+#include "files/raw_file.h"
+#include "files/scene_file.h"
+#include "model/log_message.h"
+
 void startNewHead(UiState& ui) {
   ui.mode = HeadNameEntry;
   ui.typedText.clear();
@@ -8,6 +12,7 @@ void startNewHead(UiState& ui) {
 
 void beginRecoveryImport(UiState& ui) {
   ui.mode = RecoveryFileEntry;
+  // a template the operator edits: the word muscleName stands for the muscle folder
   ui.typedText = "muscleName/recover1.raw";
 }
 
@@ -16,8 +21,19 @@ void beginReferenceFrame(UiState& ui) {
   ui.refPointIndex = 0;
 }
 
-void exportScene(UiState& ui) { (void)ui; }
-void saveRecoveryFile(UiState& ui) { (void)ui; }
+void exportScene(UiState& ui) {
+  if (writeSceneFile(*ui.app, ui.viewCentre))
+    logMessage("Successfully exported PA.\n");
+  else
+    logMessage("Could not export PA.\n");
+}
+
+void saveRecoveryFile(UiState& ui) {
+  if (exportRaw(*ui.app, "recover1.raw", ui.viewCentre))
+    logMessage("Successfully exported RAW.\n");
+  else
+    logMessage("Could not export RAW.\n");
+}
 
 void centreViewOn(UiState& ui, Point3 p) {
   ui.viewCentre = p;
@@ -26,7 +42,18 @@ void centreViewOn(UiState& ui, Point3 p) {
 
 void commitTextEntry(UiState& ui) {
   if (ui.typedText.empty()) return;
-  if (ui.mode == MuscleNameEntry) ui.app->setMuscleName(ui.typedText);
-  if (ui.mode == HeadNameEntry) ui.app->setHeadName(ui.typedText);
+  switch (ui.mode) {
+    case MuscleNameEntry: ui.app->setMuscleName(ui.typedText); break;
+    case HeadNameEntry: ui.app->setHeadName(ui.typedText); break;
+    case RecoveryFileEntry:
+      if (importRaw(*ui.app, ui.typedText, ui.viewCentre))
+        logMessage("Successfully loaded recovery file.\n");
+      else
+        logMessage("Error loading recovery file.\n");
+      // on a failed load the view centre is unchanged and the camera is re-aimed at it
+      centreViewOn(ui, ui.viewCentre);
+      break;
+    default: return;
+  }
   ui.mode = Normal;
 }

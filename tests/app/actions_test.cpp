@@ -1,0 +1,113 @@
+// the shared actions: exports and loads with their messages, and where the camera goes
+#include "app/actions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/idle.h"
+#include "model/log_message.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+std::string logged;
+void captureLog(const char* text) { logged += text; }
+
+struct ActionsTest : ::testing::Test {
+  TempDir dir;
+  ScopedChdir chdir{dir.path()};
+  UiState ui;
+  ActionsTest() {
+    ui.app =
+        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.camera = std::make_unique<Camera>();
+    ui.app->setMuscleName("m");
+    ui.app->addHead();
+    ui.mode = Normal;
+    logged.clear();
+    setLogSink(captureLog);
+  }
+  ~ActionsTest() override { setLogSink(nullptr); }
+  DigitizerApplication& app() { return *ui.app; }
+  void blockMuscleFolder() {
+    writeFile(dir.file("blocked"), "x");
+    app().setMuscleName("blocked");
+  }
+  void expectCameraOn(Point3 p) {
+    EXPECT_EQ(ui.camera->target, p);
+    EXPECT_EQ(ui.camera->eye, (p + Point3{150, 150, 150}));
+    EXPECT_EQ(ui.camera->up, (Point3{0, 1, 0}));
+  }
+};
+
+TEST_F(ActionsTest, ExportAndSaveReportTheirOutcome) {
+  exportScene(ui);
+  saveRecoveryFile(ui);
+  // the scene writer reports its own progress before the action's verdict
+  EXPECT_NE(logged.find("Successfully exported PA.\n"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Successfully exported RAW.\n"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("Could not"), std::string::npos) << logged;
+  EXPECT_TRUE(fileExists(dir.file("m/recover1.raw")));
+  EXPECT_FALSE(ui.useSecondRecoveryFile);
+
+  logged.clear();
+  blockMuscleFolder();
+  exportScene(ui);
+  saveRecoveryFile(ui);
+  EXPECT_NE(logged.find("Could not export PA.\n"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Could not export RAW.\n"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("Successfully"), std::string::npos) << logged;
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_EQ(app().headCount(), 1u);
+}
+
+TEST_F(ActionsTest, LoadReplacesTheModelAndAimsTheCameraAtTheFilesCentre) {
+  app().setHeadName("long");
+  app().addFibre();
+  ui.viewCentre = {7, 8, 9};
+  saveRecoveryFile(ui);
+
+  ui.app = std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  ui.viewCentre = {};
+  logged.clear();
+  beginRecoveryImport(ui);
+  ui.typedText = "m/recover1.raw";
+  commitTextEntry(ui);
+  EXPECT_EQ(logged, "Successfully loaded recovery file.\n");
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_EQ(app().muscleName(), "m");
+  ASSERT_EQ(app().headNames().size(), 1u);
+  EXPECT_EQ(app().headNames()[0], "long");
+  EXPECT_EQ(app().fibreCount(0, 0), 2u);
+  EXPECT_EQ(ui.viewCentre, (Point3{7, 8, 9}));
+  expectCameraOn({7, 8, 9});
+}
+
+TEST_F(ActionsTest, FailedLoadKeepsEverythingButReaimsTheCamera) {
+  app().setHeadName("long");
+  ui.viewCentre = {4, 5, 6};
+  ui.camera->orbit(0.4, 0.2);
+  beginRecoveryImport(ui);
+  ui.typedText = "no/such.raw";
+  commitTextEntry(ui);
+  EXPECT_EQ(logged, "Error loading recovery file.\n");
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_EQ(app().headNames().at(0), "long");
+  EXPECT_EQ(app().muscleName(), "m");
+  EXPECT_EQ(ui.viewCentre, (Point3{4, 5, 6}));
+  expectCameraOn({4, 5, 6});
+}
+
+TEST_F(ActionsTest, LoadingAFileWithoutHeadsStartsANewHeadOnTheNextTick) {
+  writeFile(dir.file("empty.raw"), "0.000000\n0.000000\n0.000000\nm\n0\n");
+  beginRecoveryImport(ui);
+  ui.typedText = "empty.raw";
+  commitTextEntry(ui);
+  EXPECT_EQ(app().headCount(), 0u);
+  EXPECT_EQ(ui.mode, Normal);
+  idleStep(ui);
+  EXPECT_EQ(ui.mode, HeadNameEntry);
+  EXPECT_EQ(app().headCount(), 1u);
+}
+}  // namespace
