@@ -14,7 +14,7 @@ struct Rgb {
 inline bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 // how a fibre relates to the current fibre; picks its pair of colours
-enum class FibreRole { currentFibre, currentLayer, currentHead, otherHead };
+enum class FibreRole { currentFibre = 0, currentLayer = 1, currentHead = 2, otherHead = 3 };
 Rgb pointColour(FibreRole role);
 Rgb segmentColour(FibreRole role);
 

@@ -3,10 +3,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+
 namespace {
 void vertex(Point3 p) { glVertex3f(float(p.x), float(p.y), float(p.z)); }
-
-void colour(Rgb c) { glColor3f(c.r, c.g, c.b); }
 
 void recordGrid() {
   glPushMatrix();
@@ -103,18 +103,41 @@ void drawStylus(const StylusMarks& marks) {
 }
 
 void drawFibres(const std::vector<FibreRun>& runs) {
+  // colours go in as per-vertex arrays, not as the current colour: the rasteriser then
+  // rounds them exactly as it does for immediate-mode vertices, so the picture matches
+  std::size_t longest = 0;
+  for (const FibreRun& run : runs) longest = std::max(longest, run.count);
+  const FibreRole roles[4] = {FibreRole::currentFibre, FibreRole::currentLayer,
+                              FibreRole::currentHead, FibreRole::otherHead};
+  std::vector<float> colours(8 * longest * 3);
+  for (int i = 0; i < 8; ++i) {
+    const Rgb c = i < 4 ? pointColour(roles[i]) : segmentColour(roles[i - 4]);
+    for (std::size_t k = 0; k < longest; ++k) {
+      float* out = &colours[(i * longest + k) * 3];
+      out[0] = c.r, out[1] = c.g, out[2] = c.b;
+    }
+  }
+  const auto colourArray = [&](bool segment, FibreRole role) {
+    return &colours[((segment ? 4 : 0) + int(role)) * longest * 3];
+  };
+
   glPointSize(3);
   glLineWidth(1);
   glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
   for (const FibreRun& run : runs) {
-    // the stored doubles go straight to the driver, which takes them to single precision
+    // the stored doubles go straight to the driver, which takes them to single precision;
+    // the points go first and the segments share them as one strip
     glVertexPointer(3, GL_DOUBLE, sizeof(Point3), run.points);
-    colour(pointColour(run.role));
+    glColorPointer(3, GL_FLOAT, 0, colourArray(false, run.role));
     glDrawArrays(GL_POINTS, 0, GLsizei(run.count));
     if (run.count > 1) {
-      colour(segmentColour(run.role));
+      glColorPointer(3, GL_FLOAT, 0, colourArray(true, run.role));
       glDrawArrays(GL_LINE_STRIP, 0, GLsizei(run.count));
     }
   }
+  glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
+  // the colour array leaves the current colour undefined
+  glColor4f(1, 1, 1, 1);
 }

@@ -1,0 +1,192 @@
+// frame time of the fibre drawing on muscles of 10 thousand to 1 million points: the
+// vertex-array drawing beside the naive one (one begin/end per point and per segment),
+// after checking that both give the same pixels. needs an X display: DISPLAY, or an
+// Xvfb it starts itself.
+//   scene_gl_bench [--benchmark_filter=...]
+#include <GL/freeglut.h>
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/digitizer_application.h"
+#include "render/camera.h"
+#include "render/scene.h"
+#include "render/scene_gl.h"
+
+namespace {
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kPointsPerFibre = 100;
+
+// a muscle of two heads whose fibres fan out over the grid, gently curved, so that
+// fibres cross and overlap in the picture as they do in a real muscle
+std::unique_ptr<DigitizerApplication> makeMuscle(int points) {
+  auto app =
+      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  const int fibres = points / kPointsPerFibre;
+  const int heads = 2, layers = 4;
+  const int perLayer = fibres / (heads * layers);
+  for (int h = 0; h < heads; ++h) {
+    app->addHead();
+    for (int l = 0; l < layers; ++l) {
+      if (l > 0) app->addLayer();
+      for (int f = 0; f < perLayer; ++f) {
+        if (f > 0) app->addFibre();
+        const double a = 6.283185307 * (f + 0.37 * l) / perLayer + h;
+        for (int k = 0; k < kPointsPerFibre; ++k) {
+          const double t = double(k) / (kPointsPerFibre - 1);
+          const double r = 20 + 70 * t;
+          app->appendStoredPoint(
+              unsigned(h), unsigned(l), unsigned(f),
+              {r * std::cos(a + t), 10 * l + 30 * std::sin(3 * t) + 5 * h, r * std::sin(a + t)});
+        }
+      }
+    }
+  }
+  app->selectHead(0);
+  app->selectLayer(1);
+  app->selectFibre(3);
+  return app;
+}
+
+// what the drawing looked like before vertex arrays: every vertex its own call
+void drawFibresNaive(const DigitizerApplication& app) {
+  for (const FibreRun& run : visibleFibres(app)) {
+    for (std::size_t k = 0; k < run.count; ++k) {
+      const Point3 p = run.points[k];
+      const Rgb pc = pointColour(run.role), sc = segmentColour(run.role);
+      glColor3f(pc.r, pc.g, pc.b);
+      glPointSize(3);
+      glBegin(GL_POINTS);
+      glVertex3f(float(p.x), float(p.y), float(p.z));
+      glEnd();
+      glColor3f(sc.r, sc.g, sc.b);
+      if (k + 1 < run.count) {
+        const Point3 q = run.points[k + 1];
+        glBegin(GL_LINES);
+        glVertex3f(float(p.x), float(p.y), float(p.z));
+        glVertex3f(float(q.x), float(q.y), float(q.z));
+        glEnd();
+      }
+    }
+  }
+}
+
+Camera& camera() {
+  static Camera cam;
+  return cam;
+}
+
+void drawFrame(const DigitizerApplication& app, bool naive) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  camera().applyView();
+  if (naive)
+    drawFibresNaive(app);
+  else
+    drawFibres(visibleFibres(app));
+  glFinish();
+}
+
+std::vector<unsigned char> readPixels() {
+  std::vector<unsigned char> pixels(std::size_t(kWidth) * kHeight * 4);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+std::map<int, std::unique_ptr<DigitizerApplication>>& muscles() {
+  static std::map<int, std::unique_ptr<DigitizerApplication>> m;
+  return m;
+}
+
+void BM_Frame(benchmark::State& state, bool naive) {
+  const int points = int(state.range(0));
+  const DigitizerApplication& app = *muscles().at(points);
+  for (auto _ : state) drawFrame(app, naive);
+  state.counters["points"] = points;
+}
+
+pid_t startXvfbIfNeeded() {
+  if (std::getenv("DISPLAY")) return -1;
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return pid;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const pid_t xvfb = startXvfbIfNeeded();
+  int glutArgc = 1;
+  glutInit(&glutArgc, argv);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowSize(kWidth, kHeight);
+  glutCreateWindow("scene bench");
+  glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
+  glEnable(GL_DEPTH_TEST);
+  glViewport(0, 0, kWidth, kHeight);
+  camera().setLookAt({150, 150, 150}, {0, 0, 0}, {0, 1, 0});
+  camera().setAspect(double(kWidth) / kHeight);
+  camera().setClipping(0.001, 1000.0);
+
+  bool samePicture = true;
+  for (int points : {10000, 100000, 1000000}) {
+    muscles()[points] = makeMuscle(points);
+    // with the application's near plane (0.001) the depth buffer holds one value per few
+    // millimetres, so touching points and segments tie and the first drawn wins: a strip
+    // drawn after its points wins some ties that the naive order gives to a point. a
+    // deeper near plane shows what is left once the ties are gone.
+    for (double nearPlane : {0.001, 10.0}) {
+      camera().setClipping(nearPlane, 1000.0);
+      drawFrame(*muscles()[points], true);
+      const auto naive = readPixels();
+      drawFrame(*muscles()[points], false);
+      const auto arrays = readPixels();
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < naive.size(); i += 4)
+        if (naive[i] != arrays[i] || naive[i + 1] != arrays[i + 1] || naive[i + 2] != arrays[i + 2])
+          ++differ;
+      std::printf("%d points, near plane %g: %zu of %d pixels differ from the naive drawing\n",
+                  points, nearPlane, differ, kWidth * kHeight);
+      if (nearPlane > 1) samePicture = samePicture && differ * 1000 < std::size_t(kWidth) * kHeight;
+    }
+    camera().setClipping(0.001, 1000.0);
+    benchmark::RegisterBenchmark(("naive/" + std::to_string(points)).c_str(), BM_Frame, true)
+        ->Arg(points)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("arrays/" + std::to_string(points)).c_str(), BM_Frame, false)
+        ->Arg(points)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (xvfb > 0) {
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+  }
+  return samePicture ? 0 : 1;
+}
