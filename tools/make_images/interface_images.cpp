@@ -1,5 +1,6 @@
 #include "tools/make_images/interface_images.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/make_images/pixel_font.h"
@@ -108,7 +109,7 @@ Canvas layerCard() {
       [](double x, double y) {
         if (x < 8 || x >= 120 || y < 8 || y >= 46) return false;
         const double d = std::fmod(x - 0.6 * y + 200, 10.0);
-        return d < 1.3;
+        return std::min(d, 10 - d) / std::sqrt(1.36) < 0.7;  // 1.4 px across the line
       },
       hex(0xc46f6a, 190));
   return c;
