@@ -1,0 +1,154 @@
+// the scene export: exact bytes of header, nodes and curve blocks, skipped fibres keeping
+// their indices, the view-centre shift, the time-stamped name and failed exports.
+#include "files/scene_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/files/model_summary.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+using Arm = DigitizerApplication::ArmLink;
+
+// Sun Dec 06 09:55:14 2026
+std::tm fixedTime() {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 11;
+  t.tm_mday = 6;
+  t.tm_wday = 0;
+  t.tm_hour = 9;
+  t.tm_min = 55;
+  t.tm_sec = 14;
+  return t;
+}
+
+int filesIn(const std::string& folder) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) n += e.is_regular_file();
+  return n;
+}
+
+class SceneFile : public ::testing::Test {
+ protected:
+  void SetUp() override { setLocalTimeSource(fixedTime); }
+  void TearDown() override { setLocalTimeSource(nullptr); }
+  TempDir dir;
+  ScopedChdir cwd{dir.path()};
+  DigitizerApplication app{1, 19200, Arm::offline};
+};
+
+TEST_F(SceneFile, WritesNodesAndCurvesWithSkippedFibresKeepingTheirIndices) {
+  app.setMuscleName("Big muscle");
+  app.addHead();
+  app.setHeadName("Long head");
+  // layer 0: fibre 0 with three points, 1 with one, 2 empty, 3 with two
+  app.appendStoredPoint(0, 0, 0, {12.5, -1, 0});
+  app.appendStoredPoint(0, 0, 0, {11, 2, 3});
+  app.appendStoredPoint(0, 0, 0, {10, 0.0000004, -0.0000001});
+  app.addFibre();
+  app.appendStoredPoint(0, 0, 1, {1, 1, 1});
+  app.addFibre();
+  app.addFibre();
+  app.appendStoredPoint(0, 0, 3, {0, 0, 0});
+  app.appendStoredPoint(0, 0, 3, {20, 1.25, -2});
+  // layer 1 of head 0 and head 1 hold no fibre with two points: nodes only
+  app.addLayer();
+  app.addHead();
+  app.setHeadName("B");
+
+  LogCapture log;
+  ASSERT_TRUE(writeSceneFile(app, {10, 0, 0}));
+  const std::string path = "Big muscle/Big muscle - Sun Dec 06 09-55-14 2026.pa";
+  EXPECT_EQ(log.str(), "Attempting to write file: " + path + "\nSuccess!\n");
+  EXPECT_EQ(readFile(path),
+            "//Pelio ASCII Scene\n"
+            "// Big muscle - Sun Dec 06 09:55:14 2026.pa\n"
+            "// Exported with Stelvane Digitizer Application - Ortelan\n"
+            "requires pelio \"4.0\";\n"
+            "currentUnit -l millimeter -a degree -t film;\n"
+            "createNode transform -n \"Big muscle\";\n"
+            "createNode transform -n \"Long head0\" -p \"Big muscle\";\n"
+            "createNode transform -n \"Long head0Layer0\" -p \"Long head0\";\n"
+            "createNode transform -n \"Long head0Layer0Fibre0\" -p \"Long head0Layer0\";\n"
+            "createNode nurbsCurve -n \"Long head0Layer0Fibre0Curve\" -p "
+            "\"Long head0Layer0Fibre0\";\n"
+            "\tsetAttr -k off \".v\";\n"
+            "\tsetAttr \".cc\" -type \"nurbsCurve\"\n"
+            "\t\t1 2 0 no 3\n"
+            "\t\t3 0 1 2\n"
+            "\t\t3\n"
+            "\t\t2.500000 -1.000000 0.000000\n"
+            "\t\t1.000000 2.000000 3.000000\n"
+            "\t\t0.000000 0.000000 -0.000000\n"
+            "\t\t;\n"
+            "createNode transform -n \"Long head0Layer0Fibre3\" -p \"Long head0Layer0\";\n"
+            "createNode nurbsCurve -n \"Long head0Layer0Fibre3Curve\" -p "
+            "\"Long head0Layer0Fibre3\";\n"
+            "\tsetAttr -k off \".v\";\n"
+            "\tsetAttr \".cc\" -type \"nurbsCurve\"\n"
+            "\t\t1 1 0 no 3\n"
+            "\t\t2 0 1\n"
+            "\t\t2\n"
+            "\t\t-10.000000 0.000000 0.000000\n"
+            "\t\t10.000000 1.250000 -2.000000\n"
+            "\t\t;\n"
+            "createNode transform -n \"Long head0Layer1\" -p \"Long head0\";\n"
+            "createNode transform -n \"B1\" -p \"Big muscle\";\n"
+            "createNode transform -n \"B1Layer0\" -p \"B1\";\n");
+}
+
+TEST_F(SceneFile, ExportsInTheSameSecondReplaceEachOther) {
+  app.setMuscleName("M");
+  app.addHead();
+  app.setHeadName("A");
+  ASSERT_TRUE(writeSceneFile(app, {}));
+  app.setHeadName("Z");
+  ASSERT_TRUE(writeSceneFile(app, {}));
+  EXPECT_EQ(filesIn("M"), 1);
+  const std::string text = readFile("M/M - Sun Dec 06 09-55-14 2026.pa");
+  EXPECT_NE(text.find("\"Z0\""), std::string::npos);
+  EXPECT_EQ(text.find("\"A0\""), std::string::npos);
+}
+
+TEST_F(SceneFile, FolderAndFileAgreeForAnyMuscleName) {
+  struct Case {
+    const char* muscle;
+    const char* path;
+  } cases[] = {
+      {"A:B", "A:B/A-B - Sun Dec 06 09-55-14 2026.pa"},
+      {"", " - Sun Dec 06 09-55-14 2026.pa"},
+      {"/abs", "abs//abs - Sun Dec 06 09-55-14 2026.pa"},
+  };
+  for (const Case& c : cases) {
+    app.setMuscleName(c.muscle);
+    EXPECT_TRUE(writeSceneFile(app, {})) << c.muscle;
+    EXPECT_TRUE(fileExists(c.path)) << c.muscle;
+  }
+}
+
+TEST_F(SceneFile, UnwritableFolderFailsWithTheMessage) {
+  writeFile("M", "a regular file where the folder should be");
+  app.setMuscleName("M");
+  LogCapture log;
+  EXPECT_FALSE(writeSceneFile(app, {}));
+  EXPECT_EQ(log.str(),
+            "Attempting to write file: M/M - Sun Dec 06 09-55-14 2026.pa\nFailed to write!\n");
+}
+
+TEST(SceneTimeStamp, HasAsctimeFieldsWithATwoDigitDay) {
+  std::tm t = fixedTime();
+  EXPECT_EQ(sceneTimeStamp(t), "Sun Dec 06 09:55:14 2026");
+  t.tm_wday = 6;
+  t.tm_mon = 0;
+  t.tm_mday = 31;
+  t.tm_hour = 23;
+  t.tm_min = 0;
+  t.tm_sec = 5;
+  t.tm_year = 100;
+  EXPECT_EQ(sceneTimeStamp(t), "Sat Jan 31 23:00:05 2000");
+}
+}  // namespace
