@@ -14,8 +14,10 @@ constexpr int kBothButtons = 3;
 }  // namespace
 
 void DigitizerApplication::pollArm(int& refPointIndex) {
-  // TODO: request and read a sample once the session calls exist
-  applySample(HciStatus::packetTimeout, arm_.tip, arm_.link.buttons, refPointIndex);
+  requestSample(arm_);
+  const HciStatus status = readSample(arm_);
+  // after a failed read the session still holds the tip and buttons of the last good sample
+  applySample(status, arm_.tip, arm_.link.buttons, refPointIndex);
 }
 
 // false (and a message) when p as reference point `index` would leave the current layer
