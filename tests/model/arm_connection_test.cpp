@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+#include "arm/console_prompts.h"
+#include "arm/serial_port.h"
+#include "model/digitizer_application.h"
+#include "model/log_message.h"
+#include "tests/support/line_speed.h"
+#include "tests/support/scripted_module.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+std::string logged;
+void captureLog(const char* text) { logged += text; }
+
+// the application connecting at construction, in a private working directory, with the
+// console prompts on string streams and the debug output captured
+class ArmConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    logged.clear();
+    setLogSink(captureLog);
+    setConsoleStreams(&in, &out);
+    setSerialDeviceName(1, "/nonexistent/serial-device");
+  }
+  void TearDown() override {
+    setLogSink(nullptr);
+    setConsoleStreams(nullptr, nullptr);
+    for (int port = 1; port <= 2; ++port) setSerialDeviceName(port, "");
+  }
+  TempDir dir;
+  ScopedChdir here{dir.path()};
+  std::istringstream in;
+  std::ostringstream out;
+};
+
+// the operator types port 2 and rate 19: COM2 opens at 19200, the message keeps the
+// port and rate the application was started with
+TEST_F(ArmConnectionTest, PortAndRateTypedAtThePrompt) {
+  ModuleReplies r;
+  r.paramBlock = parameterBlock(std::vector<int>(18, 0));
+  ScriptedModule module(r);
+  ASSERT_TRUE(module.peer().ok());
+  module.start();
+  ASSERT_EQ(symlink(module.peer().slavePath().c_str(), "COM2"), 0);
+  in.str("c 2 19\n");
+  {
+    DigitizerApplication app(1, 9600);
+    EXPECT_EQ(logged, "Successfully connected to arm at COM1 baud rate 9600.\n");
+    EXPECT_EQ(app.armSession().link.port, 2);
+    EXPECT_EQ(app.armSession().link.baud, 19200);
+    EXPECT_STREQ(app.armSession().lengthUnit, "mm");
+    EXPECT_EQ(lineSpeed(module.peer().slaveFd()), 19200);
+    logged.clear();
+  }
+  EXPECT_EQ(logged, "Disconnecting from arm.\n");
+  EXPECT_TRUE(module.peer().waitForReceived("\xC5", 2000));  // session ended
+}
+
+TEST_F(ArmConnectionTest, RunsOnWithoutAnArm) {
+  in.str("");  // no terminal: the prompt gives up
+  {
+    DigitizerApplication app(1, 19200);
+    EXPECT_EQ(logged, "Unable to connect to digitizer arm!\n");
+    EXPECT_EQ(out.str().rfind("\nUnable to open serial port: port 1, 19200 baud\n", 0), 0u);
+    logged.clear();
+  }
+  EXPECT_EQ(logged, "Disconnecting from arm.\n");
+}
+
+TEST_F(ArmConnectionTest, OfflineTouchesNoPort) {
+  DigitizerApplication app(1, 9600, DigitizerApplication::ArmLink::offline);
+  EXPECT_EQ(logged, "");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(app.armSession().link.onPortOpenFailed);
+}
+}  // namespace
