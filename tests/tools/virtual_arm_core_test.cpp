@@ -1,0 +1,227 @@
+// the virtual arm's own parts without a line: kinematics, module replies, control
+// language and the point-file reader of the trace command.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "arm/packets.h"
+#include "tools/virtual_arm/control_command.h"
+#include "tools/virtual_arm/inverse_kinematics.h"
+#include "tools/virtual_arm/module_protocol.h"
+#include "tools/virtual_arm/point_file.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+std::string bytes(std::initializer_list<int> v) {
+  std::string s;
+  for (int b : v) s += char(b);
+  return s;
+}
+
+// everything the module answers to a stream of host bytes
+std::string answers(ModuleProtocol& m, const std::string& host, const MotionState& state = {}) {
+  std::string out;
+  for (char c : host) {
+    ModuleReply r;
+    m.accept((unsigned char)c, state, r);
+    out += r.bytes;
+  }
+  return out;
+}
+
+const std::string kSession = "\xC5ZOLTBEGIN";
+}  // namespace
+
+TEST(VirtualArmKinematics, ReachesRandomReachablePointsAndRefusesDistantOnes) {
+  for (bool beta : {false, true}) {
+    const ArmGeometry g = defaultArmGeometry(beta);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> angle(-kPi, kPi);
+    const double rest[6] = {0, -0.8, 1.6, 0, 0.8, 0.3};
+    for (int n = 0; n < 300; ++n) {
+      double q[6];
+      for (double& a : q) a = angle(rng);
+      const Point3 target = forwardTip(g, q);
+      double solved[6];
+      ASSERT_TRUE(solveTipPosition(g, target, rest, solved))
+          << n << ": " << target.x << " " << target.y << " " << target.z;
+      EXPECT_LE(length(forwardTip(g, solved) - target), kTipTolerance);
+      EXPECT_EQ(solved[5], 0.3);  // the stylus roll cannot move the tip and stays put
+    }
+    // beyond the reach of the stretched arm, in every direction; nothing is written
+    for (Point3 far : {Point3{700, 0, 130}, Point3{0, -650, 300}, Point3{-400, 400, 500},
+                       Point3{0, 0, 800}, Point3{0, 0, -600}}) {
+      double out[6] = {9, 9, 9, 9, 9, 9};
+      EXPECT_FALSE(solveTipPosition(g, far, rest, out)) << far.x << " " << far.y << " " << far.z;
+      EXPECT_EQ(out[0], 9);
+    }
+  }
+}
+
+TEST(VirtualArmKinematics, EncoderCountsWrapOnceAroundTheTurn) {
+  EXPECT_EQ(angleToCount(0), 0);
+  EXPECT_EQ(angleToCount(kPi), 8192);
+  EXPECT_EQ(angleToCount(-kPi / 2), 12288);
+  EXPECT_EQ(angleToCount(2 * kPi - 1e-6), 0);  // rounds to a full turn, which is count 0
+  EXPECT_EQ(angleToCount(3 * kPi), 8192);
+}
+
+TEST(VirtualArmModule, AnswersEveryCommandOfTheSession) {
+  ModuleProtocol m(defaultArmGeometry(false), ModuleIdentity{false});
+  EXPECT_EQ(answers(m, "\xC5ZOLT"), "ZOLT");
+  EXPECT_EQ(answers(m, "BEGIN"), std::string("virtual module 1.2\0", 19));
+  EXPECT_EQ(answers(m, "\xCD"), std::string("\xCD"
+                                            "Format DH0.5\0",
+                                            14));
+  const std::string firmware = answers(m, "\xCC");
+  EXPECT_EQ(firmware.find("Beta"), std::string::npos);
+  for (int c = 0xC8; c <= 0xCE; ++c) {  // echo, text, NUL, within the host's 32-byte slots
+    const std::string r = answers(m, std::string(1, char(c)));
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ((unsigned char)r[0], c);
+    EXPECT_EQ(r.back(), '\0');
+    EXPECT_LE(r.size(), 1u + 32u);
+    EXPECT_EQ(r.find('\0'), r.size() - 1);
+  }
+  const std::string block = answers(m, "\xC0");
+  ASSERT_EQ(block.size(), 38u);
+  EXPECT_EQ(block.substr(0, 2), bytes({0xC0, 36}));
+  EXPECT_EQ(block.substr(4, 2), bytes({0xC0, 0x00}));  // twist of link 2: -16384, high byte first
+  EXPECT_EQ(block.substr(2 + 2 * 8, 2), bytes({0x27, 0x10}));  // link length 3: 10000
+  EXPECT_EQ(answers(m, "\xD3"), bytes({0xD3, 4, 0, 0, 0, 0}));
+  const std::string config = answers(m, "\xC6");
+  ASSERT_EQ(int(config.size()), 1 + packetDataLength(0xC6));
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(config.substr(13 + 2 * j, 2), bytes({0x3F, 0xFF}));
+  EXPECT_EQ(answers(m, "\xC5\x03"), "");  // the session has ended
+}
+
+TEST(VirtualArmModule, BetaShowsInTheFirmwareTextAndTheExtendedBlock) {
+  ModuleProtocol m(defaultArmGeometry(true), ModuleIdentity{true});
+  answers(m, kSession);
+  EXPECT_NE(answers(m, "\xCC").find("Beta"), std::string::npos);
+  EXPECT_EQ(answers(m, "\xD3"), bytes({0xD3, 4, 0, 182, 0, 0}));
+}
+
+TEST(VirtualArmModule, MotionPacketsFollowTheRequestBits) {
+  MotionState s;
+  s.buttons = 0x41;
+  s.timer = 0x3ABC;
+  for (int k = 0; k < 8; ++k) s.analog[k] = 0x81 + k;
+  for (int k = 0; k < 7; ++k) s.encoder[k] = 16383 - 1000 * k;
+  ModuleProtocol m(defaultArmGeometry(false), ModuleIdentity{false});
+  EXPECT_EQ(answers(m, "\x03", s), "");  // no session, no packet
+  answers(m, kSession);
+  for (int request = 0; request < 0x30; ++request) {
+    const std::string p = answers(m, std::string(1, char(request)), s);
+    ASSERT_FALSE(p.empty()) << request;
+    const int header = (unsigned char)p[0];
+    EXPECT_EQ(header, 0x80 | (request & 0x2F));
+    EXPECT_EQ(int(p.size()), 1 + packetDataLength(header)) << request;
+    EXPECT_EQ(p[1], 0x41);
+    for (size_t i = 1; i < p.size(); ++i) EXPECT_LT((unsigned char)p[i], 0x80u);
+  }
+  // timer, two analogue channels with their low bits, five encoders
+  const std::string p = answers(m, "\x25", s);
+  EXPECT_EQ(p.substr(0, 4), bytes({0xA5, 0x41, 0x75, 0x3C}));
+  EXPECT_EQ(p.substr(4, 3), bytes({0x40, 0x41, 0x40}));  // 0x81, 0x82: low bit of channel 1
+  EXPECT_EQ(p.substr(7, 2), bytes({0x7F, 0x7F}));        // 16383
+  EXPECT_EQ(p.substr(9, 2), bytes({0x78, 0x17}));        // 15383 = 120 * 128 + 23
+}
+
+TEST(VirtualArmModule, RepliesToEveryTruncatedConversationAreAPrefixOfTheWhole) {
+  const std::string host = kSession + "\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xC6\xC0\xD3\x03\x00\x2F\xC5";
+  MotionState s;
+  s.encoder[0] = 1234;
+  ModuleProtocol whole(defaultArmGeometry(false), ModuleIdentity{false});
+  const std::string all = answers(whole, host, s);
+  for (size_t n = 0; n <= host.size(); ++n) {
+    ModuleProtocol m(defaultArmGeometry(false), ModuleIdentity{false});
+    const std::string part = answers(m, host.substr(0, n), s);
+    EXPECT_EQ(all.compare(0, part.size(), part), 0) << n;
+  }
+}
+
+TEST(VirtualArmModule, FaultsChangeOnlyTheNextAnswerOfTheirKind) {
+  ModuleProtocol m(defaultArmGeometry(false), ModuleIdentity{false});
+  answers(m, kSession);
+  m.wrongNextEcho();
+  EXPECT_EQ(answers(m, "\xCD").substr(0, 1), "\xCC");
+  EXPECT_EQ(answers(m, "\xCD").substr(0, 1), "\xCD");
+  m.corruptNextMotionPacket();
+  const std::string bad = answers(m, "\x03");
+  EXPECT_EQ(bad, bytes({0xC4, 0x00}));
+  EXPECT_EQ(int(bad.size()), 1 + packetDataLength(0xC4));  // one complete rejected packet
+  EXPECT_EQ(answers(m, "\x03").substr(0, 1), "\x83");
+}
+
+TEST(VirtualArmControl, ParsesCommandsAndRefusesMalformedLines) {
+  ControlCommand c;
+  std::string error;
+  ASSERT_EQ(parseControlLine("  move 10 -2.5 3e2 ", c, error), ParseOutcome::command);
+  EXPECT_EQ(c.kind, CommandKind::move);
+  EXPECT_EQ(c.values[2], 300);
+  ASSERT_EQ(parseControlLine("trace a.raw 2 1", c, error), ParseOutcome::command);
+  EXPECT_EQ(c.path, "a.raw");
+  EXPECT_EQ(c.head, 2);
+  EXPECT_EQ(c.layer, 1);
+  ASSERT_EQ(parseControlLine("fault silence 300", c, error), ParseOutcome::command);
+  EXPECT_EQ(c.fault, FaultKind::silence);
+  EXPECT_EQ(c.count, 300);
+  EXPECT_EQ(parseControlLine("   ", c, error), ParseOutcome::empty);
+  EXPECT_EQ(parseControlLine("# a note", c, error), ParseOutcome::empty);
+  for (const char* bad :
+       {"move 1 2",   "move 1 2 x",    "move 1 2 nan",    "joints 1 2 3 4 5", "press 3",
+        "click",      "click 1 2",     "wait 0",          "wait -1",          "wait 1.5",
+        "trace",      "trace f 0",     "trace f 1 1 1",   "frame f 1",        "fault",
+        "fault loud", "fault silence", "fault silence 0", "quit now",         "where 1",
+        "MOVE 1 2 3", "jump"}) {
+    error.clear();
+    EXPECT_EQ(parseControlLine(bad, c, error), ParseOutcome::error) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+TEST(VirtualArmPointFile, ReadsAFileAndRefusesEveryTruncationOfIt) {
+  // two heads; the first layer with two fibres (the second empty), then a tilted frame
+  const std::string file =
+      "10.000000\n20.000000\n-5.000000\nM\n2\nA\n1\n2\n"
+      "10.000000\n0.000000\n0.000000\n0.000000\n0.000000\n0.000000\n0.000000\n0.000000\n"
+      "10.000000\n2\n1.000000\n2.000000\n3.000000\n1.500000\n2.000000\n3.000000\n0\n"
+      "B head\r\n1\r\n1\r\n0.000000\r\n10.000000\r\n0.000000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+      "10\r\n1\r\n-4.250000\r\n5\r\n6\r\n";
+  TraceMuscle m;
+  std::string error;
+  ASSERT_TRUE(parsePointFile(file, m, error)) << error;
+  EXPECT_EQ(m.name, "M");
+  ASSERT_EQ(m.heads.size(), 2u);
+  EXPECT_EQ(m.heads[1].name, "B head");
+  ASSERT_EQ(m.heads[0].layers[0].fibres.size(), 2u);
+  EXPECT_EQ(m.heads[0].layers[0].fibres[0][1], (Point3{1.5, 2, 3}));
+  EXPECT_TRUE(m.heads[0].layers[0].fibres[1].empty());
+  EXPECT_EQ(m.heads[1].layers[0].reference[0], (Point3{0, 10, 0}));
+  EXPECT_EQ(m.heads[1].layers[0].fibres[0][0], (Point3{-4.25, 5, 6}));
+
+  // a cut inside the last number still reads as a number; every other cut is refused
+  const size_t lastLine = file.rfind("6\r\n");
+  for (size_t n = 0; n < file.size(); ++n) {
+    TraceMuscle cut;
+    const bool ok = parsePointFile(file.substr(0, n), cut, error);
+    EXPECT_EQ(ok, n > lastLine) << n;
+    if (!ok) {
+      EXPECT_NE(error.find("line"), std::string::npos);
+    }
+  }
+}
+
+TEST(VirtualArmPointFile, RefusesMalformedValues) {
+  const std::string head = "0\n0\n0\nM\n";
+  for (const std::string& tail :
+       {std::string("x\n"), std::string("1\nA\n-1\n"), std::string("1\nA\n99999999999\n"),
+        std::string("1\nA\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\nzero\n"), std::string("0\nextra\n"),
+        std::string("1\nA\n1\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9e999\n")}) {
+    TraceMuscle m;
+    std::string error;
+    EXPECT_FALSE(parsePointFile(head + tail, m, error)) << tail;
+  }
+}
