@@ -1,0 +1,88 @@
+// fuzz target for the point-file reader: any bytes load without reading past them and
+// leave a model that keeps its invariants; the reader splits lines as a 500-character
+// line buffer would, and every line's numbers read as atof and atoi read them.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/line_reader.h"
+#include "files/number_parse.h"
+#include "files/raw_file.h"
+#include "model/log_message.h"
+
+namespace {
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// drop each CR before a LF, then reads of at most 499 characters ending after a LF
+std::vector<std::string> referenceLines(const uint8_t* data, size_t size) {
+  std::string text;
+  for (size_t i = 0; i < size; ++i)
+    if (!(data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')) text += char(data[i]);
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < text.size();) {
+    std::string line;
+    while (i < text.size() && line.size() < 499) {
+      const char c = text[i++];
+      if (c == '\n') break;
+      line += c;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void checkInvariants(const DigitizerApplication& app) {
+  const unsigned n = app.headCount();
+  check(app.headNames().size() == n && app.referencePoints().size() == n);
+  for (unsigned h = 0; h < n; ++h) {
+    check(app.layerCount(h) >= 1 && app.referencePoints()[h].size() == app.layerCount(h));
+    for (unsigned l = 0; l < app.layerCount(h); ++l) check(app.fibreCount(h, l) >= 1);
+  }
+  if (n == 0) return;
+  check(app.currentHead() == n - 1);
+  check(app.currentLayer() == app.layerCount(n - 1) - 1);
+  check(app.currentFibre() == app.fibreCount(n - 1, app.currentLayer()) - 1);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const int fd = memfd_create("raw", 0);
+  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  // one object for all runs: a load clears it first
+  static DigitizerApplication* app = [] {
+    setLogSink([](const char*) {});
+    return new DigitizerApplication(1, 19200, DigitizerApplication::ArmLink::offline);
+  }();
+  check(fd >= 0 && ftruncate(fd, 0) == 0);
+  check(size == 0 || pwrite(fd, data, size, 0) == ssize_t(size));
+
+  Point3 centre;
+  check(importRaw(*app, path, centre));
+  checkInvariants(*app);
+
+  const std::vector<std::string> expected = referenceLines(data, size);
+  const int in = open(path.c_str(), O_RDONLY);
+  check(in >= 0);
+  LineReader reader(in);
+  std::string_view line;
+  size_t count = 0;
+  while (reader.next(line)) {
+    check(count < expected.size() && line == expected[count]);
+    const std::string terminated(line);
+    const double a = std::atof(terminated.c_str()), b = parseReal(line);
+    check(std::memcmp(&a, &b, sizeof a) == 0);
+    check(parseCount(line) == int(std::strtol(terminated.c_str(), nullptr, 10)));
+    ++count;
+  }
+  check(count == expected.size() && !reader.failed());
+  close(in);
+  return 0;
+}
