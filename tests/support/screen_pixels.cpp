@@ -1,0 +1,121 @@
+#include "tests/support/screen_pixels.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+Pixel WindowPixels::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {-1, -1, -1};
+  return pixels_[std::size_t(y) * width_ + x];
+}
+
+bool WindowPixels::anyNear(int x, int y, int radius, const std::function<bool(Pixel)>& test) const {
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx)
+      if (test(at(x + dx, y + dy))) return true;
+  return false;
+}
+
+int WindowPixels::count(int x0, int y0, int x1, int y1,
+                        const std::function<bool(Pixel)>& test) const {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+  return n;
+}
+
+WindowPixels WindowPixels::grab(const std::string& display, const std::string& windowId) {
+  WindowPixels out;
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return out;
+  const Window w = static_cast<Window>(std::strtoul(windowId.c_str(), nullptr, 10));
+  // read from the root window the part of it where the window sits: without a window
+  // manager the window's border puts its corner just off the screen, and GetImage
+  // refuses any area that is not on it. pixels off the screen read as (-1, -1, -1).
+  XWindowAttributes attrs, rootAttrs;
+  int rootX = 0, rootY = 0;
+  Window child;
+  if (XGetWindowAttributes(dpy, w, &attrs) && XGetWindowAttributes(dpy, attrs.root, &rootAttrs) &&
+      XTranslateCoordinates(dpy, w, attrs.root, 0, 0, &rootX, &rootY, &child)) {
+    const int x0 = std::max(rootX, 0), y0 = std::max(rootY, 0);
+    const int x1 = std::min(rootX + attrs.width, rootAttrs.width);
+    const int y1 = std::min(rootY + attrs.height, rootAttrs.height);
+    XImage* image = x1 > x0 && y1 > y0 ? XGetImage(dpy, attrs.root, x0, y0, unsigned(x1 - x0),
+                                                   unsigned(y1 - y0), AllPlanes, ZPixmap)
+                                       : nullptr;
+    if (image) {
+      out.width_ = attrs.width;
+      out.height_ = attrs.height;
+      out.pixels_.assign(std::size_t(out.width_) * out.height_, Pixel{-1, -1, -1});
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          const unsigned long v = XGetPixel(image, x - x0, y - y0);
+          out.pixels_[std::size_t(y - rootY) * out.width_ + (x - rootX)] = {
+              int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
+        }
+      XDestroyImage(image);
+    }
+  }
+  XCloseDisplay(dpy);
+  return out;
+}
+
+WindowPixels waitForPixels(const std::string& display, const std::string& windowId,
+                           const std::function<bool(const WindowPixels&)>& test) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  WindowPixels pixels = WindowPixels::grab(display, windowId);
+  if (!pixels.empty() && test(pixels)) return pixels;
+  // a redraw of the window raises a damage event: grab again after each one
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return pixels;
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(dpy, &eventBase, &errorBase)) {
+    XCloseDisplay(dpy);
+    return pixels;
+  }
+  const Window w = static_cast<Window>(std::strtoul(windowId.c_str(), nullptr, 10));
+  const Damage damage = XDamageCreate(dpy, w, XDamageReportNonEmpty);
+  XSync(dpy, False);
+  while (Clock::now() < deadline) {
+    bool damaged = false;
+    while (XPending(dpy) > 0) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      damaged = damaged || ev.type == eventBase + XDamageNotify;
+    }
+    if (damaged) {
+      XDamageSubtract(dpy, damage, None, None);
+      XSync(dpy, False);
+      pixels = WindowPixels::grab(display, windowId);
+      if (!pixels.empty() && test(pixels)) break;
+      continue;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};
+    if (poll(&pfd, 1, int(std::max<long long>(left, 0))) <= 0) break;
+  }
+  XDamageDestroy(dpy, damage);
+  XCloseDisplay(dpy);
+  return pixels;
+}
+
+WindowPoint projectToWindow(const Camera& camera, Point3 p, int width, int height) {
+  const Point3 f = (camera.target - camera.eye) * (1.0 / length(camera.target - camera.eye));
+  Point3 s = cross(f, camera.up);
+  s = s * (1.0 / length(s));
+  const Point3 u = cross(s, f);
+  const Point3 d = p - camera.eye;
+  const double xe = dot(s, d), ye = dot(u, d), ze = -dot(f, d);
+  const double cot = 1.0 / std::tan(camera.halfAngleY * 3.141592653589793 / 180);
+  const double ndcX = cot / camera.aspect * xe / -ze, ndcY = cot * ye / -ze;
+  const double xw = (ndcX + 1) * width / 2, yw = (ndcY + 1) * height / 2;
+  return {int(std::floor(xw)), height - 1 - int(std::floor(yw))};
+}
