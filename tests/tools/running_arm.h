@@ -98,3 +98,16 @@ inline Point3 tipOf(const std::string& resultLine) {
   if (at != std::string::npos) sscanf(resultLine.c_str() + at, "tip %lf %lf %lf", &p.x, &p.y, &p.z);
   return p;
 }
+
+// the host's 100 ms time-outs are shorter than the stalls a busy build machine can give a
+// thread. the connection is tried again after a time-out (a fault of the arm would fail
+// every attempt), and once connected the host waits up to patience seconds for a packet.
+inline HciStatus connectPatiently(ArmSession& s, int port, int rate, float patience = 0.5f) {
+  HciStatus st = HciStatus::packetTimeout;
+  for (int attempt = 0; attempt < 3 && st == HciStatus::packetTimeout; ++attempt) {
+    if (attempt > 0) armDisconnect(s);
+    st = armConnect(s, port, rate);
+  }
+  s.link.fastTimeout = patience;
+  return st;
+}

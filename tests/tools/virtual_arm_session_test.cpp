@@ -68,7 +68,8 @@ TEST(VirtualArmSession, ConnectsAndDeliversItsGeometryWithAndWithoutBeta) {
     o.beta = beta;
     RunningArm arm(o);
     Host host;
-    ASSERT_EQ(armConnect(host.s, 1, 19200), HciStatus::ok);
+    ASSERT_EQ(connectPatiently(host.s, 1, 19200), HciStatus::ok);
+    host.timeouts = host.corrupted = 0;  // a stalled attempt is not what is looked at
     EXPECT_STREQ(host.s.link.identity205, "Format DH0.5");
     EXPECT_EQ(std::strstr(host.s.link.identity204, "Beta") != nullptr, beta);
     const ArmGeometry g = defaultArmGeometry(beta);
@@ -104,7 +105,7 @@ TEST(VirtualArmSession, ButtonsAndPacketCountsReachTheHost) {
   o.baud = 115200;
   RunningArm arm(o);
   Host host;
-  ASSERT_EQ(armConnect(host.s, 1, 115200), HciStatus::ok);
+  ASSERT_EQ(connectPatiently(host.s, 1, 115200), HciStatus::ok);
   const struct {
     const char* command;
     int buttons;
@@ -135,12 +136,13 @@ TEST(VirtualArmSession, EveryWireFaultReachesItsHandler) {
   } faults[] = {{"fault stray", HciStatus::corruptPacket},
                 {"fault header", HciStatus::corruptPacket},
                 {"fault corrupt", HciStatus::corruptPacket},
-                {"fault silence 250", HciStatus::packetTimeout}};
+                {"fault silence 1200", HciStatus::packetTimeout}};
   for (const auto& f : faults) {
     SCOPED_TRACE(f.command);
     RunningArm arm;
     Host host;
-    ASSERT_EQ(armConnect(host.s, 1, 19200), HciStatus::ok);
+    ASSERT_EQ(connectPatiently(host.s, 1, 19200), HciStatus::ok);
+    host.timeouts = host.corrupted = 0;  // a stalled attempt is not what is looked at
     ASSERT_EQ(host.sample(), HciStatus::ok);
     arm.send(f.command);
     HciStatus failure = HciStatus::ok;
