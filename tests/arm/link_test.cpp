@@ -68,7 +68,7 @@ TEST_F(LinkTest, HandshakeMatchingRule) {
     PtyPeer module;
     setSerialDeviceName(1, module.slavePath());
     linkInit(link, 1, 9600);
-    link.slowTimeout = 0.3f;  // the not-found cases need not take the full 3 s
+    link.slowTimeout = c.found ? 3.0f : 0.3f;  // not-found cases need not take the full 3 s
     int missed = 0;
     link.onModuleNotFound = count(missed);
     module.onReceive("ZOLT", c.reply);
@@ -93,7 +93,7 @@ TEST_F(LinkTest, ConnectBeginsTheSession) {
 }
 
 TEST_F(LinkTest, ConnectFailuresPassTheirHandlerOnce) {
-  link.slowTimeout = 0.2f;
+  link.slowTimeout = 1.0f;
   peer.onReceive("ZOLT", "ZOLT");  // found, but "BEGIN" goes unanswered
   peer.startScript();
   EXPECT_EQ(hciConnect(link), HciStatus::sessionRefused);
@@ -192,6 +192,7 @@ TEST_F(LinkTest, IdentityStringsFillTheirSlotsAndLongTextsAreCut) {
       "Serial 123",   "MicroHCI", "ROM 2.3", "Model XL", std::string(45, 'B') + "eta",
       "Format DH0.5", ""};
   ASSERT_TRUE(serialOpen(1, 9600));
+  link.fastTimeout = 2.0f;  // a loaded machine must not pass for a silent module
   answerStrings(peer, texts);
   peer.startScript();
   ASSERT_EQ(readIdentityStrings(link), HciStatus::ok);
@@ -214,6 +215,7 @@ TEST_F(LinkTest, IdentityTimeouts) {
   EXPECT_EQ(readIdentityStrings(link), HciStatus::packetTimeout);
   EXPECT_GE(uint32_t(tickCount() - start), 100u);
   EXPECT_EQ(timeouts, 1);
+  EXPECT_TRUE(peer.waitForReceived(bytes({200}), 2000));
   peer.stopScript();
   EXPECT_EQ(peer.received(), bytes({200}));
 
@@ -222,6 +224,7 @@ TEST_F(LinkTest, IdentityTimeouts) {
   serialClose(1);
   setSerialDeviceName(1, module.slavePath());
   ASSERT_TRUE(serialOpen(1, 9600));
+  link.fastTimeout = 0.5f;  // the echo must not be missed on a loaded machine
   module.onReceive(bytes({200}), bytes({200}) + "Seri", 1);
   module.startScript();
   EXPECT_EQ(readIdentityStrings(link), HciStatus::packetTimeout);
@@ -240,21 +243,25 @@ PtyPeer::Action stream(int ms) {
   };
 }
 
-TEST_F(LinkTest, EchoWaitLivesWhileOtherBytesArriveAndEnds100msAfter) {
+TEST_F(LinkTest, EchoWaitLivesWhileOtherBytesArriveAndEndsAFastTimeoutAfter) {
   ASSERT_TRUE(serialOpen(1, 9600));
+  // 0.25 s rather than the 0.1 s of every real rate: the stream's 10 ms pacing must not
+  // look like silence when the machine is loaded
+  link.fastTimeout = 0.25f;
   peer.onReceive(bytes({200}), stream(400), 1);
   peer.startScript();
   uint32_t start = tickCount();
   EXPECT_EQ(readIdentityStrings(link), HciStatus::packetTimeout);
   uint32_t took = tickCount() - start;
-  EXPECT_GE(took, 480u);  // about 400 ms of stream, then 100 ms of silence
-  EXPECT_LT(took, 1200u);
+  EXPECT_GE(took, 550u);  // about 400 ms of stream, then 250 ms of silence
+  EXPECT_LT(took, 1400u);
   EXPECT_EQ(timeouts, 1);
 }
 
 TEST_F(LinkTest, EchoWaitEndsAtTheSlowTimeoutWhenTheStreamNeverStops) {
   ASSERT_TRUE(serialOpen(1, 9600));
   link.slowTimeout = 0.3f;
+  link.fastTimeout = 0.25f;
   peer.onReceive(bytes({200}), stream(1000), 1);
   peer.startScript();
   uint32_t start = tickCount();

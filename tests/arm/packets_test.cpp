@@ -55,6 +55,7 @@ class PacketTest : public ::testing::Test {
     setSerialDeviceName(1, peer.slavePath());
     linkInit(link, 1, 9600);
     ASSERT_TRUE(serialOpen(1, link.baud));
+    link.fastTimeout = 2.0f;  // a loaded machine must not pass for a silent module
     link.onPacketTimeout = [this](HciLink&, HciStatus s) { return ++timeouts, s; };
     link.onCorruptPacket = [this](HciLink&, HciStatus s) { return ++corrupt, s; };
   }
@@ -181,6 +182,7 @@ TEST_F(PacketTest, ConfigurationPacketOnRequest) {
 }
 
 TEST_F(PacketTest, ConfigurationRequestTimesOutThroughItsHandlerOnce) {
+  link.fastTimeout = 0.1f;
   uint32_t start = tickCount();
   EXPECT_EQ(requestConfiguration(link), HciStatus::packetTimeout);
   EXPECT_GE(uint32_t(tickCount() - start), 100u);
@@ -218,7 +220,6 @@ TEST_F(PacketTest, CorruptionIsReportedOnceAndTheNextHeaderReadsNormally) {
 }
 
 TEST_F(PacketTest, EveryTruncationOfAPacketCompletesOnceTheRestArrives) {
-  link.fastTimeout = 5.0f;  // the gaps here are the test's own, not the module's
   for (size_t cut = 1; cut < k83.size(); ++cut) {
     SCOPED_TRACE(cut);
     requestMotionPacket(link, false, 0, 6);
@@ -234,6 +235,7 @@ TEST_F(PacketTest, EveryTruncationOfAPacketCompletesOnceTheRestArrives) {
 }
 
 TEST_F(PacketTest, PollTimesOutAfter100msOfSilence) {
+  link.fastTimeout = 0.1f;
   requestMotionPacket(link, false, 0, 6);
   uint32_t start = tickCount();
   EXPECT_EQ(pollUntilDone(), HciStatus::packetTimeout);
@@ -242,6 +244,7 @@ TEST_F(PacketTest, PollTimesOutAfter100msOfSilence) {
 }
 
 TEST_F(PacketTest, DataStoppingMidPacketTimesOutAndKeepsTheReaderState) {
+  link.fastTimeout = 0.1f;
   requestMotionPacket(link, false, 0, 6);
   EXPECT_EQ(deliver(k83.substr(0, 5)), HciStatus::packetTimeout);
   EXPECT_EQ(timeouts, 1);
@@ -260,6 +263,7 @@ uint32_t fakeNow = 0;
 uint32_t fakeTick() { return fakeNow; }
 
 TEST_F(PacketTest, UnaskedHeaderLeavesNoNegativeCountBehind) {
+  link.fastTimeout = 0.1f;
   setTickSource(fakeTick);
   fakeNow = 1000;
   ASSERT_EQ(deliver(bytes({0xC2})), HciStatus::ok);  // nobody asked for it

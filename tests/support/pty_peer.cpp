@@ -118,7 +118,12 @@ void PtyPeer::startScript() {
 
 void PtyPeer::stopScript() {
   stop_ = true;
-  if (thread_.joinable()) thread_.join();
+  if (!thread_.joinable()) return;
+  thread_.join();
+  // bytes that came in as the thread stopped still count as received (no rules run)
+  std::string rest = drain();
+  std::lock_guard<std::mutex> lock(mutex_);
+  received_ += rest;
 }
 
 std::string PtyPeer::received() const {

@@ -54,7 +54,7 @@ class PtyPeer {
   void onReceive(const std::string& when, const std::string& answer, int times = -1);
   void onReceive(const std::string& when, Action action, int times = -1);
   void startScript();
-  void stopScript();  // joins the thread; idempotent
+  void stopScript();  // joins the thread, adds what is still waiting to received()
 
   // all bytes the script thread has seen so far
   std::string received() const;
