@@ -1,9 +1,9 @@
 // camera arithmetic: projection angles, orbit, pan, zoom and the degenerate guards
+#include "render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "render/camera.h"
 
 namespace {
 Camera startUpCamera() {
