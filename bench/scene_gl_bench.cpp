@@ -102,6 +102,30 @@ std::vector<unsigned char> readPixels() {
   return pixels;
 }
 
+// one fibre of 20 thousand points winding round the view centre: longer than one chunk
+std::unique_ptr<DigitizerApplication> makeLongFibre() {
+  auto app =
+      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  app->addHead();
+  for (int k = 0; k < 20000; ++k) {
+    const double t = k / 20000.0, a = 40 * t;
+    app->appendStoredPoint(0, 0, 0, {80 * t * std::cos(a), 30 * t, 80 * t * std::sin(a)});
+  }
+  return app;
+}
+
+std::size_t differingPixels(const DigitizerApplication& app) {
+  drawFrame(app, true);
+  const auto naive = readPixels();
+  drawFrame(app, false);
+  const auto arrays = readPixels();
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < naive.size(); i += 4)
+    if (naive[i] != arrays[i] || naive[i + 1] != arrays[i + 1] || naive[i + 2] != arrays[i + 2])
+      ++differ;
+  return differ;
+}
+
 std::map<int, std::unique_ptr<DigitizerApplication>>& muscles() {
   static std::map<int, std::unique_ptr<DigitizerApplication>> m;
   return m;
@@ -159,14 +183,7 @@ int main(int argc, char** argv) {
     // deeper near plane shows what is left once the ties are gone.
     for (double nearPlane : {0.001, 10.0}) {
       camera().setClipping(nearPlane, 1000.0);
-      drawFrame(*muscles()[points], true);
-      const auto naive = readPixels();
-      drawFrame(*muscles()[points], false);
-      const auto arrays = readPixels();
-      std::size_t differ = 0;
-      for (std::size_t i = 0; i < naive.size(); i += 4)
-        if (naive[i] != arrays[i] || naive[i + 1] != arrays[i + 1] || naive[i + 2] != arrays[i + 2])
-          ++differ;
+      const std::size_t differ = differingPixels(*muscles()[points]);
       std::printf("%d points, near plane %g: %zu of %d pixels differ from the naive drawing\n",
                   points, nearPlane, differ, kWidth * kHeight);
       if (nearPlane > 1) samePicture = samePicture && differ * 1000 < std::size_t(kWidth) * kHeight;
@@ -181,6 +198,12 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+  camera().setClipping(10.0, 1000.0);
+  const std::size_t longDiffer = differingPixels(*makeLongFibre());
+  std::printf("one fibre of 20000 points, near plane 10: %zu pixels differ\n", longDiffer);
+  samePicture = samePicture && longDiffer * 1000 < std::size_t(kWidth) * kHeight;
+  camera().setClipping(0.001, 1000.0);
+
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

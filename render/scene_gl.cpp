@@ -104,14 +104,15 @@ void drawStylus(const StylusMarks& marks) {
 
 void drawFibres(const std::vector<FibreRun>& runs) {
   // colours go in as per-vertex arrays, not as the current colour: the rasteriser then
-  // rounds them exactly as it does for immediate-mode vertices, so the picture matches
+  // rounds them exactly as it does for immediate-mode vertices, so the picture matches.
+  // a long fibre is sent in chunks so the colour arrays stay small.
+  constexpr std::size_t kChunk = 4096;
   std::size_t longest = 0;
-  for (const FibreRun& run : runs) longest = std::max(longest, run.count);
-  const FibreRole roles[4] = {FibreRole::currentFibre, FibreRole::currentLayer,
-                              FibreRole::currentHead, FibreRole::otherHead};
+  for (const FibreRun& run : runs) longest = std::max(longest, std::min(run.count, kChunk));
   std::vector<float> colours(8 * longest * 3);
   for (int i = 0; i < 8; ++i) {
-    const Rgb c = i < 4 ? pointColour(roles[i]) : segmentColour(roles[i - 4]);
+    const FibreRole role = FibreRole(i % 4);
+    const Rgb c = i < 4 ? pointColour(role) : segmentColour(role);
     for (std::size_t k = 0; k < longest; ++k) {
       float* out = &colours[(i * longest + k) * 3];
       out[0] = c.r, out[1] = c.g, out[2] = c.b;
@@ -126,14 +127,17 @@ void drawFibres(const std::vector<FibreRun>& runs) {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   for (const FibreRun& run : runs) {
-    // the stored doubles go straight to the driver, which takes them to single precision;
-    // the points go first and the segments share them as one strip
-    glVertexPointer(3, GL_DOUBLE, sizeof(Point3), run.points);
+    // all of a fibre's points first, then its segments as strips sharing those points;
+    // the stored doubles go straight to the driver, which takes them to single precision
     glColorPointer(3, GL_FLOAT, 0, colourArray(false, run.role));
-    glDrawArrays(GL_POINTS, 0, GLsizei(run.count));
-    if (run.count > 1) {
-      glColorPointer(3, GL_FLOAT, 0, colourArray(true, run.role));
-      glDrawArrays(GL_LINE_STRIP, 0, GLsizei(run.count));
+    for (std::size_t start = 0; start < run.count; start += kChunk) {
+      glVertexPointer(3, GL_DOUBLE, sizeof(Point3), run.points + start);
+      glDrawArrays(GL_POINTS, 0, GLsizei(std::min(kChunk, run.count - start)));
+    }
+    glColorPointer(3, GL_FLOAT, 0, colourArray(true, run.role));
+    for (std::size_t start = 0; start + 1 < run.count; start += kChunk - 1) {
+      glVertexPointer(3, GL_DOUBLE, sizeof(Point3), run.points + start);
+      glDrawArrays(GL_LINE_STRIP, 0, GLsizei(std::min(kChunk, run.count - start)));
     }
   }
   glDisableClientState(GL_COLOR_ARRAY);
