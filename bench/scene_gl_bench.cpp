@@ -1,7 +1,9 @@
 // frame time of the fibre drawing on muscles of 10 thousand to 1 million points: the
 // vertex-array drawing beside the naive one (one begin/end per point and per segment),
-// after checking that both give the same pixels. needs an X display: DISPLAY, or an
-// Xvfb it starts itself.
+// after counting the pixels in which the two pictures differ. Time is wall-clock per
+// frame; CPU is the whole process's, renderer threads included. needs an X display:
+// DISPLAY, or an Xvfb it starts itself. exits 1 when the pictures differ in more than
+// a thousandth of their pixels once depth ties are out of the way (near plane 10).
 //   scene_gl_bench [--benchmark_filter=...]
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
@@ -191,10 +193,12 @@ int main(int argc, char** argv) {
     camera().setClipping(0.001, 1000.0);
     benchmark::RegisterBenchmark(("naive/" + std::to_string(points)).c_str(), BM_Frame, true)
         ->Arg(points)
+        ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("arrays/" + std::to_string(points)).c_str(), BM_Frame, false)
         ->Arg(points)
+        ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
