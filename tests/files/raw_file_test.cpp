@@ -83,6 +83,7 @@ class RawFile : public ::testing::Test {
 
 TEST_F(RawFile, WritesTheExampleByteForByteAndReadsItBack) {
   buildExample(app);
+  LogCapture log;
   ASSERT_TRUE(exportRaw(app, "recover1.raw", {10, 20, -5}));
   EXPECT_EQ(readFile("M/recover1.raw"), kExample);
   EXPECT_FALSE(fileExists("M/recover1.raw.tmp"));
@@ -90,6 +91,7 @@ TEST_F(RawFile, WritesTheExampleByteForByteAndReadsItBack) {
   DigitizerApplication back(1, 19200, Arm::offline);
   Point3 centre;
   ASSERT_TRUE(importRaw(back, "M/recover1.raw", centre));
+  EXPECT_EQ(log.str(), "") << "the shell reports the outcome, not the files";
   EXPECT_EQ(summary(back), "M|A:2,0 @0,0,1");
   EXPECT_EQ(back.heads()[0][0][0][1], (Point3{1.5, 2, 3}));
   EXPECT_EQ(centre, (Point3{10, 20, -5}));
@@ -120,6 +122,15 @@ TEST_F(RawFile, RandomModelRoundTripsToTheSameBytes) {
             summary(app).substr(0, summary(app).find(" @")));
   ASSERT_TRUE(exportRaw(back, "b.raw", read));
   EXPECT_TRUE(readFile("rand muscle/b.raw") == first);
+}
+
+TEST_F(RawFile, LineFeedsInNamesDoNotShiftTheLinesAfterThem) {
+  buildExample(app);
+  app.setHeadName("two\nlines\n");
+  ASSERT_TRUE(exportRaw(app, "recover1.raw", {10, 20, -5}));
+  std::string expected = kExample;
+  expected.replace(expected.find("\nA\n"), 3, "\ntwolines\n");
+  EXPECT_EQ(readFile("M/recover1.raw"), expected);
 }
 
 TEST_F(RawFile, SavingOverAnExistingFileReplacesIt) {
