@@ -9,6 +9,7 @@
 
 #include "app/callbacks_glut.h"
 #include "app/ui_state.h"
+#include "arm/console_prompts.h"
 #include "render/textures.h"
 
 namespace {
@@ -24,6 +25,7 @@ std::string imagesBesideExecutable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  reserveStandardStreams();  // before the window system opens its socket
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);  // 18
   glutInitWindowSize(640, 480);

@@ -1,5 +1,8 @@
 #include "arm/console_prompts.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -63,6 +66,15 @@ HciStatus retrying() {
   return HciStatus::retryOperation;
 }
 }  // namespace
+
+void reserveStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // the lowest free number is fd itself, since the lower ones are open by now
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened >= 0) close(opened);
+  }
+}
 
 void setConsoleStreams(std::istream* input, std::ostream* output) {
   consoleIn = input;

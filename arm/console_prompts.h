@@ -7,6 +7,11 @@
 
 #include "arm/hci_link.h"
 
+// opens /dev/null on standard input, output or error when the process started with one of
+// them closed, so that no window-system socket or serial device opened later takes its
+// number and the prompts never read or write that instead of the console. call first thing.
+void reserveStandardStreams();
+
 // seam for tests: where prompts read and write. nullptr restores std::cin / std::cout.
 void setConsoleStreams(std::istream* in, std::ostream* out);
 

@@ -61,15 +61,18 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
     : errPath_(uniqueTempPath("stderr")), outPath_(uniqueTempPath("stdout")) {
   pid_ = fork();
   if (pid_ == 0) {
+    const int err = open(errPath_.c_str(), O_WRONLY | O_TRUNC);
+    const int out = open(outPath_.c_str(), O_WRONLY | O_TRUNC);
+    dup2(err, 2);
+    dup2(out, 1);
+    // standard input after the files: closed earlier, its number would go to one of them
     if (stdinFd >= 0) {
       dup2(stdinFd, 0);
     } else {
       close(0);  // standard input closed
     }
-    const int err = open(errPath_.c_str(), O_WRONLY | O_TRUNC);
-    const int out = open(outPath_.c_str(), O_WRONLY | O_TRUNC);
-    dup2(err, 2);
-    dup2(out, 1);
+    if (err > 2) close(err);
+    if (out > 2) close(out);
     if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     // GL drivers keep allocations to the end; only our own leaks are of interest
@@ -125,8 +128,9 @@ std::string runOnDisplay(const std::string& display, const std::string& command)
 }
 
 std::string waitForWindow(const std::string& display, const std::string& title) {
-  const std::string out = runOnDisplay(
-      display, "timeout 60 xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null");
+  const std::string out =
+      runOnDisplay(display, "timeout 60 xdotool search --sync --onlyvisible --name '^" + title +
+                                "$' 2>/dev/null");
   return out.substr(0, out.find('\n'));
 }
 
