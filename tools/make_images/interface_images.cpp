@@ -122,22 +122,24 @@ Canvas button() {
   return c;
 }
 
-void miniCard(Canvas& c, double l, double b) {
-  c.fill(roundedRect(l, b, l + 10, b + 6, 1.2), kCardInk);
-  c.fill(rect(l + 1, b + 1, l + 9, b + 5), kAccentLight);
-  c.fill(rect(l + 1, b + 3, l + 9, b + 5), kAccent);
+void miniCard(Canvas& c, int l, int b, int w = 10, int h = 6) {
+  c.fill(roundedRect(l, b, l + w, b + h, 1.2), kCardInk);
+  c.fill(rect(l + 1, b + 1, l + w - 1, b + h - 1), kAccentLight);
+  c.fill(rect(l + 1, b + h / 2, l + w - 1, b + h - 1), kAccent);
 }
 
+// the icon stands 4 rows above its tab, where the command buttons may cover it, so the
+// cards keep to the lower 16 rows
 Canvas viewIcon(bool allLayers) {
   Canvas c(19, 20);
   c.fill(roundedRect(0, 0, 19, 20, 3), kBorder);
   c.fill(roundedRect(1, 1, 18, 19, 2), kFace);
   if (allLayers) {
-    miniCard(c, 3, 12);
-    miniCard(c, 5, 8);
-    miniCard(c, 7, 4);
+    miniCard(c, 3, 8);
+    miniCard(c, 5, 5);
+    miniCard(c, 7, 2);
   } else {
-    miniCard(c, 4.5, 7);
+    miniCard(c, 4, 5, 11, 7);
   }
   return c;
 }
