@@ -65,19 +65,30 @@ TEST(RenderWindow, StartupPictureLoadedMuscleAndAddLayerClick) {
   initialiseCamera(camera);
   reshapeCamera(camera, W, H);
 
-  // start-up: the muscle-name panel in the centre over the grid, on the clear colour
-  WindowPixels px = waitForPixels(x.display(), window,
-                                  [](const WindowPixels& p) { return promptTextPixels(p) > 20; });
-  ASSERT_EQ(px.width(), W);
-  EXPECT_GT(promptTextPixels(px), 20);
-  EXPECT_GT(px.count(205, 180, 280, 196, isText), 10);  // "Text Entry" at baseline 432 - 240
-  EXPECT_TRUE(isBackground(px.at(560, 100)));
-  EXPECT_FALSE(isBackground(px.at(W / 2, H / 2)));  // the panel covers the centre
-  // a grid line: the one at x = 100 runs from z = -100 to 100 on the plane y = 0
+  // start-up: the muscle-name panel in the centre over the grid, on the clear colour.
+  // every wait below asks for the whole picture it then checks: the window is read
+  // while it keeps redrawing, and a grab may catch a frame half written.
+  // the grid line at x = 100 runs from z = -100 to 100 on the plane y = 0
   const WindowPoint onGrid = projectToWindow(camera, {100, 0, 60}, W, H);
-  EXPECT_TRUE(px.anyNear(onGrid.x, onGrid.y, 1, [](Pixel p) { return colourIs(p, 0.5, 0.5, 0.5); }))
-      << onGrid.x << "," << onGrid.y;
-  EXPECT_TRUE(isBackground(px.at(onGrid.x + 6, onGrid.y)));
+  const auto isGrid = [](Pixel p) { return colourIs(p, 0.5, 0.5, 0.5); };
+  const auto startupChecks = [&](const WindowPixels& p) {
+    return std::vector<bool>{promptTextPixels(p) > 20,
+                             p.count(205, 180, 280, 196, isText) > 10,  // "Text Entry"
+                             isBackground(p.at(560, 100)),
+                             !isBackground(p.at(W / 2, H / 2)),  // the panel covers the centre
+                             p.anyNear(onGrid.x, onGrid.y, 1, isGrid),
+                             isBackground(p.at(onGrid.x + 6, onGrid.y))};
+  };
+  const auto all = [](const std::vector<bool>& checks) {
+    for (bool c : checks)
+      if (!c) return false;
+    return true;
+  };
+  WindowPixels px = waitForPixels(x.display(), window,
+                                  [&](const WindowPixels& p) { return all(startupChecks(p)); });
+  ASSERT_EQ(px.width(), W);
+  EXPECT_EQ(startupChecks(px), std::vector<bool>(6, true))
+      << "grid at " << onGrid.x << "," << onGrid.y;
 
   // names, then the point file through the recovery panel
   xdo(x.display(), "windowfocus --sync " + window);
@@ -100,27 +111,33 @@ TEST(RenderWindow, StartupPictureLoadedMuscleAndAddLayerClick) {
   const WindowPoint p1 = projectToWindow(camera, {70, 20, -10}, W, H);
   const WindowPoint mid = projectToWindow(camera, {55, 20, -35}, W, H);
   const WindowPoint other = projectToWindow(camera, {-60, 20, 40}, W, H);
-  px = waitForPixels(x.display(), window, [&](const WindowPixels& p) {
-    return promptTextPixels(p) == 0 && p.anyNear(p0.x, p0.y, 1, isPoint);
-  });
-  ASSERT_EQ(promptTextPixels(px), 0) << digitizer.stderrText();
+  const auto isSegment = [](Pixel p) { return colourIs(p, 0.5, 1.0, 0.5); };
+  const auto isOtherHead = [](Pixel p) { return colourIs(p, 0.8, 0.8, 0.8); };
+  const auto loadedChecks = [&](const WindowPixels& p) {
+    return std::vector<bool>{promptTextPixels(p) == 0,
+                             p.anyNear(p0.x, p0.y, 1, isPoint),
+                             p.anyNear(p1.x, p1.y, 1, isPoint),
+                             p.anyNear(mid.x, mid.y, 1, isSegment),
+                             p.anyNear(other.x, other.y, 1, isOtherHead),
+                             !p.anyNear(other.x, other.y, 1, isPoint),
+                             isBackground(p.at(140, 120))};  // just below the one layer card
+  };
+  px = waitForPixels(x.display(), window,
+                     [&](const WindowPixels& p) { return all(loadedChecks(p)); });
+  EXPECT_EQ(loadedChecks(px), std::vector<bool>(7, true)) << digitizer.stderrText();
   EXPECT_NE(digitizer.stderrText().find("Successfully loaded recovery file.\n"), std::string::npos);
-  EXPECT_TRUE(px.anyNear(p0.x, p0.y, 1, isPoint));
-  EXPECT_TRUE(px.anyNear(p1.x, p1.y, 1, isPoint));
-  EXPECT_TRUE(px.anyNear(mid.x, mid.y, 1, [](Pixel p) { return colourIs(p, 0.5, 1.0, 0.5); }));
-  EXPECT_TRUE(px.anyNear(other.x, other.y, 1, [](Pixel p) { return colourIs(p, 0.8, 0.8, 0.8); }));
-  EXPECT_FALSE(px.anyNear(other.x, other.y, 1, isPoint));
 
   // "Add Layer": a second card, and the current one moves down by 10 pixels, so the
   // pixel just below the single card is now covered by the new current card
-  const Pixel belowCard = px.at(140, 120);
-  EXPECT_TRUE(isBackground(belowCard));
   const int counterBefore = counterTextPixels(px);
   xdo(x.display(), "mousemove --window " + window + " 350 8 click 1");
+  const auto addedChecks = [&](const WindowPixels& p) {
+    return std::vector<bool>{!isBackground(p.at(140, 120)),
+                             counterTextPixels(p) != counterBefore};  // Layer:2/2 now
+  };
   px = waitForPixels(x.display(), window,
-                     [&](const WindowPixels& p) { return !(p.at(140, 120) == belowCard); });
-  EXPECT_FALSE(isBackground(px.at(140, 120)));
-  EXPECT_NE(counterTextPixels(px), counterBefore);  // Layer:1/1 became Layer:2/2
+                     [&](const WindowPixels& p) { return all(addedChecks(p)); });
+  EXPECT_EQ(addedChecks(px), std::vector<bool>(2, true));
 
   ASSERT_TRUE(sendDeleteWindow(x.display(), window));
   EXPECT_EQ(digitizer.wait(), 0);
