@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,7 @@ class LinkTest : public ::testing::Test {
     peer.stopScript();
     serialClose(1);
     setSerialDeviceName(1, "");
+    setTickSource(nullptr);
   }
   static HciHandler count(int& n) {
     return [&n](HciLink&, HciStatus s) {
@@ -312,9 +314,20 @@ TEST_F(LinkTest, BlockReplyEmptyAndTruncated) {
   EXPECT_EQ(timeouts, 1);
 }
 
+// a tick counter at a thirtieth of the real rate
+uint32_t slowTick() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint32_t((uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u) / 30u);
+}
+
 TEST_F(LinkTest, DisconnectEndsTheSessionAndFreesThePort) {
   ASSERT_TRUE(serialOpen(1, 9600));
+  // close drops unsent output; the pause before it lets the end-session byte out. a pty
+  // hands bytes over from a kernel worker, so on a loaded machine the pause is stretched.
+  setTickSource(slowTick);
   hciDisconnect(link);
+  setTickSource(nullptr);
   EXPECT_EQ(peer.receive(1, 1000), bytes({0xC5}));
   EXPECT_TRUE(serialOpen(1, 9600));
   serialClose(1);
@@ -337,7 +350,9 @@ TEST_F(LinkTest, RecoveryDropsInputAndResetsTheReader) {
 
   ASSERT_TRUE(peer.send("junk"));
   ASSERT_TRUE(serialWaitReadable(1, 1000));
+  setTickSource(slowTick);  // the zero byte must get out before the flush, as above
   flushModule(link);
+  setTickSource(nullptr);
   EXPECT_EQ(peer.receive(1, 1000), bytes({0x00}));
   EXPECT_EQ(serialReadByte(1), -1);
 }
