@@ -1,0 +1,181 @@
+// end to end: the real binary on a private X server, connected to the virtual arm. names
+// are typed with real key events, the frame and the points are touched with the arm's
+// buttons, and the autosave after the finished fibre must hold exactly those points.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/reference_frame.h"
+#include "tests/support/file_watch.h"
+#include "tests/support/gui_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+constexpr int kReplyTimeoutMs = 30000;
+
+// the virtual arm with its control input and replies on pipes
+class VirtualArmProcess {
+ public:
+  explicit VirtualArmProcess(const std::string& linkDir) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      const std::string binary = builtBinary("virtual-arm");
+      execl(binary.c_str(), binary.c_str(), "--link", linkDir.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    control_ = in[1];
+    replies_ = out[0];
+    devicePath_ = readLine();  // printed once COM1 is linked
+  }
+  ~VirtualArmProcess() {
+    if (control_ >= 0) close(control_);  // end of input; quit is sent by the test
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (replies_ >= 0) close(replies_);
+  }
+  const std::string& devicePath() const { return devicePath_; }
+
+  // sends one control line and returns its result line ("ok ..." or "error: ...")
+  std::string command(const std::string& line) {
+    const std::string text = line + "\n";
+    if (write(control_, text.data(), text.size()) != ssize_t(text.size())) return "error: write";
+    for (;;) {
+      const std::string reply = readLine();
+      if (reply.empty() || reply.rfind("ok", 0) == 0 || reply.rfind("error", 0) == 0) return reply;
+    }
+  }
+
+  // the stylus tip in arm axes from a pose reply "ok tip x y z joints ..."
+  static bool tipOf(const std::string& reply, Point3& tip) {
+    std::istringstream in(reply);
+    std::string ok, word;
+    return bool(in >> ok >> word >> tip.x >> tip.y >> tip.z) && word == "tip";
+  }
+
+ private:
+  std::string readLine() {
+    std::string line;
+    char c;
+    for (;;) {
+      pollfd p{replies_, POLLIN, 0};
+      if (poll(&p, 1, kReplyTimeoutMs) <= 0 || read(replies_, &c, 1) != 1) return line;
+      if (c == '\n') return line;
+      line += c;
+    }
+  }
+  pid_t pid_ = -1;
+  int control_ = -1, replies_ = -1;
+  std::string devicePath_;
+};
+
+Point3 armToModel(Point3 a) { return {a.x, a.z, -a.y}; }
+
+// a press held over several packets, then a release held as long: a sample lost to a
+// link time-out on a loaded machine must not lose the press or the release
+void hold(VirtualArmProcess& arm, int button) {
+  const std::string b = std::to_string(button);
+  ASSERT_EQ(arm.command("press " + b), "ok buttons " + b);
+  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
+  ASSERT_EQ(arm.command("release " + b), "ok buttons 0");
+  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
+}
+
+void xdo(const std::string& display, const std::string& args) {
+  runOnDisplay(display, "xdotool " + args);
+}
+
+TEST(CaptureEndToEnd, TouchedFrameAndPointsReachTheRecoveryFile) {
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty());
+  TempDir dir;
+  VirtualArmProcess arm(dir.path());
+  ASSERT_FALSE(arm.devicePath().empty());
+  // on a busy machine the handshake can time out: the operator answers the prompts by retrying
+  writeFile(dir.file("answers"), "r r r r r r r r r r r r r r r r r r r r\n");
+  const int answers = open(dir.file("answers").c_str(), O_RDONLY | O_CLOEXEC);
+  ChildProcess digitizer({builtBinary("stelvane-digitizer")}, x.display(), dir.path(), answers);
+  close(answers);
+  const std::string window = waitForWindow(x.display(), "Stelvane Digitizer Application");
+  ASSERT_FALSE(window.empty()) << digitizer.stderrText();
+  // the window shows before the connection is made; motion packets mean it was
+  ASSERT_EQ(arm.command("wait 5"), "ok waited 5") << digitizer.stderrText();
+  ASSERT_NE(digitizer.stderrText().find("Successfully connected to arm"), std::string::npos)
+      << digitizer.stderrText() << digitizer.stdoutText();
+
+  // muscle name; the next idle tick opens the head-name panel over a new head
+  xdo(x.display(), "windowfocus --sync " + window);
+  xdo(x.display(), "type --delay 10 m");
+  xdo(x.display(), "key Return");
+  ASSERT_EQ(arm.command("wait 20"), "ok waited 20");
+  xdo(x.display(), "type --delay 10 h");
+  xdo(x.display(), "key Return");
+  xdo(x.display(), "key f");
+  // the window handles its queued keys before the arm's next packets are asked for
+  ASSERT_EQ(arm.command("wait 20"), "ok waited 20");
+
+  // reference points 1, 2, 3, then two points and the end of the fibre (arm axes, mm)
+  const Point3 touches[] = {
+      {350, 0, 50}, {300, 0, 50}, {300, 0, 120}, {320, 30, 80}, {330, -20, 120}};
+  std::vector<Point3> tips;
+  for (const Point3& t : touches) {
+    std::ostringstream move;
+    move << "move " << t.x << ' ' << t.y << ' ' << t.z;
+    const std::string reply = arm.command(move.str());
+    Point3 tip;
+    ASSERT_TRUE(VirtualArmProcess::tipOf(reply, tip)) << reply;
+    tips.push_back(armToModel(tip));
+    hold(arm, 1);
+  }
+  hold(arm, 2);
+
+  const std::string path = dir.file("m/recover1.raw");
+  ASSERT_TRUE(waitForFile(path, kReplyTimeoutMs)) << digitizer.stderrText();
+  EXPECT_FALSE(fileExists(dir.file("m/recover2.raw")));
+
+  std::istringstream file(readFile(path));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(file, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 25u) << readFile(path) << digitizer.stdoutText()
+                               << digitizer.stderrText();
+  const std::vector<std::string> structure = {"m", "1", "h", "1", "2"};
+  const size_t structureAt[] = {3, 4, 5, 6, 7};
+  for (size_t i = 0; i < structure.size(); ++i) EXPECT_EQ(lines[structureAt[i]], structure[i]);
+  EXPECT_EQ(lines[17], "2");  // points of fibre 1
+  EXPECT_EQ(lines[24], "0");  // the new empty fibre
+
+  const ReferencePoints frame = {tips[0], tips[1], tips[2]};
+  const Point3 expected[] = {tips[0], tips[1], tips[2], expressInFrame(frame, tips[3]),
+                             expressInFrame(frame, tips[4])};
+  const size_t expectedAt[] = {8, 11, 14, 18, 21};
+  // the host works in single precision from the same encoder counts: far below a count
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const size_t at = expectedAt[i];
+    EXPECT_NEAR(std::atof(lines[at].c_str()), expected[i].x, 0.002);
+    EXPECT_NEAR(std::atof(lines[at + 1].c_str()), expected[i].y, 0.002);
+    EXPECT_NEAR(std::atof(lines[at + 2].c_str()), expected[i].z, 0.002);
+  }
+
+  ASSERT_TRUE(sendDeleteWindow(x.display(), window));
+  EXPECT_EQ(digitizer.wait(), 0);
+  arm.command("quit");
+}
+}  // namespace

@@ -1,0 +1,7 @@
+#pragma once
+// waiting for a file to appear without sleeping: inotify on the nearest folder that exists.
+#include <string>
+
+// true once path exists; false when timeoutMs pass first. folders on the way that do not
+// exist yet are followed as they are created.
+bool waitForFile(const std::string& path, int timeoutMs);
