@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   glutInit(&glutArgc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(kWidth, kHeight);
-  glutCreateWindow("scene bench");
+  const int window = glutCreateWindow("scene bench");
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
   glEnable(GL_DEPTH_TEST);
   glViewport(0, 0, kWidth, kHeight);
@@ -211,6 +211,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // let go of the display before its server goes
+  glutDestroyWindow(window);
+  glutExit();
   if (xvfb > 0) {
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
