@@ -1,7 +1,7 @@
 // a frame loop asking for a sample every millisecond against a module whose packets take
-// their real time on a 19200-baud line: no request may wait for the line, so every sample
-// is read less than two packet times after it was taken (on a machine not too busy to
-// run the loop at its rate).
+// their real time on a 19200-baud line: no request waits at the module for the line, so
+// samples are read less than two packet times after they were taken (judged only on a
+// machine not too busy to run the loop at its rate).
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <time.h>
@@ -53,6 +53,8 @@ class LineRateModule {
     long lineEnd;  // the packet's last bit left the line
     long written;  // the test thread handed it to the pseudo-terminal (lineEnd or later)
   };
+  // the most requests still waiting for their packets when another one arrived
+  int maxWaiting() const { return maxWaiting_; }
   // the sample with this sequence number; taken is -1 for an unknown one
   Sample sample(int seq) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -86,13 +88,17 @@ class LineRateModule {
       if (poll(&p, 1, int(timeoutMs)) <= 0) continue;
       unsigned char buf[256];
       const ssize_t n = read(peer_.masterFd(), buf, sizeof buf);
-      for (ssize_t i = 0; i < n; ++i)
-        if (buf[i] == 0x03) requests.push_back(nowNs());
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] != 0x03) continue;
+        maxWaiting_ = std::max(maxWaiting_.load(), int(requests.size()));
+        requests.push_back(nowNs());
+      }
     }
   }
 
   PtyPeer& peer_;
   std::atomic<bool> stop_{false};
+  std::atomic<int> maxWaiting_{0};
   std::mutex mutex_;
   std::vector<Sample> samples_;
   std::thread thread_;
@@ -109,13 +115,13 @@ TEST(SampleAge, StaysUnderTwoPacketTimesAtAThousandFramesASecond) {
   for (int& m : s.link.maxCount) m = 16383;
   ASSERT_TRUE(serialOpen(1, kBaud));
 
-  // a sample's age when the frame loop reads it has two parts: the time the request waited
-  // for the line plus the packet's time on it (set by how many requests the host lets
-  // queue up), and the time from the packet's arrival to the frame that read it (set by
-  // the frame rate and by how busy the machine is). the simulated line's own lateness in
-  // writing is left out of both.
-  std::vector<long> lineAges, ages;
-  int timeouts = 0;
+  // a sample's age when the frame loop reads it: the time its request waited for the line
+  // plus the packet's time on it, then the time from the packet's arrival to the frame that
+  // read it. the first part is set by how many requests the host lets queue up; the second
+  // by the frame rate, and by how busy the machine is. the simulated line's own lateness in
+  // writing is left out.
+  std::vector<long> ages;
+  int timeouts = 0, lateFrames = 0, maxWaiting = 0;
   s.link.onPacketTimeout = [&](HciLink& l, HciStatus st) {
     ++timeouts;  // only a machine too busy to run the simulated line in time gets here
     resetPacketState(l);
@@ -125,6 +131,7 @@ TEST(SampleAge, StaysUnderTwoPacketTimesAtAThousandFramesASecond) {
     LineRateModule module(peer);
     const long start = nowNs();
     for (int frame = 0; frame < 1000; ++frame) {
+      if (nowNs() > start + frame * 1000000L + 1000000L) ++lateFrames;
       requestSample(s);
       if (readSample(s) == HciStatus::ok) {
         const LineRateModule::Sample m = module.sample(s.link.encoder[0]);
@@ -132,21 +139,29 @@ TEST(SampleAge, StaysUnderTwoPacketTimesAtAThousandFramesASecond) {
           ADD_FAILURE() << "unknown sample " << s.link.encoder[0];
           continue;
         }
-        lineAges.push_back(m.lineEnd - m.taken);
-        ages.push_back(lineAges.back() + (nowNs() - m.written));
+        ages.push_back((m.lineEnd - m.taken) + (nowNs() - m.written));
       }
       sleepUntil(start + (frame + 1) * 1000000L);
     }
+    maxWaiting = module.maxWaiting();
   }
   serialClose(1);
   setSerialDeviceName(1, "");
 
+  // a request is sent only when none is on its way. after a time-out the host asks again,
+  // and a packet that was only late (not lost) then stays one extra on its way
+  EXPECT_LE(maxWaiting, timeouts);
   ASSERT_GT(ages.size(), 10u);  // the line carries about 137 packets a second
-  const long oldestOnLine = *std::max_element(lineAges.begin(), lineAges.end());
-  EXPECT_LT(oldestOnLine, 2 * kPacketNs) << "a request waited for the line";
   std::sort(ages.begin(), ages.end());
-  const long median = ages[ages.size() / 2], oldest = ages.back();
-  EXPECT_LT(median, 2 * kPacketNs);
-  std::printf("%zu samples, %d time-outs; age median %ld us, oldest %ld us; packet %ld us\n",
-              ages.size(), timeouts, median / 1000, oldest / 1000, kPacketNs / 1000);
+  const long p95 = ages[ages.size() * 95 / 100], oldest = ages.back();
+  std::printf(
+      "%zu samples, %d time-outs, %d late frames; age p95 %ld us, oldest %ld us; "
+      "packet %ld us\n",
+      ages.size(), timeouts, lateFrames, p95 / 1000, oldest / 1000, kPacketNs / 1000);
+  // the ages in wall time mean something only when the loop kept its 1 kHz schedule
+  if (lateFrames > 50) {
+    std::printf("machine too busy for a 1 kHz loop: sample ages not judged\n");
+    return;
+  }
+  EXPECT_LT(p95, 2 * kPacketNs);
 }
