@@ -40,6 +40,7 @@ class VirtualArm {
     int click = 0;       // planning only: a click of this button follows
     long target = 0;     // packets / faults: counter to reach; silence: end in ms
     long requests = -1;  // shown: request count once the packet went out
+    int shown = 0;       // shown: packets seen so far, each followed by a request
     bool started = false;
     std::string text;  // finish: the result line
   };
