@@ -38,7 +38,8 @@ struct ArmSession {
 void armSetup(ArmSession& s);
 // the console handlers in their six slots; the other four slots stay empty
 void installConsoleHandlers(ArmSession& s);
-// "inches" gives inches, any other name millimetres; re-reads a block already held
+// "inches" gives inches, any other name millimetres; re-reads a block already held.
+// the name is kept by pointer: pass a literal
 void setLengthUnit(ArmSession& s, const char* unit);
 // attempts until a status other than retryOperation, then the configuration read
 HciStatus armConnect(ArmSession& s, int port, int rate);
