@@ -125,3 +125,19 @@ TEST(VirtualArmProgram, LeavesSomethingElseNamedLikeThePortAlone) {
   EXPECT_EQ(linkTarget(dir.file("COM3")), "");
   EXPECT_EQ(ArmProgram({"--baud"}).wait(), 2);  // usage
 }
+
+TEST(VirtualArmProgram, RunsAScriptAndAnswersEachLineInTurn) {
+  TempDir dir;
+  writeFile(dir.file("demo.arm"), "# a comment\nmove 300 0 100\n\nmove 2000 0 0\npress 2\nquit\n");
+  ArmProgram arm({"--no-link", "--script", dir.file("demo.arm")});
+  EXPECT_EQ(arm.line().compare(0, 9, "/dev/pts/"), 0);
+  EXPECT_EQ(arm.line(), "> move 300 0 100");
+  EXPECT_EQ(arm.line().compare(0, 7, "ok tip "), 0);
+  EXPECT_EQ(arm.line(), "> move 2000 0 0");
+  EXPECT_EQ(arm.line(), "error: out of reach");
+  EXPECT_EQ(arm.line(), "> press 2");
+  EXPECT_EQ(arm.line(), "ok buttons 2");
+  EXPECT_EQ(arm.line(), "> quit");
+  EXPECT_EQ(arm.line(), "ok bye");
+  EXPECT_EQ(arm.wait(), 0);
+}
