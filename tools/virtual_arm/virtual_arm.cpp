@@ -227,7 +227,7 @@ bool VirtualArm::planPoints(const ControlCommand& c, std::string& error) {
   return true;
 }
 
-void VirtualArm::execute(const std::string& line, double now) {
+void VirtualArm::execute(const std::string& line) {
   ControlCommand c;
   std::string error;
   const ParseOutcome parsed = parseControlLine(line, c, error);
@@ -295,7 +295,6 @@ void VirtualArm::execute(const std::string& line, double now) {
       quit_ = true;
       return;
   }
-  (void)now;
 }
 
 bool VirtualArm::advance(double now) {
@@ -375,7 +374,7 @@ void VirtualArm::run(int masterFd, int controlFd, int replyFd, const std::atomic
       std::string line = pending.substr(0, eol);
       pending.erase(0, eol + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      execute(line, now);
+      execute(line);
       advance(now);
     }
     if (quit_) break;

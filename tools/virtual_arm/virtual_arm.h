@@ -54,7 +54,7 @@ class VirtualArm {
   void processRequests(double now);
   void transmit(int masterFd, double now);
   void enqueue(const std::string& bytes, bool motion, int buttons, bool fault, double now);
-  void execute(const std::string& line, double now);
+  void execute(const std::string& line);
   bool advance(double now);  // runs steps while they can; false once `quit` ran
   bool planPoints(const ControlCommand& c, std::string& error);
   void planClick(int button);
