@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ctime>
 #include <sstream>
 #include <string>
 
 #include "arm/arm_session.h"
 #include "arm/console_prompts.h"
 #include "arm/serial_port.h"
+#include "arm/tick.h"
 #include "tests/support/scripted_module.h"
 
 namespace {
+// a tick counter at a tenth of the real rate
+uint32_t tenthRateTick() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint32_t((uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u) / 10u);
+}
+
 const std::string kTimeoutHeading = "\nTimed out waiting for packet: port 1, 9600 baud\n";
 
 // the prompts talk through string streams; port 1 is a pseudo-terminal, open at 9600
@@ -23,6 +33,7 @@ class PromptTest : public ::testing::Test {
     setConsoleStreams(&in, &out);
   }
   void TearDown() override {
+    setTickSource(nullptr);
     setConsoleStreams(nullptr, nullptr);
     for (int port = 1; port <= 2; ++port) {
       serialClose(port);
@@ -113,7 +124,11 @@ TEST_F(PromptTest, EveryChoiceOfEveryHandler) {
     in.clear();
     in.str(c.input);
 
+    // the zero byte must leave the pseudo-terminal (handed over by a kernel worker) before
+    // the flush that follows it, so its pause is stretched where the test looks for it
+    if (c.flushes) setTickSource(tenthRateTick);
     EXPECT_EQ(c.handler(link, c.status), c.result);
+    setTickSource(nullptr);
     EXPECT_EQ(link.port, c.port);
     EXPECT_EQ(link.baud, c.baud);
     EXPECT_EQ(portWasClosed(), c.closes);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <ctime>
 #include <sstream>
 #include <string>
 
 #include "arm/console_prompts.h"
 #include "arm/serial_port.h"
+#include "arm/tick.h"
 #include "model/digitizer_application.h"
 #include "model/log_message.h"
 #include "tests/support/line_speed.h"
@@ -13,6 +16,13 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+// a tick counter at a tenth of the real rate
+uint32_t tenthRateTick() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint32_t((uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u) / 10u);
+}
+
 std::string logged;
 void captureLog(const char* text) { logged += text; }
 
@@ -55,7 +65,11 @@ TEST_F(ArmConnectionTest, PortAndRateTypedAtThePrompt) {
     EXPECT_STREQ(app.armSession().lengthUnit, "mm");
     EXPECT_EQ(lineSpeed(module.peer().slaveFd()), 19200);
     logged.clear();
+    // the end-session byte must leave the pseudo-terminal (handed over by a kernel worker)
+    // before the port closes, so the pause before the close is stretched
+    setTickSource(tenthRateTick);
   }
+  setTickSource(nullptr);
   EXPECT_EQ(logged, "Disconnecting from arm.\n");
   EXPECT_TRUE(module.peer().waitForReceived("\xC5", 2000));  // session ended
 }
