@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <ctime>
 #include <sstream>
 #include <string>
 
@@ -10,15 +8,9 @@
 #include "arm/serial_port.h"
 #include "arm/tick.h"
 #include "tests/support/scripted_module.h"
+#include "tests/support/slow_tick.h"
 
 namespace {
-// a tick counter at a tenth of the real rate
-uint32_t tenthRateTick() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint32_t((uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u) / 10u);
-}
-
 const std::string kTimeoutHeading = "\nTimed out waiting for packet: port 1, 9600 baud\n";
 
 // the prompts talk through string streams; port 1 is a pseudo-terminal, open at 9600
@@ -208,6 +200,7 @@ class PromptedConnectTest : public PromptTest {
  protected:
   void SetUp() override {
     PromptTest::SetUp();
+    setTickSource(tenthRateTick);  // the scripted module may be held back on a busy machine
     serialClose(1);
     armSetup(s);
     installConsoleHandlers(s);

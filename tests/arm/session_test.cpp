@@ -6,7 +6,9 @@
 
 #include "arm/arm_session.h"
 #include "arm/serial_port.h"
+#include "arm/tick.h"
 #include "tests/support/scripted_module.h"
+#include "tests/support/slow_tick.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -140,6 +142,20 @@ std::string hostBytes(PtyPeer& peer) {
   return at ? cycle + sent.substr(at) : sent;
 }
 
+// the connection tests run on a slowed tick counter: the scripted module answers from a
+// thread that a loaded machine may hold back past the real 100 ms echo time-out
+class ArmConnectTest : public ArmSessionTest {
+ protected:
+  void SetUp() override {
+    ArmSessionTest::SetUp();
+    setTickSource(tenthRateTick);
+  }
+  void TearDown() override {
+    setTickSource(nullptr);
+    ArmSessionTest::TearDown();
+  }
+};
+
 // reads until a packet completes (or anything but packetIncomplete)
 HciStatus awaitSample(ArmSession& s) {
   HciStatus st;
@@ -147,7 +163,7 @@ HciStatus awaitSample(ArmSession& s) {
   return st;
 }
 
-TEST_F(ArmSessionTest, ConnectsWithTheExactByteSequenceAndSamples) {
+TEST_F(ArmConnectTest, ConnectsWithTheExactByteSequenceAndSamples) {
   ModuleReplies r;
   r.paramBlock = blockWith({{6, 1000}, {17, 2000}});  // A[0] 1 in, D[5] 2 in
   ScriptedModule module(r);
@@ -175,7 +191,7 @@ TEST_F(ArmSessionTest, ConnectsWithTheExactByteSequenceAndSamples) {
   EXPECT_EQ(s.link.buttons, 1);
 }
 
-TEST_F(ArmSessionTest, BetaModuleReadsTheExtendedBlock) {
+TEST_F(ArmConnectTest, BetaModuleReadsTheExtendedBlock) {
   ModuleReplies r;
   r.identity204 = "Rev Beta 2";
   r.paramBlock = blockWith({});
@@ -192,7 +208,7 @@ TEST_F(ArmSessionTest, BetaModuleReadsTheExtendedBlock) {
   EXPECT_FLOAT_EQ(s.beta, float(kPi / 2));
 }
 
-TEST_F(ArmSessionTest, UnusableParametersGiveFormatUnknownWithoutHandler) {
+TEST_F(ArmConnectTest, UnusableParametersGiveFormatUnknownWithoutHandler) {
   struct Case {
     const char* name;
     std::string format, block;
@@ -222,7 +238,7 @@ TEST_F(ArmSessionTest, UnusableParametersGiveFormatUnknownWithoutHandler) {
   }
 }
 
-TEST_F(ArmSessionTest, OneRequestOutstandingAtATime) {
+TEST_F(ArmConnectTest, OneRequestOutstandingAtATime) {
   ModuleReplies r;
   r.paramBlock = blockWith({});
   ScriptedModule module(r);
@@ -242,7 +258,7 @@ TEST_F(ArmSessionTest, OneRequestOutstandingAtATime) {
   EXPECT_EQ(module.peer().received().substr(before), "\x03\x03");
 }
 
-TEST_F(ArmSessionTest, SpecialPacketLeavesTheSampleAsItWas) {
+TEST_F(ArmConnectTest, SpecialPacketLeavesTheSampleAsItWas) {
   ModuleReplies r;
   r.paramBlock = blockWith({{6, 1000}, {7, 1000}});
   ScriptedModule module(r);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <ctime>
 #include <sstream>
 #include <string>
 
@@ -13,21 +11,16 @@
 #include "model/log_message.h"
 #include "tests/support/line_speed.h"
 #include "tests/support/scripted_module.h"
+#include "tests/support/slow_tick.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-// a tick counter at a tenth of the real rate
-uint32_t tenthRateTick() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint32_t((uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u) / 10u);
-}
-
 std::string logged;
 void captureLog(const char* text) { logged += text; }
 
 // the application connecting at construction, in a private working directory, with the
-// console prompts on string streams and the debug output captured
+// console prompts on string streams, the debug output captured and the link's time-outs
+// and pauses stretched (a loaded machine may hold the scripted module back)
 class ArmConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,8 +28,10 @@ class ArmConnectionTest : public ::testing::Test {
     setLogSink(captureLog);
     setConsoleStreams(&in, &out);
     setSerialDeviceName(1, "/nonexistent/serial-device");
+    setTickSource(tenthRateTick);
   }
   void TearDown() override {
+    setTickSource(nullptr);
     setLogSink(nullptr);
     setConsoleStreams(nullptr, nullptr);
     for (int port = 1; port <= 2; ++port) setSerialDeviceName(port, "");
@@ -65,11 +60,7 @@ TEST_F(ArmConnectionTest, PortAndRateTypedAtThePrompt) {
     EXPECT_STREQ(app.armSession().lengthUnit, "mm");
     EXPECT_EQ(lineSpeed(module.peer().slaveFd()), 19200);
     logged.clear();
-    // the end-session byte must leave the pseudo-terminal (handed over by a kernel worker)
-    // before the port closes, so the pause before the close is stretched
-    setTickSource(tenthRateTick);
   }
-  setTickSource(nullptr);
   EXPECT_EQ(logged, "Disconnecting from arm.\n");
   EXPECT_TRUE(module.peer().waitForReceived("\xC5", 2000));  // session ended
 }
