@@ -1,6 +1,5 @@
 #include "arm/arm_session.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "arm/console_prompts.h"
