@@ -10,9 +10,9 @@ const ReferencePoints kDefaultReferencePoints = {Point3{10, 0, 0}, Point3{0, 0, 
 }  // namespace
 
 DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
-    : port_(port), baud_(baud) {
+    : port_(port), baud_(baud), armLinked_(armLink == ArmLink::connect) {
   armSetup(arm_);
-  if (armLink == ArmLink::offline) return;
+  if (!armLinked_) return;
   installConsoleHandlers(arm_);
   setLengthUnit(arm_, "mm");
   // the message names the port and rate asked for, even when a prompt changed them
@@ -25,7 +25,8 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
 // harmless when the port was never opened
 DigitizerApplication::~DigitizerApplication() {
   logMessage("Disconnecting from arm.\n");
-  armDisconnect(arm_);
+  // an offline object never touched a port: leave whatever port 1 is to its owner
+  if (armLinked_) armDisconnect(arm_);
 }
 
 unsigned DigitizerApplication::layerCount(unsigned head) const {

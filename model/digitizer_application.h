@@ -76,6 +76,7 @@ class DigitizerApplication {
 
   int port_;
   int baud_;
+  bool armLinked_;  // false for an offline object, which never opens a port
   ArmSession arm_;
   bool fibreButtonArmed_ = true;
   bool pointButtonArmed_ = true;
