@@ -30,10 +30,17 @@ int WindowPixels::count(int x0, int y0, int x1, int y1,
   return n;
 }
 
+namespace {
+// Xlib's own handler ends the process, which would leave the test's X server and child
+// running: a refused request only makes the grab come back empty
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 WindowPixels WindowPixels::grab(const std::string& display, const std::string& windowId) {
   WindowPixels out;
   Display* dpy = XOpenDisplay(display.c_str());
   if (!dpy) return out;
+  const auto previousHandler = XSetErrorHandler(ignoreXError);
   const Window w = static_cast<Window>(std::strtoul(windowId.c_str(), nullptr, 10));
   // read from the root window the part of it where the window sits: without a window
   // manager the window's border puts its corner just off the screen, and GetImage
@@ -62,6 +69,8 @@ WindowPixels WindowPixels::grab(const std::string& display, const std::string& w
       XDestroyImage(image);
     }
   }
+  XSync(dpy, False);
+  XSetErrorHandler(previousHandler);
   XCloseDisplay(dpy);
   return out;
 }
@@ -75,8 +84,10 @@ WindowPixels waitForPixels(const std::string& display, const std::string& window
   // a redraw of the window raises a damage event: grab again after each one
   Display* dpy = XOpenDisplay(display.c_str());
   if (!dpy) return pixels;
+  const auto previousHandler = XSetErrorHandler(ignoreXError);
   int eventBase = 0, errorBase = 0;
   if (!XDamageQueryExtension(dpy, &eventBase, &errorBase)) {
+    XSetErrorHandler(previousHandler);
     XCloseDisplay(dpy);
     return pixels;
   }
@@ -103,6 +114,8 @@ WindowPixels waitForPixels(const std::string& display, const std::string& window
     if (poll(&pfd, 1, int(std::max<long long>(left, 0))) <= 0) break;
   }
   XDamageDestroy(dpy, damage);
+  XSync(dpy, False);
+  XSetErrorHandler(previousHandler);
   XCloseDisplay(dpy);
   return pixels;
 }
