@@ -18,10 +18,6 @@ OverlayPanel panelFor(int mode) {
   }
 }
 
-OverlayTextures overlayTextures(const UiTextures& t) {
-  return {t.logoTexture,   t.textInputTexture, t.tabTexture,     t.layerTexture,
-          t.promptTexture, t.buttonTexture,    t.viewOneTexture, t.viewAllTexture};
-}
 }  // namespace
 
 void displayFrame(UiState& ui, int width, int height) {
@@ -33,9 +29,9 @@ void displayFrame(UiState& ui, int width, int height) {
     drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
     drawFibres(visibleFibres(*ui.app));
   }
-  const Overlay overlay = buildOverlay({ui.app.get(), overlayTextures(ui.textures),
-                                        panelFor(ui.mode), ui.typedText, ui.refPointIndex},
-                                       width, height);
+  const Overlay overlay =
+      buildOverlay({ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex},
+                   width, height);
   drawOverlay(overlay, width, height);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();

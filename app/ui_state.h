@@ -5,6 +5,7 @@
 
 #include "model/digitizer_application.h"
 #include "render/camera.h"
+#include "render/overlay.h"
 
 enum UiMode : int {
   Normal = 0,
@@ -15,16 +16,7 @@ enum UiMode : int {
 };
 
 // the interface images as GL texture names; 0 when an image did not load
-struct UiTextures {
-  unsigned logoTexture = 0;
-  unsigned textInputTexture = 0;
-  unsigned tabTexture = 0;
-  unsigned layerTexture = 0;
-  unsigned promptTexture = 0;
-  unsigned buttonTexture = 0;
-  unsigned viewOneTexture = 0;
-  unsigned viewAllTexture = 0;
-};
+using UiTextures = OverlayTextures;
 
 struct UiState {
   std::unique_ptr<DigitizerApplication> app;
