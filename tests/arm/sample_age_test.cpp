@@ -164,4 +164,8 @@ TEST(SampleAge, StaysUnderTwoPacketTimesAtAThousandFramesASecond) {
     return;
   }
   EXPECT_LT(p95, 2 * kPacketNs);
+  // a loop that never fell behind must have had every sample fresh
+  if (lateFrames == 0 && timeouts == 0) {
+    EXPECT_LT(oldest, 2 * kPacketNs);
+  }
 }
