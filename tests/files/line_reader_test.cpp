@@ -10,27 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace {
-// the reference: drop each CR that stands before a LF, then take reads of at most 499
-// characters that end after a LF; the LF is not part of the line
-std::vector<std::string> referenceLines(const std::string& bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::string line;
-    while (i < text.size() && line.size() < 499) {
-      const char c = text[i++];
-      if (c == '\n') break;
-      line += c;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
+#include "tests/files/reference_lines.h"
 
+namespace {
 // the reader's lines from a pipe that a child fills in pieces of random size
 std::vector<std::string> readerLines(const std::string& bytes, unsigned seed) {
   int fds[2];

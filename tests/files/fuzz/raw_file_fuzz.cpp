@@ -15,28 +15,11 @@
 #include "files/number_parse.h"
 #include "files/raw_file.h"
 #include "model/log_message.h"
+#include "tests/files/reference_lines.h"
 
 namespace {
 void check(bool ok) {
   if (!ok) std::abort();
-}
-
-// drop each CR before a LF, then reads of at most 499 characters ending after a LF
-std::vector<std::string> referenceLines(const uint8_t* data, size_t size) {
-  std::string text;
-  for (size_t i = 0; i < size; ++i)
-    if (!(data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')) text += char(data[i]);
-  std::vector<std::string> lines;
-  for (size_t i = 0; i < text.size();) {
-    std::string line;
-    while (i < text.size() && line.size() < 499) {
-      const char c = text[i++];
-      if (c == '\n') break;
-      line += c;
-    }
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 void checkInvariants(const DigitizerApplication& app) {
@@ -68,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(importRaw(*app, path, centre));
   checkInvariants(*app);
 
-  const std::vector<std::string> expected = referenceLines(data, size);
+  const std::vector<std::string> expected =
+      referenceLines(std::string(reinterpret_cast<const char*>(data), size));
   const int in = open(path.c_str(), O_RDONLY);
   check(in >= 0);
   LineReader reader(in);
