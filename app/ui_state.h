@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "files/save_status.h"
+#include "model/arm_status.h"
 #include "model/digitizer_application.h"
 #include "render/camera.h"
 #include "render/overlay.h"
@@ -33,6 +35,8 @@ struct UiState {
   int lastMouseY = 0;
   unsigned gridList = 0;
   UiTextures textures;
+  ArmStatus armStatus;    // as the sampling loop last reported it
+  SaveStatus saveStatus;  // the last save's outcome
 };
 
 // the one instance the window callbacks work on

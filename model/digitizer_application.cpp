@@ -48,11 +48,13 @@ ReferencePoints DigitizerApplication::seedReferencePoints() const {
 }
 
 void DigitizerApplication::selectFibre(unsigned index) {
+  ++revision_;
   if (heads_.empty()) return;
   currentFibre_ = index;
 }
 
 void DigitizerApplication::selectLayer(unsigned index) {
+  ++revision_;
   if (currentHead_ >= heads_.size() || index >= layerCount(currentHead_)) return;
   if (hasCurrentFibre() && !currentFibreRef().empty())
     heads_[currentHead_][currentLayer_].emplace_back();
@@ -61,6 +63,7 @@ void DigitizerApplication::selectLayer(unsigned index) {
 }
 
 void DigitizerApplication::selectHead(unsigned index) {
+  ++revision_;
   if (index >= heads_.size()) return;
   currentHead_ = index;
   currentLayer_ = layerCount(index) - 1;
@@ -68,6 +71,7 @@ void DigitizerApplication::selectHead(unsigned index) {
 }
 
 void DigitizerApplication::addHead() {
+  ++revision_;
   const ReferencePoints seed = seedReferencePoints();
   heads_.push_back(Head(1, Layer(1)));
   currentHead_ = std::uint32_t(heads_.size() - 1);
@@ -79,6 +83,7 @@ void DigitizerApplication::addHead() {
 }
 
 void DigitizerApplication::addLayer() {
+  ++revision_;
   if (currentHead_ >= heads_.size()) return;
   Head& head = heads_[currentHead_];
   // a fibre with points is finished by opening an empty one after it (not made current)
@@ -90,6 +95,7 @@ void DigitizerApplication::addLayer() {
 }
 
 void DigitizerApplication::addFibre() {
+  ++revision_;
   if (heads_.empty() || currentLayer_ >= layerCount(currentHead_)) return;
   Layer& layer = heads_[currentHead_][currentLayer_];
   layer.emplace_back();
@@ -97,17 +103,20 @@ void DigitizerApplication::addFibre() {
 }
 
 void DigitizerApplication::addPoint(Point3 p) {
+  ++revision_;
   if (!hasCurrentFibre()) return;
   currentFibreRef().push_back(toReferenceFrame(p));
 }
 
 void DigitizerApplication::appendStoredPoint(unsigned head, unsigned layer, unsigned fibre,
                                              Point3 p) {
+  ++revision_;
   if (fibre >= fibreCount(head, layer)) return;
   heads_[head][layer][fibre].push_back(p);
 }
 
 void DigitizerApplication::deleteLastPoint() {
+  ++revision_;
   if (!hasCurrentFibre() || currentFibreRef().empty()) return;
   Fibre& fibre = currentFibreRef();
   if (fibre.size() >= 2) {
@@ -127,6 +136,7 @@ void DigitizerApplication::deleteLastPoint() {
 }
 
 void DigitizerApplication::setHeadName(const std::string& name) {
+  ++revision_;
   if (currentHead_ < headNames_.size()) headNames_[currentHead_] = name;
 }
 
@@ -135,11 +145,13 @@ bool DigitizerApplication::showsAllLayers(unsigned head) const {
 }
 
 void DigitizerApplication::setShowAllLayers(unsigned head, bool show) {
+  ++revision_;
   if (head < showAllLayers_.size()) showAllLayers_[head] = show;
 }
 
 void DigitizerApplication::setReferencePoint(unsigned head, unsigned layer, unsigned index,
                                              Point3 p) {
+  ++revision_;
   if (head >= referencePoints_.size() || layer >= referencePoints_[head].size() || index > 2)
     return;
   referencePoints_[head][layer][index] = p;
@@ -159,6 +171,7 @@ bool DigitizerApplication::takeRecoveryDue() {
 }
 
 void DigitizerApplication::clearMuscle() {
+  ++revision_;
   headNames_.clear();
   showAllLayers_.clear();
   heads_.clear();

@@ -40,7 +40,10 @@ class DigitizerApplication {
   void deleteLastPoint();
 
   std::string muscleName() const { return muscleName_; }
-  void setMuscleName(const std::string& name) { muscleName_ = name; }
+  void setMuscleName(const std::string& name) {
+    muscleName_ = name;
+    ++revision_;
+  }
   const std::vector<std::string>& headNames() const { return headNames_; }
   void setHeadName(const std::string& name);
   bool showsAllLayers(unsigned head) const;
@@ -51,6 +54,11 @@ class DigitizerApplication {
 
   Point3 tipPosition() const { return tipPosition_; }
   bool takeRecoveryDue();
+
+  // counts every change to the muscle (names, heads, layers, fibres, points, reference
+  // points, selection, layer visibility); equal counts mean nothing was changed, so
+  // saving and drawing can tell whether there is news
+  std::uint64_t revision() const { return revision_; }
 
   // one arm sample per call: requests and reads a sample, then applySample
   void pollArm(int& refPointIndex);
@@ -90,4 +98,5 @@ class DigitizerApplication {
   std::vector<Head> heads_;
   std::vector<std::vector<ReferencePoints>> referencePoints_;
   bool recoveryDue_ = false;
+  std::uint64_t revision_ = 0;
 };

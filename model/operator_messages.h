@@ -1,0 +1,26 @@
+#pragma once
+// what the operator is told: results, refusals and failures. each message goes to the
+// debug channel like every diagnostic (logMessage) and is kept for the window to show.
+// safe to call from any thread.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class MessageKind { info, success, error };
+
+struct OperatorMessage {
+  std::uint64_t sequence;  // 1, 2, 3, ... in the order told
+  MessageKind kind;
+  std::string text;  // as logged, without the trailing line feed
+  std::chrono::steady_clock::time_point when;
+};
+
+void tellOperator(MessageKind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// the messages told after `afterSequence` (0 for all kept), oldest first; only the newest
+// few are kept
+std::vector<OperatorMessage> operatorMessagesSince(std::uint64_t afterSequence);
+
+// forgets every kept message (tests)
+void clearOperatorMessages();

@@ -1,0 +1,75 @@
+#include "model/operator_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/digitizer_application.h"
+#include "model/log_message.h"
+
+namespace {
+std::vector<std::string> logged;
+void capture(const char* text) { logged.emplace_back(text); }
+}  // namespace
+
+TEST(OperatorMessages, AreLoggedAndKeptInOrderWithoutTheLineFeed) {
+  clearOperatorMessages();
+  logged.clear();
+  setLogSink(capture);
+  tellOperator(MessageKind::success, "Saved %s.\n", "a.raw");
+  tellOperator(MessageKind::error, "Failed %d\n", 2);
+  setLogSink(nullptr);
+  ASSERT_EQ(logged, (std::vector<std::string>{"Saved a.raw.\n", "Failed 2\n"}));
+  const auto all = operatorMessagesSince(0);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].text, "Saved a.raw.");
+  EXPECT_EQ(all[0].kind, MessageKind::success);
+  EXPECT_EQ(all[1].kind, MessageKind::error);
+  const auto newer = operatorMessagesSince(all[0].sequence);
+  ASSERT_EQ(newer.size(), 1u);
+  EXPECT_EQ(newer[0].text, "Failed 2");
+}
+
+TEST(OperatorMessages, KeepOnlyTheNewest) {
+  clearOperatorMessages();
+  setLogSink([](const char*) {});
+  for (int i = 0; i < 100; ++i) tellOperator(MessageKind::info, "m%d", i);
+  setLogSink(nullptr);
+  const auto kept = operatorMessagesSince(0);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_LT(kept.size(), 100u);
+  EXPECT_EQ(kept.back().text, "m99");
+}
+
+TEST(ModelRevision, ChangesWithEveryEditAndNotWithReads) {
+  setLogSink([](const char*) {});
+  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  std::uint64_t seen = app.revision();
+  auto changed = [&] {
+    const bool c = app.revision() != seen;
+    seen = app.revision();
+    return c;
+  };
+  app.setMuscleName("m");
+  EXPECT_TRUE(changed());
+  app.addHead();
+  EXPECT_TRUE(changed());
+  app.addPoint({1, 2, 3});
+  EXPECT_TRUE(changed());
+  app.addFibre();
+  EXPECT_TRUE(changed());
+  app.addLayer();
+  EXPECT_TRUE(changed());
+  app.setReferencePoint(0, 0, 1, {1, 1, 1});
+  EXPECT_TRUE(changed());
+  app.deleteLastPoint();
+  EXPECT_TRUE(changed());
+  (void)app.heads();
+  (void)app.headCount();
+  (void)app.toReferenceFrame({1, 1, 1});
+  EXPECT_FALSE(changed());
+  app.clearMuscle();
+  EXPECT_TRUE(changed());
+  setLogSink(nullptr);
+}
