@@ -33,6 +33,7 @@ void armSetup(ArmSession& s) {
     s.D[i] = s.A[i] = s.alpha[i] = s.radPerCount[i] = s.degPerCount[i] = 0;
   s.paramBlockLength = 0;
   s.extBlockLength = 0;
+  s.tipOffsets = TipOffsetReading();
 }
 
 void installConsoleHandlers(ArmSession& s) {
@@ -99,8 +100,10 @@ bool parseParameterBlock(ArmSession& s) {
     s.D[i] = float(word16(s.paramBlock + 2 * (12 + i)) / 1000.0 * scale);
   }
   // applied to freshly decoded values, so parsing again never adds them twice
-  TipOffsets tip;
-  if (!readTipOffsetFile(kTipOffsetFileName, tip)) return true;
+  // (a line that is not a finite number of plausible size is ignored and kept with its
+  // reason: one bad value would otherwise make every point nan)
+  s.tipOffsets = readTipOffsetFile(kTipOffsetFileName);
+  const TipOffsets& tip = s.tipOffsets.offsets;
   s.D[5] = float(double(s.D[5]) + tip.d5Delta * scale);
   s.D[4] = float(double(s.D[4]) - tip.d4Delta * scale);
   s.A[5] = float(double(s.A[5]) + tip.a5Delta * scale);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "arm/hci_link.h"
+#include "arm/tip_offset_file.h"
 
 struct ArmSession {
   float tip[3] = {};
@@ -32,6 +33,9 @@ struct ArmSession {
   int paramBlockLength = 0;
   unsigned char extBlock[12] = {};
   int extBlockLength = 0;
+  // SVTIP.DAT as the last parse of the parameter block read it: what it applied and
+  // the lines it ignored, for the operator to see
+  TipOffsetReading tipOffsets;
 };
 
 // link set-up (port 1 at 9600) and every setting at its default; no i/o

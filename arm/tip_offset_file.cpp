@@ -7,6 +7,7 @@
 
 namespace {
 const char kDelimiters[] = " =";
+const char* const kKeys[] = {"D5Delta", "D4Delta", "A5Delta"};
 
 // the next field of s: its start and length (length 0 when none is left)
 const char* nextField(const char* s, size_t& length) {
@@ -14,34 +15,81 @@ const char* nextField(const char* s, size_t& length) {
   length = std::strcspn(s, kDelimiters);
   return s;
 }
+
+bool isLineEnd(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
+std::string withoutLineEnd(const char* s) {
+  std::string t(s);
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+  return t;
+}
+
+// a field glued to its value by a tab, such as "D5Delta<tab>0.5": the key it starts with
+const char* keyBeforeTab(const char* field, size_t length) {
+  for (const char* key : kKeys) {
+    const size_t n = std::strlen(key);
+    if (length > n && std::strncmp(field, key, n) == 0 && field[n] == '\t') return key;
+  }
+  return nullptr;
+}
 }  // namespace
 
-void applyTipOffsetLine(const char* line, TipOffsets& offsets) {
-  size_t keyLength = 0, valueLength = 0;
+double* tipOffsetTarget(const char* line, TipOffsets& offsets) {
+  size_t keyLength = 0;
   const char* key = nextField(line, keyLength);
-  const char* value = nextField(key + keyLength, valueLength);
-  if (keyLength == 0 || valueLength == 0) return;
+  // the line end is part of the last field when it is read with it
+  while (keyLength > 0 && isLineEnd(key[keyLength - 1])) --keyLength;
   const auto is = [&](const char* name) {
     return keyLength == std::strlen(name) && std::strncmp(key, name, keyLength) == 0;
   };
-  double* target = is("D5Delta")   ? &offsets.d5Delta
-                   : is("D4Delta") ? &offsets.d4Delta
-                   : is("A5Delta") ? &offsets.a5Delta
-                                   : nullptr;
-  if (!target) return;
-  // the number ends where the digits end (the line end or a comment may follow);
-  // a value that is no finite number leaves the offset as it was
-  char* end = nullptr;
-  const double v = std::strtod(value, &end);
-  if (end != value && std::isfinite(v)) *target = v;
+  return is(kKeys[0])   ? &offsets.d5Delta
+         : is(kKeys[1]) ? &offsets.d4Delta
+         : is(kKeys[2]) ? &offsets.a5Delta
+                        : nullptr;
 }
 
-bool readTipOffsetFile(const char* path, TipOffsets& offsets) {
+std::string applyTipOffsetLine(const char* line, TipOffsets& offsets) {
+  size_t keyLength = 0, valueLength = 0;
+  const char* key = nextField(line, keyLength);
+  double* target = tipOffsetTarget(line, offsets);
+  if (!target) {
+    const char* glued = keyBeforeTab(key, keyLength);
+    if (glued)
+      return std::string("a tab does not separate ") + glued +
+             " from its value (use a blank or '=')";
+    return "";
+  }
+  const char* value = nextField(key + keyLength, valueLength);
+  if (valueLength == 0 || isLineEnd(*value)) return "no value";
+  // the number ends where the digits end (the line end or a comment may follow)
+  char* end = nullptr;
+  const double v = std::strtod(value, &end);
+  if (end == value) return "not a number";
+  if (!std::isfinite(v)) return "not a finite number";
+  if (std::fabs(v) > kMaxTipOffsetInches) {
+    char why[128];
+    std::snprintf(why, sizeof why,
+                  "%g inches is more than a stylus can be off by (%g inches at most)", v,
+                  kMaxTipOffsetInches);
+    return why;
+  }
+  *target = v;
+  return "";
+}
+
+TipOffsetReading readTipOffsetFile(const char* path) {
+  TipOffsetReading reading;
   FILE* f = std::fopen(path, "r");
-  if (!f) return false;
+  if (!f) return reading;
+  reading.found = true;
   // a 200-byte buffer: a longer line is taken as several lines of at most 199 characters
-  char line[200];
-  while (std::fgets(line, sizeof line, f)) applyTipOffsetLine(line, offsets);
+  char piece[200];
+  int line = 1;
+  while (std::fgets(piece, sizeof piece, f)) {
+    std::string why = applyTipOffsetLine(piece, reading.offsets);
+    if (!why.empty()) reading.ignored.push_back({line, withoutLineEnd(piece), std::move(why)});
+    if (std::strchr(piece, '\n')) ++line;
+  }
   std::fclose(f);
-  return true;
+  return reading;
 }

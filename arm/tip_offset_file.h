@@ -1,8 +1,14 @@
 #pragma once
 // the optional stylus tip-offset file: one "key value" per line, values in inches.
 // fields are separated by any run of blanks and '=' (not tabs); keys match exactly.
+#include <string>
+#include <vector>
 
 constexpr const char* kTipOffsetFileName = "SVTIP.DAT";
+
+// no bent or re-seated stylus is off by more than this; a larger value is a typing slip
+// or a damaged file, and taking it would turn every point into nonsense
+constexpr double kMaxTipOffsetInches = 3.0;
 
 struct TipOffsets {
   double d5Delta = 0;  // added to D[5]
@@ -10,9 +16,28 @@ struct TipOffsets {
   double a5Delta = 0;  // added to A[5]
 };
 
-// applies one line to the offsets; lines without a known key and a number change nothing
-void applyTipOffsetLine(const char* line, TipOffsets& offsets);
+// a line of the file that names a setting but was not taken, and why
+struct IgnoredTipOffsetLine {
+  int line = 0;      // from 1
+  std::string text;  // without its line end
+  std::string reason;
+};
 
-// reads the whole file, the later of two lines with the same key winning;
-// false (offsets untouched) when the file cannot be opened
-bool readTipOffsetFile(const char* path, TipOffsets& offsets);
+struct TipOffsetReading {
+  bool found = false;  // the file exists and was read
+  TipOffsets offsets;  // what was applied; 0 for a key no line set
+  std::vector<IgnoredTipOffsetLine> ignored;
+};
+
+// which setting a line is about: a pointer to its field of `offsets`, or nullptr when
+// the line is blank or names no setting
+double* tipOffsetTarget(const char* line, TipOffsets& offsets);
+
+// applies one line to the offsets. "" when the line was taken or names no setting;
+// otherwise the reason it was ignored (no value, not a number, not finite, too large),
+// and the offsets keep what they were
+std::string applyTipOffsetLine(const char* line, TipOffsets& offsets);
+
+// reads the whole file, the later of two valid lines with the same key winning; a
+// missing file gives found false and no offsets
+TipOffsetReading readTipOffsetFile(const char* path);

@@ -1,12 +1,25 @@
 #include "model/digitizer_application.h"
 
 #include "model/log_message.h"
+#include "model/operator_messages.h"
 #include "model/reference_frame.h"
 
 namespace {
 // the first layer of a muscle gets points that make its frame the identity
 const ReferencePoints kDefaultReferencePoints = {Point3{10, 0, 0}, Point3{0, 0, 0},
                                                  Point3{0, 0, 10}};
+
+// a stylus correction ignored silently would leave every point off without a word
+void reportTipOffsets(const TipOffsetReading& r) {
+  if (!r.found) return;
+  const TipOffsets& t = r.offsets;
+  tellOperator(MessageKind::info,
+               "Stylus corrections from %s: D5Delta %g, D4Delta %g, A5Delta %g inches.\n",
+               kTipOffsetFileName, t.d5Delta, t.d4Delta, t.a5Delta);
+  for (const IgnoredTipOffsetLine& l : r.ignored)
+    tellOperator(MessageKind::error, "%s line %d ignored: %s: \"%s\"\n", kTipOffsetFileName, l.line,
+                 l.reason.c_str(), l.text.c_str());
+}
 }  // namespace
 
 DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
@@ -16,10 +29,12 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
   installConsoleHandlers(arm_);
   setLengthUnit(arm_, "mm");
   // the message names the port and rate asked for, even when a prompt changed them
-  if (armConnect(arm_, port, baud) == HciStatus::ok)
+  if (armConnect(arm_, port, baud) == HciStatus::ok) {
     logMessage("Successfully connected to arm at COM%i baud rate %i.\n", port_, baud_);
-  else
+    reportTipOffsets(arm_.tipOffsets);
+  } else {
     logMessage("Unable to connect to digitizer arm!\n");
+  }
 }
 
 // harmless when the port was never opened

@@ -85,6 +85,19 @@ TEST_F(ArmSessionTest, TipOffsetFileAdjustsTheFreshBlockOnce) {
   }
 }
 
+// one absurd value used to make every point nan; it is ignored and kept for the operator
+TEST_F(ArmSessionTest, ImplausibleTipOffsetLeavesTheGeometryAlone) {
+  setLengthUnit(s, "mm");
+  holdBlock(s, blockWith({{17, 4000}}));
+  writeFile("SVTIP.DAT", "D5Delta 1e40\nA5Delta=0.5\n");
+  ASSERT_TRUE(parseParameterBlock(s));
+  EXPECT_EQ(s.D[5], float(4000 / 1000.0 * 25.4));
+  EXPECT_NEAR(s.A[5], 12.7, 1e-5);
+  ASSERT_TRUE(s.tipOffsets.found);
+  ASSERT_EQ(s.tipOffsets.ignored.size(), 1u);
+  EXPECT_EQ(s.tipOffsets.ignored[0].line, 1);
+}
+
 TEST_F(ArmSessionTest, BlockOfWrongLengthChangesNothing) {
   s.A[0] = 7;
   holdBlock(s, blockWith({{6, 5000}}).substr(0, 34));

@@ -14,43 +14,73 @@ TEST(TipOffsetFile, LineRules) {
   const Case cases[] = {
       {"D5Delta=0.5\n", 0.5, 0, 0},
       {"D5Delta 0.5\n", 0.5, 0, 0},
-      {"  D4Delta = =  0.25\n", 0, 0.25, 0},      // any run of blanks and '='
-      {"d5delta=0.5\n", 0, 0, 0},                 // case-sensitive
-      {"D5DeltaX=0.5\n", 0, 0, 0},                // the whole first field must match
-      {"D5Delta\t0.5\n", 0, 0, 0},                // a tab does not separate
-      {"A5Delta=1\nA5Delta=2\n", 0, 0, 2},        // the later line wins
-      {"D5Delta=\nD4Delta\n\n=\n", 0, 0, 0},      // key without value, empty lines
-      {"D5Delta=0.5\nD5Delta=abc\n", 0.5, 0, 0},  // no number keeps the earlier value
-      {"A5Delta=-1.5inches\n", 0, 0, -1.5},       // trailing characters ignored
+      {"  D4Delta = =  0.25\n", 0, 0.25, 0},       // any run of blanks and '='
+      {"d5delta=0.5\n", 0, 0, 0},                  // case-sensitive
+      {"D5DeltaX=0.5\n", 0, 0, 0},                 // the whole first field must match
+      {"D5Delta\t0.5\n", 0, 0, 0},                 // a tab does not separate
+      {"A5Delta=1\nA5Delta=2\n", 0, 0, 2},         // the later line wins
+      {"D5Delta=\nD4Delta\n\n=\n", 0, 0, 0},       // key without value, empty lines
+      {"D5Delta=0.5\nD5Delta=abc\n", 0.5, 0, 0},   // no number keeps the earlier value
+      {"A5Delta=-1.5inches\n", 0, 0, -1.5},        // trailing characters ignored
+      {"D5Delta=0.1\nD5Delta=1e40\n", 0.1, 0, 0},  // implausible: the earlier value stays
+      {"D4Delta=-3\nA5Delta 3.01\n", 0, -3, 0},    // a few inches at most
+      {"D5Delta=inf\nD4Delta=nan\nA5Delta=1e999\n", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TempDir dir;
     writeFile(dir.file("SVTIP.DAT"), c.text);
-    TipOffsets t;
-    ASSERT_TRUE(readTipOffsetFile(dir.file("SVTIP.DAT").c_str(), t));
-    EXPECT_DOUBLE_EQ(t.d5Delta, c.d5);
-    EXPECT_DOUBLE_EQ(t.d4Delta, c.d4);
-    EXPECT_DOUBLE_EQ(t.a5Delta, c.a5);
+    const TipOffsetReading r = readTipOffsetFile(dir.file("SVTIP.DAT").c_str());
+    ASSERT_TRUE(r.found);
+    EXPECT_DOUBLE_EQ(r.offsets.d5Delta, c.d5);
+    EXPECT_DOUBLE_EQ(r.offsets.d4Delta, c.d4);
+    EXPECT_DOUBLE_EQ(r.offsets.a5Delta, c.a5);
   }
+}
+
+// every line that names a setting and is not taken is reported with its number and why;
+// lines about something else (comments, other keys) are no concern of the operator's
+TEST(TipOffsetFile, IgnoredLinesSayWhy) {
+  TempDir dir;
+  writeFile(dir.file("SVTIP.DAT"),
+            "# stylus 2\nD5Delta 1e40\nD4Delta=\nA5Delta=abc\nD5Delta\t0.5\r\n"
+            "A5Delta=nan\nD4Delta=0.02\nOther 7\n");
+  const TipOffsetReading r = readTipOffsetFile(dir.file("SVTIP.DAT").c_str());
+  ASSERT_EQ(r.ignored.size(), 5u);
+  const struct {
+    int line;
+    const char* text;
+    const char* reasonPart;
+  } want[] = {{2, "D5Delta 1e40", "more than a stylus can be off by"},
+              {3, "D4Delta=", "no value"},
+              {4, "A5Delta=abc", "not a number"},
+              {5, "D5Delta\t0.5", "a tab does not separate D5Delta"},
+              {6, "A5Delta=nan", "not a finite number"}};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(r.ignored[i].line, want[i].line);
+    EXPECT_EQ(r.ignored[i].text, want[i].text);
+    EXPECT_NE(r.ignored[i].reason.find(want[i].reasonPart), std::string::npos)
+        << r.ignored[i].reason;
+  }
+  EXPECT_DOUBLE_EQ(r.offsets.d4Delta, 0.02);
+  EXPECT_EQ(r.offsets.d5Delta, 0);
 }
 
 // lines are read 199 characters at a time, so the rest of a long line counts as a line
 TEST(TipOffsetFile, LongLineIsReadInPiecesOf199) {
   TempDir dir;
   writeFile(dir.file("SVTIP.DAT"), "A5Delta=3" + std::string(190, ' ') + "D5Delta=2\n" +
-                                       std::string(199, 'x') + "D4Delta=7\n");
-  TipOffsets t;
-  ASSERT_TRUE(readTipOffsetFile(dir.file("SVTIP.DAT").c_str(), t));
-  EXPECT_EQ(t.a5Delta, 3);
-  EXPECT_EQ(t.d5Delta, 2);
-  EXPECT_EQ(t.d4Delta, 7);
+                                       std::string(199, 'x') + "D4Delta=1\n");
+  const TipOffsetReading r = readTipOffsetFile(dir.file("SVTIP.DAT").c_str());
+  EXPECT_EQ(r.offsets.a5Delta, 3);
+  EXPECT_EQ(r.offsets.d5Delta, 2);
+  EXPECT_EQ(r.offsets.d4Delta, 1);
 }
 
 TEST(TipOffsetFile, MissingFileIsNoError) {
   TempDir dir;
-  TipOffsets t;
-  t.d5Delta = 9;
-  EXPECT_FALSE(readTipOffsetFile(dir.file("SVTIP.DAT").c_str(), t));
-  EXPECT_EQ(t.d5Delta, 9);
+  const TipOffsetReading r = readTipOffsetFile(dir.file("SVTIP.DAT").c_str());
+  EXPECT_FALSE(r.found);
+  EXPECT_EQ(r.offsets.d5Delta, 0);
+  EXPECT_TRUE(r.ignored.empty());
 }

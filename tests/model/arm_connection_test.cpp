@@ -9,6 +9,7 @@
 #include "arm/tick.h"
 #include "model/digitizer_application.h"
 #include "model/log_message.h"
+#include "model/operator_messages.h"
 #include "tests/support/line_speed.h"
 #include "tests/support/scripted_module.h"
 #include "tests/support/slow_tick.h"
@@ -63,6 +64,28 @@ TEST_F(ArmConnectionTest, PortAndRateTypedAtThePrompt) {
   }
   EXPECT_EQ(logged, "Disconnecting from arm.\n");
   EXPECT_TRUE(module.peer().waitForReceived("\xC5", 2000));  // session ended
+}
+
+// a tip-offset line that is not taken is told to the operator, not dropped in silence
+TEST_F(ArmConnectionTest, IgnoredTipOffsetLinesAreTold) {
+  ModuleReplies r;
+  r.paramBlock = parameterBlock(std::vector<int>(18, 0));
+  ScriptedModule module(r);
+  ASSERT_TRUE(module.peer().ok());
+  module.start();
+  setSerialDeviceName(1, module.peer().slavePath());
+  writeFile("SVTIP.DAT", "D5Delta 1e40\nA5Delta=0.1\n");
+  clearOperatorMessages();
+  DigitizerApplication app(1, 9600);
+  EXPECT_NEAR(app.armSession().A[5], 2.54, 1e-5);
+  EXPECT_EQ(app.armSession().D[5], 0);
+  std::string told;
+  for (const OperatorMessage& m : operatorMessagesSince(0))
+    told += (m.kind == MessageKind::error ? "error: " : "info: ") + m.text + "\n";
+  EXPECT_EQ(told,
+            "info: Stylus corrections from SVTIP.DAT: D5Delta 0, D4Delta 0, A5Delta 0.1 inches.\n"
+            "error: SVTIP.DAT line 1 ignored: 1e+40 inches is more than a stylus can be off by "
+            "(3 inches at most): \"D5Delta 1e40\"\n");
 }
 
 TEST_F(ArmConnectionTest, RunsOnWithoutAnArm) {
