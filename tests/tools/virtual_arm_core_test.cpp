@@ -9,6 +9,7 @@
 #include "tools/virtual_arm/inverse_kinematics.h"
 #include "tools/virtual_arm/module_protocol.h"
 #include "tools/virtual_arm/point_file.h"
+#include "tools/virtual_arm/stylus_pose.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -57,6 +58,39 @@ TEST(VirtualArmKinematics, ReachesRandomReachablePointsAndRefusesDistantOnes) {
       EXPECT_EQ(out[0], 9);
     }
   }
+}
+
+// a miscalibrated stylus: the block reports the arm as built, the tip is where the true
+// stylus puts it, and a stylus pose holds the true tip and the stylus direction
+TEST(VirtualArmKinematics, StylusOffsetsMoveOnlyTheTrueTip) {
+  ArmGeometry g = defaultArmGeometry(false);
+  const std::string block = parameterBlock(g);
+  g.stylusD5 = 2, g.stylusD4 = -1.5, g.stylusA5 = 0.75;
+  EXPECT_EQ(parameterBlock(g), block);
+  const double q[6] = {0.1, -0.5, 0.3, 0.2, -2.8, 0.4};
+  const Point3 axis = stylusAxis(g, q);
+  EXPECT_NEAR(length(axis), 1, 1e-9);
+  // the tip moves along the stylus with d5, and with d4 and a5 across it
+  const ArmGeometry built = reportedGeometry(g);
+  const Point3 off = forwardTip(g, q) - forwardTip(built, q);
+  EXPECT_NEAR(dot(off, axis), 2, 1e-9);
+  EXPECT_NEAR(length(off), std::sqrt(4 + 1.5 * 1.5 + 0.75 * 0.75), 1e-9);
+
+  const Point3 pivot{300, 0, 100};
+  double start[6];
+  ASSERT_TRUE(solveTipPosition(g, pivot, q, start));
+  const Point3 rest = stylusAxis(g, start);
+  for (double tilt : {0.0, 0.2, 0.5}) {
+    const Point3 e = cross(rest, Point3{0, 0, 1});
+    const Point3 want = rest * std::cos(tilt) + e * (std::sin(tilt) / length(e));
+    double pose[6];
+    ASSERT_TRUE(solveStylusPose(g, pivot, want, start, pose)) << tilt;
+    EXPECT_LE(length(forwardTip(g, pose) - pivot), 0.01);
+    EXPECT_LE(length(stylusAxis(g, pose) - want), 2e-4);
+  }
+  double untouched[6] = {9, 9, 9, 9, 9, 9};
+  EXPECT_FALSE(solveStylusPose(g, {0, 0, 900}, rest, start, untouched));
+  EXPECT_EQ(untouched[0], 9);
 }
 
 TEST(VirtualArmKinematics, EncoderCountsWrapOnceAroundTheTurn) {
@@ -168,14 +202,44 @@ TEST(VirtualArmControl, ParsesCommandsAndRefusesMalformedLines) {
   ASSERT_EQ(parseControlLine("fault silence 300", c, error), ParseOutcome::command);
   EXPECT_EQ(c.fault, FaultKind::silence);
   EXPECT_EQ(c.count, 300);
+  ASSERT_EQ(parseControlLine("pivot 300 0 100 25", c, error), ParseOutcome::command);
+  EXPECT_EQ(c.kind, CommandKind::pivot);
+  EXPECT_EQ(c.values[3], 25);
+  EXPECT_EQ(c.count, 60);  // poses by default
+  EXPECT_EQ(c.values[4], 0);
+  ASSERT_EQ(parseControlLine("pivot 300 0 100 25 12 -2.5", c, error), ParseOutcome::command);
+  EXPECT_EQ(c.count, 12);
+  EXPECT_EQ(c.values[4], -2.5);
   EXPECT_EQ(parseControlLine("   ", c, error), ParseOutcome::empty);
   EXPECT_EQ(parseControlLine("# a note", c, error), ParseOutcome::empty);
-  for (const char* bad :
-       {"move 1 2",   "move 1 2 x",    "move 1 2 nan",    "joints 1 2 3 4 5", "press 3",
-        "click",      "click 1 2",     "wait 0",          "wait -1",          "wait 1.5",
-        "trace",      "trace f 0",     "trace f 1 1 1",   "frame f 1",        "fault",
-        "fault loud", "fault silence", "fault silence 0", "quit now",         "where 1",
-        "MOVE 1 2 3", "jump"}) {
+  for (const char* bad : {"move 1 2",
+                          "move 1 2 x",
+                          "move 1 2 nan",
+                          "joints 1 2 3 4 5",
+                          "press 3",
+                          "click",
+                          "click 1 2",
+                          "wait 0",
+                          "wait -1",
+                          "wait 1.5",
+                          "trace",
+                          "trace f 0",
+                          "trace f 1 1 1",
+                          "frame f 1",
+                          "fault",
+                          "fault loud",
+                          "fault silence",
+                          "fault silence 0",
+                          "quit now",
+                          "where 1",
+                          "MOVE 1 2 3",
+                          "jump",
+                          "pivot 1 2 3",
+                          "pivot 1 2 3 0",
+                          "pivot 1 2 3 61",
+                          "pivot 1 2 3 20 1",
+                          "pivot 1 2 3 20 10 x",
+                          "pivot 1 2 3 20 10 1 1"}) {
     error.clear();
     EXPECT_EQ(parseControlLine(bad, c, error), ParseOutcome::error) << bad;
     EXPECT_FALSE(error.empty()) << bad;

@@ -176,3 +176,50 @@ TEST(VirtualArmSession, AWrongEchoEndsTheConnectionWithATimeout) {
   EXPECT_EQ(host.timeouts, 1);
   EXPECT_EQ(arm.result(), "ok sent a wrong echo");
 }
+
+// a miscalibrated stylus pivoting: the block reports the arm as built, button 1 is held
+// from the first pose to the last, and every pose the host sees has the true tip on the
+// point (the second half of a slipping sweep on the slipped point) while the tips the host
+// computes spread, since it does not know the offsets
+TEST(VirtualArmSession, PivotKeepsTheTrueTipWhileTheStylusSwings) {
+  VirtualArmOptions o;
+  o.baud = 115200;
+  o.stylusD5 = 3, o.stylusD4 = -2, o.stylusA5 = 1;
+  RunningArm arm(o);
+  Host host;
+  ASSERT_EQ(connectPatiently(host.s, 1, 115200), HciStatus::ok);
+  EXPECT_NEAR(host.s.D[5], 88.9, 1e-4);
+  ArmGeometry truth = defaultArmGeometry(false);
+  truth.stylusD5 = 3, truth.stylusD4 = -2, truth.stylusA5 = 1;
+  const Point3 pivot{300, 20, 90};
+  for (double slip : {0.0, 3.0}) {
+    SCOPED_TRACE(slip);
+    arm.send("pivot 300 20 90 30 24 " + std::to_string(slip));
+    std::string r;
+    bool released = false;
+    double farthestHost = 0;
+    std::vector<Point3> trueTips;
+    while (r.empty()) {
+      ASSERT_EQ(host.sample(), HciStatus::ok);
+      r = arm.resultIfReady();
+      if (!(host.s.link.buttons & 1)) {
+        released = !trueTips.empty();
+        continue;
+      }
+      ASSERT_FALSE(released) << "button 1 went up in the middle of the sweep";
+      double q[6];
+      for (int k = 0; k < 6; ++k) q[k] = host.s.jointAngles[k];
+      trueTips.push_back(forwardTip(truth, q));
+      const Point3 seen{host.s.tip[0], host.s.tip[1], host.s.tip[2]};
+      farthestHost = std::max(farthestHost, length(seen - trueTips.front()));
+    }
+    EXPECT_EQ(r, "ok pivoted 24 poses about 300.000 20.000 90.000");
+    ASSERT_GE(trueTips.size(), 24u);
+    EXPECT_GT(farthestHost, 1.0);
+    // encoder counts keep the true tip within a few tenths of a millimetre
+    EXPECT_LT(length(trueTips.front() - pivot), 0.3);
+    EXPECT_LT(length(trueTips.back() - (pivot + Point3{slip, 0, 0})), 0.3);
+    for (const Point3& t : trueTips)
+      EXPECT_LT(std::min(length(t - pivot), length(t - (pivot + Point3{slip, 0, 0}))), 0.3);
+  }
+}

@@ -77,12 +77,20 @@ Point3 forwardTip(const ArmGeometry& g, const double angles[kJoints]) {
   Frame p = identity();
   for (int i = 0; i < kJoints; ++i) {
     // each link: twist and length first, then the joint rotation and the offset
-    Frame link = times(rotX(wireAngle(g.twist[i])), shift(wireLengthMm(g.length[i]), 0, 0));
+    const double length = wireLengthMm(g.length[i]) + (i == 5 ? g.stylusA5 : 0);
+    const double offset =
+        wireLengthMm(g.offset[i]) + (i == 5 ? g.stylusD5 : 0) - (i == 4 ? g.stylusD4 : 0);
+    Frame link = times(rotX(wireAngle(g.twist[i])), shift(length, 0, 0));
     if (i == 2) link = times(link, rotY(wireAngle(g.beta)));
-    link = times(times(link, rotZ(angles[i])), shift(0, 0, wireLengthMm(g.offset[i])));
+    link = times(times(link, rotZ(angles[i])), shift(0, 0, offset));
     p = times(p, link);
   }
   return {p.m[0][3], p.m[1][3], p.m[2][3]};
+}
+
+ArmGeometry reportedGeometry(ArmGeometry g) {
+  g.stylusD5 = g.stylusD4 = g.stylusA5 = 0;
+  return g;
 }
 
 int angleToCount(double radians) {

@@ -14,6 +14,10 @@ struct ArmGeometry {
   int length[kJoints];  // link length, 1/1000 inch
   int offset[kJoints];  // link offset, 1/1000 inch
   int beta;             // extra rotation of the third link, pi/32768 rad
+  // how far the true stylus differs from what the parameter block reports, mm, in the
+  // sense of the host's tip-offset file: d5 added to the last offset, d4 subtracted from
+  // the fifth, a5 added to the last length. the block never shows it; the tip does
+  double stylusD5 = 0, stylusD4 = 0, stylusA5 = 0;
 };
 
 // the arm we build; withBeta gives the third link a small extra rotation (1 degree)
@@ -27,8 +31,10 @@ std::string extendedBlock(const ArmGeometry& g);
 double wireAngle(int word);     // radians
 double wireLengthMm(int word);  // millimetres
 
-// stylus tip in the arm's base axes (mm) for joint angles in radians
+// the true stylus tip in the arm's base axes (mm) for joint angles in radians
 Point3 forwardTip(const ArmGeometry& g, const double angles[kJoints]);
+// the same geometry as the parameter block reports it: the stylus as built, no offsets
+ArmGeometry reportedGeometry(ArmGeometry g);
 
 // encoder count of an angle (nearest count, one full turn wraps to 0) and back
 int angleToCount(double radians);

@@ -47,6 +47,17 @@ ParseOutcome parseControlLine(const std::string& line, ControlCommand& out, std:
     for (int k = 0; k < 3; ++k)
       if (!number(w[k + 1], c.values[k])) return fail(error, "not a coordinate: " + w[k + 1]);
     c.kind = CommandKind::move;
+  } else if (verb == "pivot") {
+    if (args < 4 || args > 6) return fail(error, "pivot takes X Y Z ANGLE [POSES [SLIP]]");
+    for (int k = 0; k < 4; ++k)
+      if (!number(w[k + 1], c.values[k])) return fail(error, "not a number: " + w[k + 1]);
+    if (!(c.values[3] > 0 && c.values[3] <= 60))
+      return fail(error, "the cone's half-angle is 0 to 60 degrees");
+    c.count = 60;
+    if (args >= 5 && !whole(w[5], 2, 10000, c.count))
+      return fail(error, "pivot takes 2 to 10000 poses");
+    if (args == 6 && !number(w[6], c.values[4])) return fail(error, "not a slip in mm: " + w[6]);
+    c.kind = CommandKind::pivot;
   } else if (verb == "where" || verb == "quit") {
     if (args != 0) return fail(error, verb + " takes no arguments");
     c.kind = verb == "where" ? CommandKind::where : CommandKind::quit;

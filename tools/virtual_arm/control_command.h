@@ -13,15 +13,17 @@ enum class CommandKind {
   trace,
   frame,
   fault,
+  pivot,
   quit
 };
 enum class FaultKind { stray, header, corrupt, echo, silence };
 
 struct ControlCommand {
   CommandKind kind = CommandKind::where;
-  double values[6] = {};    // joints: degrees; move: x y z in mm (arm axes)
+  double values[6] = {};    // joints: degrees; move: x y z in mm (arm axes); pivot: x y z,
+                            // cone half-angle (degrees), slip (mm)
   int button = 0;           // 1 or 2
-  long count = 0;           // wait: packets; silence: milliseconds
+  long count = 0;           // wait: packets; silence: milliseconds; pivot: poses
   std::string path;         // trace and frame: the point file
   int head = 0, layer = 0;  // 1-based; 0 means every one
   FaultKind fault = FaultKind::stray;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +22,16 @@ void onSignal(int) { stopRequested.store(true); }
 int usage() {
   std::fprintf(stderr,
                "usage: virtual-arm [--link DIR | --no-link] [--port N] [--baud RATE]\n"
-               "                   [--no-pacing] [--beta] [--script FILE]\n");
+               "                   [--no-pacing] [--beta] [--script FILE]\n"
+               "                   [--stylus-offset D5 D4 A5]\n");
   return 2;
+}
+
+// a stylus offset in mm: finite and no more than a stylus could be off by
+bool offsetArg(const char* s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s, &end);
+  return end != s && *end == '\0' && std::fabs(out) <= 100;
 }
 
 bool wholeArg(const char* s, long lo, long hi, long& out) {
@@ -54,6 +63,9 @@ int main(int argc, char** argv) {
       options.paced = false;
     else if (a == "--beta")
       options.beta = true;
+    else if (a == "--stylus-offset" && i + 3 < argc && offsetArg(argv[i + 1], options.stylusD5) &&
+             offsetArg(argv[i + 2], options.stylusD4) && offsetArg(argv[i + 3], options.stylusA5))
+      i += 3;
     else if (a == "--script" && hasValue)
       script = argv[++i];
     else

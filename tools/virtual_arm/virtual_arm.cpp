@@ -32,6 +32,9 @@ VirtualArm::VirtualArm(const VirtualArmOptions& options)
     : options_(options),
       geometry_(defaultArmGeometry(options.beta)),
       protocol_(geometry_, ModuleIdentity{options.beta}) {
+  geometry_.stylusD5 = options.stylusD5;
+  geometry_.stylusD4 = options.stylusD4;
+  geometry_.stylusA5 = options.stylusA5;
   // resting pose: the stylus held 30 cm in front of the base, 10 cm above it
   const double seed[kJoints] = {0, -0.8, 1.6, 0, 0.8, 0};
   for (int k = 0; k < kJoints; ++k) joints_[k] = seed[k];
@@ -41,7 +44,7 @@ VirtualArm::VirtualArm(const VirtualArmOptions& options)
 Point3 VirtualArm::sentTip() const {
   double q[kJoints];
   for (int k = 0; k < kJoints; ++k) q[k] = countToAngle(angleToCount(joints_[k]));
-  return forwardTip(geometry_, q);
+  return forwardTip(reportedGeometry(geometry_), q);
 }
 
 MotionState VirtualArm::motionState(double now) const {
@@ -57,7 +60,13 @@ std::string VirtualArm::describePose() const {
   const Point3 t = sentTip();
   std::string s = format("tip %.3f %.3f %.3f joints", t.x, t.y, t.z);
   for (double q : joints_) s += format(" %.3f", q * 180 / kPi, 0, 0);
-  return s + " buttons " + std::to_string(buttons_);
+  s += " buttons " + std::to_string(buttons_);
+  // a miscalibrated stylus: where the tip really is, which the host cannot know
+  if (geometry_.stylusD5 != 0 || geometry_.stylusD4 != 0 || geometry_.stylusA5 != 0) {
+    const Point3 truth = forwardTip(geometry_, joints_);
+    s += format(" true tip %.3f %.3f %.3f", truth.x, truth.y, truth.z);
+  }
+  return s;
 }
 
 void VirtualArm::reply(const std::string& text) {
@@ -270,7 +279,7 @@ void VirtualArm::execute(const std::string& line) {
       return;
     case CommandKind::wait: {
       Step w(Step::awaitPackets);
-      w.target = motionSent_ + c.count;
+      w.target = c.count;
       steps_.push_back(w);
       done.text = "ok waited " + std::to_string(c.count);
       steps_.push_back(done);
@@ -279,6 +288,9 @@ void VirtualArm::execute(const std::string& line) {
     case CommandKind::trace:
     case CommandKind::frame:
       if (!planPoints(c, error)) reply("error: " + error);
+      return;
+    case CommandKind::pivot:
+      if (!planPivot(c, error)) reply("error: " + error);
       return;
     case CommandKind::fault: {
       Step f(Step::injectFault);
@@ -320,6 +332,11 @@ bool VirtualArm::advance(double now) {
         }
         break;
       case Step::awaitPackets:
+        // counted from when the step begins, so a planned sequence can wait too
+        if (!s.started) {
+          s.started = true;
+          s.target += motionSent_;
+        }
         if (motionSent_ < s.target) return true;
         break;
       case Step::injectFault:

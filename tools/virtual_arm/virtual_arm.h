@@ -14,6 +14,9 @@ struct VirtualArmOptions {
   int baud = 19200;   // pacing only: the module can't see the host's line speed
   bool paced = true;  // replies at the line rate (8N1, ten bits a byte)
   bool beta = false;  // firmware says "Beta"; the third link gets its extra rotation
+  // the true stylus differs from the reported one by these (mm, as in the host's
+  // tip-offset file: d5 added, d4 subtracted, a5 added)
+  double stylusD5 = 0, stylusD4 = 0, stylusA5 = 0;
 };
 
 class VirtualArm {
@@ -24,8 +27,10 @@ class VirtualArm {
   // only stops the reading) with echoes and results on replyFd, until `quit` or stop
   void run(int masterFd, int controlFd, int replyFd, const std::atomic<bool>& stop);
 
+  // the true geometry (with the stylus offsets, which the parameter block does not show)
   const ArmGeometry& geometry() const { return geometry_; }
-  // the tip as the host computes it: from the encoder counts sent
+  // the tip as the host computes it: from the encoder counts sent, with the reported
+  // geometry
   Point3 sentTip() const;
 
  private:
@@ -38,7 +43,8 @@ class VirtualArm {
     bool down = false;
     FaultKind fault = FaultKind::stray;
     int click = 0;       // planning only: a click of this button follows
-    long target = 0;     // packets / faults: counter to reach; silence: end in ms
+    long target = 0;     // packets: how many, then the counter to reach; faults: counter to
+                         // reach; silence: milliseconds
     long requests = -1;  // shown: request count once the packet went out
     int shown = 0;       // shown: packets seen so far, each followed by a request
     bool started = false;
@@ -57,6 +63,8 @@ class VirtualArm {
   void execute(const std::string& line);
   bool advance(double now);  // runs steps while they can; false once `quit` ran
   bool planPoints(const ControlCommand& c, std::string& error);
+  // the pivoting sweep (virtual_arm_pivot.cpp)
+  bool planPivot(const ControlCommand& c, std::string& error);
   void planClick(int button);
   void reply(const std::string& text);
   MotionState motionState(double now) const;

@@ -1,0 +1,83 @@
+// the pivoting sweep: the true tip stays on a point while the stylus swings through a
+// cone of directions, button 1 held from before the first pose until after the last.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "tools/virtual_arm/inverse_kinematics.h"
+#include "tools/virtual_arm/stylus_pose.h"
+#include "tools/virtual_arm/virtual_arm.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kPacketsPerPose = 2;  // each pose is in at least one packet built after it
+
+Point3 unit(Point3 v) { return v * (1 / length(v)); }
+
+// the sweep's k-th direction: two turns round the cone's axis, tilting between 40 % and
+// all of the half-angle, so the stylus turns about every axis across the axis
+Point3 sweepDirection(Point3 axis, double halfAngle, int k, int poses) {
+  const Point3 helper = std::fabs(axis.z) < 0.9 ? Point3{0, 0, 1} : Point3{1, 0, 0};
+  const Point3 e1 = unit(cross(axis, helper));
+  const Point3 e2 = cross(axis, e1);
+  const double phase = 4 * kPi * k / poses;
+  const double tilt = halfAngle * (0.4 + 0.6 * std::fabs(std::sin(phase / 3)));
+  return axis * std::cos(tilt) + (e1 * std::cos(phase) + e2 * std::sin(phase)) * std::sin(tilt);
+}
+}  // namespace
+
+bool VirtualArm::planPivot(const ControlCommand& c, std::string& error) {
+  const Point3 pivot{c.values[0], c.values[1], c.values[2]};
+  const double halfAngle = c.values[3] * kPi / 180;
+  const Point3 slip{c.values[4], 0, 0};
+  const int poses = int(c.count);
+
+  // the cone's axis is the stylus as it is when the tip goes to the point the shortest way
+  double q[kJoints];
+  if (!solveTipPosition(geometry_, pivot, joints_, q)) {
+    error = "out of reach";
+    return false;
+  }
+  const Point3 axis = stylusAxis(geometry_, q);
+  // every pose is solved before anything moves, so a refused sweep changes nothing
+  std::vector<Step> planned;
+  for (int k = 0; k < poses; ++k) {
+    const Point3 target = k >= poses / 2 ? pivot + slip : pivot;
+    if (!solveStylusPose(geometry_, target, sweepDirection(axis, halfAngle, k, poses), q, q)) {
+      char why[96];
+      std::snprintf(why, sizeof why, "pose %d of %d of the sweep is out of reach", k + 1, poses);
+      error = why;
+      return false;
+    }
+    Step pose(Step::setPose);
+    for (int j = 0; j < kJoints; ++j) pose.joints[j] = q[j];
+    planned.push_back(pose);
+  }
+
+  const auto button1 = [&](bool down) {
+    Step set(Step::setButton);
+    set.mask = 1;
+    set.down = down;
+    steps_.push_back(set);
+    Step shown(Step::awaitShown);
+    shown.mask = 1;
+    shown.down = down;
+    steps_.push_back(shown);
+  };
+  steps_.push_back(planned.front());
+  button1(true);
+  for (const Step& pose : planned) {
+    steps_.push_back(pose);
+    Step wait(Step::awaitPackets);
+    wait.target = kPacketsPerPose;
+    steps_.push_back(wait);
+  }
+  button1(false);
+  Step done(Step::report);
+  char text[128];
+  std::snprintf(text, sizeof text, "ok pivoted %d poses about %.3f %.3f %.3f", poses, pivot.x,
+                pivot.y, pivot.z);
+  done.text = text;
+  steps_.push_back(done);
+  return true;
+}
