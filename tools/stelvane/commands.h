@@ -3,3 +3,5 @@
 #include <CLI/CLI.hpp>
 
 void addInfoCommand(CLI::App& program);
+void addArmCommand(CLI::App& program);
+void addCalibrateCommand(CLI::App& program);

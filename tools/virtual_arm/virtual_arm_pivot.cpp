@@ -54,25 +54,29 @@ bool VirtualArm::planPivot(const ControlCommand& c, std::string& error) {
     planned.push_back(pose);
   }
 
-  const auto button1 = [&](bool down) {
-    Step set(Step::setButton);
-    set.mask = 1;
-    set.down = down;
-    steps_.push_back(set);
-    Step shown(Step::awaitShown);
-    shown.mask = 1;
-    shown.down = down;
-    steps_.push_back(shown);
-  };
+  // pressed like a click's press: shown in packets the host has answered, so it cannot
+  // miss it. the release only waits for a packet: a host that ends its sweep on the
+  // first packet showing it asks for no more
+  Step press(Step::setButton);
+  press.mask = 1;
+  press.down = true;
+  Step pressShown(Step::awaitShown);
+  pressShown.mask = 1;
+  pressShown.down = true;
+  Step wait(Step::awaitPackets);
+  wait.target = kPacketsPerPose;
   steps_.push_back(planned.front());
-  button1(true);
+  steps_.push_back(press);
+  steps_.push_back(pressShown);
   for (const Step& pose : planned) {
     steps_.push_back(pose);
-    Step wait(Step::awaitPackets);
-    wait.target = kPacketsPerPose;
     steps_.push_back(wait);
   }
-  button1(false);
+  Step release = press;
+  release.down = false;
+  steps_.push_back(release);
+  wait.target = 1;
+  steps_.push_back(wait);
   Step done(Step::report);
   char text[128];
   std::snprintf(text, sizeof text, "ok pivoted %d poses about %.3f %.3f %.3f", poses, pivot.x,

@@ -1,0 +1,109 @@
+#include "tools/stelvane/arm_link.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "arm/serial_port.h"
+#include "tools/stelvane/command_line.h"
+
+namespace {
+volatile sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+}  // namespace
+
+void addPortAndBaud(CLI::App& command, ArmLinkOptions& options) {
+  command
+      .add_option("PORT_BAUD", options.portAndBaud,
+                  "serial port number n (COMn in the working directory, else /dev/ttyS(n-1)) "
+                  "and baud rate, as for the digitiser; default port 1 at 19200")
+      ->expected(0, 2);
+}
+
+bool connectArm(const std::string& command, const ArmLinkOptions& options, ArmSession& session) {
+  if (options.portAndBaud.size() == 1) {
+    reportError(command, "give the port and the baud rate, or neither");
+    return false;
+  }
+  const int port = options.portAndBaud.empty() ? 1 : options.portAndBaud[0];
+  const int baud = options.portAndBaud.empty() ? 19200 : options.portAndBaud[1];
+  armSetup(session);
+  installConsoleHandlers(session);
+  setLengthUnit(session, "mm");
+  const HciStatus status = armConnect(session, port, baud);
+  if (status != HciStatus::ok) {
+    reportError(command, std::string("unable to connect to the digitizer arm (") +
+                             hciStatusText(status) + ")");
+    armDisconnect(session);
+    return false;
+  }
+  std::printf("Connected to the arm at COM%d, %d baud.\n", session.link.port, session.link.baud);
+  return true;
+}
+
+void printTipOffsets(const TipOffsetReading& r) {
+  char here[PATH_MAX];
+  const char* folder = getcwd(here, sizeof here) ? here : ".";
+  if (!r.found) {
+    std::printf("No %s in %s: the stylus is as the module reports it.\n", kTipOffsetFileName,
+                folder);
+    return;
+  }
+  std::printf("Stylus corrections from %s in %s:\n", kTipOffsetFileName, folder);
+  const struct {
+    const char* key;
+    double inches;
+    const char* effect;
+  } rows[] = {{"D5Delta", r.offsets.d5Delta, "added to link 6's offset"},
+              {"D4Delta", r.offsets.d4Delta, "subtracted from link 5's offset"},
+              {"A5Delta", r.offsets.a5Delta, "added to link 6's length"}};
+  for (const auto& row : rows)
+    std::printf("  %s  %+10.6f in  %+9.3f mm  (%s)\n", row.key, row.inches, row.inches * kMmPerInch,
+                row.effect);
+  for (const IgnoredTipOffsetLine& l : r.ignored)
+    std::printf("  line %d ignored: %s: \"%s\"\n", l.line, l.reason.c_str(), l.text.c_str());
+}
+
+void printArmDescription(const ArmSession& s) {
+  const HciLink& l = s.link;
+  std::printf("Module\n");
+  const struct {
+    int command;
+    const char* text;
+  } texts[] = {{200, l.identity200}, {201, l.identity201}, {202, l.identity202},
+               {203, l.identity203}, {204, l.identity204}, {205, l.identity205},
+               {206, l.identity206}};
+  for (const auto& t : texts) std::printf("  %d  %.*s\n", t.command, kIdentityLen, t.text);
+  std::printf("Geometry in force (mm, degrees)\n  link     twist     length     offset\n");
+  for (int i = 0; i < 6; ++i)
+    std::printf("  %4d  %8.3f  %9.3f  %9.3f\n", i + 1, s.alpha[i] * kDegreesPerRadian, s.A[i],
+                s.D[i]);
+  std::printf("  beta  %8.3f\n", s.beta * kDegreesPerRadian);
+  printTipOffsets(s.tipOffsets);
+  std::fflush(stdout);
+}
+
+void stopOnInterrupt() {
+  struct sigaction sa = {};
+  sa.sa_handler = onInterrupt;  // no SA_RESTART: a prompt waiting for input gives up
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+}
+
+bool stopRequested() { return interrupted != 0; }
+
+bool nextSample(ArmSession& session, int waitMs) {
+  requestSample(session);
+  const HciStatus status = readSample(session);
+  if (status == HciStatus::ok) return true;
+  if (status == HciStatus::packetIncomplete) serialWaitReadable(session.link.port, waitMs);
+  return false;
+}

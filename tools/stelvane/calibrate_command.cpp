@@ -1,0 +1,200 @@
+// stelvane calibrate [PORT BAUD] [--out FILE] [--check]: stylus tip calibration by
+// pivoting. the operator rests the tip in a small conical hole and swings the stylus
+// around it with button 1 held; the SVTIP.DAT corrections and the pivot point that make
+// every sample give the same tip are fitted on the session's own kinematics, and written
+// only when the samples agree well after the fit.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arm/pivot_calibration.h"
+#include "files/tip_offset_writer.h"
+#include "tools/stelvane/arm_link.h"
+#include "tools/stelvane/command_line.h"
+#include "tools/stelvane/commands.h"
+
+namespace {
+constexpr double kMmPerInch = 25.4;
+constexpr double kDefaultMaxResidualMm = 0.5;
+// a fit that lowers the spread by less than this is not worth a new file
+constexpr double kWorthwhileMm = 0.05;
+
+struct CalibrateOptions {
+  ArmLinkOptions link;
+  std::string out = kTipOffsetFileName;
+  bool check = false;
+  double maxResidualMm = kDefaultMaxResidualMm;
+};
+
+void printInstructions() {
+  std::printf(
+      "\nPivot calibration of the stylus tip.\n"
+      "  1. Rest the stylus tip in a small conical hole (a centre-punch mark) on something "
+      "that\n     will not move.\n"
+      "  2. Hold button 1 and swing the stylus around the resting tip: tilt it every way, "
+      "as far\n     as it goes (30 degrees or more), keeping the tip in the hole.\n"
+      "  3. Release button 1 to finish. Ctrl-C cancels.\n"
+      "Waiting for button 1...\n");
+  std::fflush(stdout);
+}
+
+// samples while button 1 is held, from its first press to its release; false when
+// cancelled
+bool collectSweep(ArmSession& session, std::vector<PivotSample>& samples) {
+  PivotProgress progress(session);
+  bool pressed = false;
+  int shownSamples = -1;
+  while (!stopRequested()) {
+    if (!nextSample(session, 20)) continue;
+    const bool down = (session.link.buttons & 1) != 0;
+    if (!down) {
+      if (pressed) break;
+      continue;
+    }
+    pressed = true;
+    PivotSample s;
+    for (int i = 0; i < 6; ++i) s.jointAngles[i] = session.jointAngles[i];
+    samples.push_back(s);
+    progress.add(s);
+    // a handful of updates a second is what the eye follows
+    if (progress.samples() - shownSamples >= 10 || shownSamples < 0) {
+      std::printf("\r  %5d samples, the stylus turned %5.1f degrees ", progress.samples(),
+                  progress.turnDegrees());
+      std::fflush(stdout);
+      shownSamples = progress.samples();
+    }
+  }
+  if (pressed)
+    std::printf("\r  %5d samples, the stylus turned %5.1f degrees \n", progress.samples(),
+                progress.turnDegrees());
+  return !stopRequested();
+}
+
+void printResidual(const char* what, const PivotResidual& r) {
+  std::printf("%s: RMS %.3f mm, largest %.3f mm\n", what, r.rms, r.largest);
+}
+
+void printCorrections(const char* what, const TipOffsets& inches) {
+  std::printf("%s:\n", what);
+  const struct {
+    const char* key;
+    double value;
+  } rows[] = {
+      {"D5Delta", inches.d5Delta}, {"D4Delta", inches.d4Delta}, {"A5Delta", inches.a5Delta}};
+  for (const auto& row : rows)
+    std::printf("  %s  %+10.6f in  %+9.3f mm\n", row.key, row.value, row.value * kMmPerInch);
+}
+
+TipOffsets inInches(const StylusCorrection& mm) {
+  return {mm.d5 / kMmPerInch, mm.d4 / kMmPerInch, mm.a5 / kMmPerInch};
+}
+
+TipOffsets plus(const TipOffsets& a, const TipOffsets& b) {
+  return {a.d5Delta + b.d5Delta, a.d4Delta + b.d4Delta, a.a5Delta + b.a5Delta};
+}
+
+int runCalibrate(const CalibrateOptions& options) {
+  stopOnInterrupt();
+  ArmSession session;
+  if (!connectArm("calibrate", options.link, session)) return kExitFailed;
+  printTipOffsets(session.tipOffsets);
+  printInstructions();
+  std::vector<PivotSample> samples;
+  const bool swept = collectSweep(session, samples);
+  armDisconnect(session);
+  if (!swept) {
+    reportError("calibrate", "cancelled; nothing written");
+    return kExitFailed;
+  }
+
+  const PivotFit fit = fitPivot(session, samples);
+  std::printf("\n");
+  printResidual("Spread of the tips with the geometry in force", fit.before);
+  if (fit.outcome != PivotOutcome::fitted) {
+    reportError("calibrate", fit.reason + (options.check ? "" : "; nothing written"));
+    return kExitFailed;
+  }
+  const TipOffsets fitted = inInches(fit.correction);
+  const TipOffsets total = plus(session.tipOffsets.offsets, fitted);
+  printCorrections("Corrections found (on top of those in force)", fitted);
+  std::printf("Pivot point (mm, arm axes): %.3f %.3f %.3f\n", fit.pivot[0], fit.pivot[1],
+              fit.pivot[2]);
+  printResidual("Spread of the tips after the fit", fit.after);
+
+  if (options.check) {
+    const bool helps =
+        fit.after.rms <= options.maxResidualMm && fit.before.rms - fit.after.rms >= kWorthwhileMm;
+    if (helps)
+      std::printf("A calibration would help: the spread would fall from %.3f to %.3f mm.\n",
+                  fit.before.rms, fit.after.rms);
+    else if (fit.after.rms > options.maxResidualMm)
+      std::printf(
+          "The tips spread by %.3f mm even after the fit (more than %.3f): did the tip "
+          "stay in the hole? Try again before trusting either result.\n",
+          fit.after.rms, options.maxResidualMm);
+    else
+      std::printf(
+          "The stylus is calibrated: a new calibration would change the spread by "
+          "less than %.2f mm.\n",
+          kWorthwhileMm);
+    std::fflush(stdout);
+    return helps ? kExitFound : 0;
+  }
+
+  char why[200];
+  if (fit.after.rms > options.maxResidualMm) {
+    std::snprintf(why, sizeof why,
+                  "the tips still spread by %.3f mm RMS after the fit (at most %.3f allowed, "
+                  "--max-residual): the tip may have slipped; nothing written",
+                  fit.after.rms, options.maxResidualMm);
+    reportError("calibrate", why);
+    return kExitFailed;
+  }
+  for (double v : {total.d5Delta, total.d4Delta, total.a5Delta}) {
+    if (std::fabs(v) > kMaxTipOffsetInches) {
+      std::snprintf(why, sizeof why,
+                    "a correction of %.3f inches is more than a stylus can be off by (%g inches "
+                    "at most); nothing written",
+                    v, kMaxTipOffsetInches);
+      reportError("calibrate", why);
+      return kExitFailed;
+    }
+  }
+  printCorrections(("Corrections written to " + options.out).c_str(), total);
+  std::string error;
+  if (!writeTipOffsetFile(options.out, total, error)) {
+    reportError("calibrate", error);
+    return kExitFailed;
+  }
+  std::printf(
+      "Wrote %s (the previous file, if any, is kept as %s.bak). The digitiser reads it "
+      "when it connects.\n",
+      options.out.c_str(), options.out.c_str());
+  std::fflush(stdout);
+  return 0;
+}
+}  // namespace
+
+void addCalibrateCommand(CLI::App& program) {
+  auto options = std::make_shared<CalibrateOptions>();
+  CLI::App* command = program.add_subcommand(
+      "calibrate",
+      "Stylus tip calibration by pivoting: rest the tip in a small conical hole and swing "
+      "the stylus around it with button 1 held. Fits the SVTIP.DAT corrections and writes "
+      "them when the samples agree.");
+  addPortAndBaud(*command, options->link);
+  command->add_option("--out", options->out,
+                      "the tip-offset file to write (default SVTIP.DAT in the working "
+                      "directory; the corrections in force are always read from there)");
+  command->add_flag("--check", options->check,
+                    "only measure: the spread with the geometry in force, and whether a "
+                    "calibration would help (exit status 1 when it would)");
+  command
+      ->add_option("--max-residual", options->maxResidualMm,
+                   "write only when the tips agree to this RMS spread after the fit, mm")
+      ->default_val(kDefaultMaxResidualMm)
+      ->check(CLI::PositiveNumber);
+  command->callback([options] { finishCommand(runCalibrate(*options)); });
+}
