@@ -15,6 +15,7 @@
 
 namespace {
 constexpr auto kRefresh = std::chrono::milliseconds(50);  // a line a human can read
+constexpr auto kFirstSampleWait = std::chrono::seconds(3);
 
 // the end of standard input ends the display; what is typed is not looked at
 bool inputEnded() {
@@ -33,11 +34,14 @@ int runArm(const ArmLinkOptions& options) {
   std::printf("Live tip (mm, arm axes) and buttons; Ctrl-C or the end of input ends.\n");
   std::fflush(stdout);
 
-  auto shown = std::chrono::steady_clock::now() - kRefresh;
-  bool fresh = false;
-  while (!stopRequested() && !inputEnded()) {
-    fresh = nextSample(session, 20) || fresh;
+  // at least one line is shown, so `stelvane arm < /dev/null` is a one-shot check
+  const auto start = std::chrono::steady_clock::now();
+  auto shown = start - kRefresh;
+  bool fresh = false, anyShown = false;
+  while (!stopRequested()) {
     const auto now = std::chrono::steady_clock::now();
+    if ((anyShown || now - start > kFirstSampleWait) && inputEnded()) break;
+    fresh = nextSample(session, 20) || fresh;
     if (!fresh || now - shown < kRefresh) continue;
     const int b = session.link.buttons;
     std::printf("\r  tip %10.3f %10.3f %10.3f   button 1 %-4s  button 2 %-4s", session.tip[0],
@@ -45,6 +49,7 @@ int runArm(const ArmLinkOptions& options) {
     std::fflush(stdout);
     shown = now;
     fresh = false;
+    anyShown = true;
   }
   std::printf("\n");
   armDisconnect(session);
