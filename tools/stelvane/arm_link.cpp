@@ -20,20 +20,20 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 }  // namespace
 
 void addPortAndBaud(CLI::App& command, ArmLinkOptions& options) {
-  command
-      .add_option("PORT_BAUD", options.portAndBaud,
-                  "serial port number n (COMn in the working directory, else /dev/ttyS(n-1)) "
-                  "and baud rate, as for the digitiser; default port 1 at 19200")
-      ->expected(0, 2);
+  options.portGiven = command.add_option(
+      "PORT", options.port,
+      "serial port number n: COMn in the working directory, else /dev/ttyS(n-1) (default 1)");
+  options.baudGiven = command.add_option(
+      "BAUD", options.baud,
+      "baud rate, as for the digitiser: 9600 to 115200, 19 for 19200, ... (default 19200)");
 }
 
 bool connectArm(const std::string& command, const ArmLinkOptions& options, ArmSession& session) {
-  if (options.portAndBaud.size() == 1) {
+  if (options.portGiven && options.portGiven->count() && !options.baudGiven->count()) {
     reportError(command, "give the port and the baud rate, or neither");
     return false;
   }
-  const int port = options.portAndBaud.empty() ? 1 : options.portAndBaud[0];
-  const int baud = options.portAndBaud.empty() ? 19200 : options.portAndBaud[1];
+  const int port = options.port, baud = options.baud;
   armSetup(session);
   installConsoleHandlers(session);
   setLengthUnit(session, "mm");

@@ -4,12 +4,14 @@
 // and sampling that ends on Ctrl-C.
 #include <CLI/CLI.hpp>
 #include <string>
-#include <vector>
 
 #include "arm/arm_session.h"
 
 struct ArmLinkOptions {
-  std::vector<int> portAndBaud;  // none, or the port number and the rate
+  int port = 1;
+  int baud = 19200;
+  const CLI::Option* portGiven = nullptr;
+  const CLI::Option* baudGiven = nullptr;
 };
 
 // the optional positional PORT BAUD (the digitiser's defaults: port 1, 19200 baud)

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   setLogSink([](const char*) {});
   CLI::App program{
       "Reads the digitiser's point files (.raw): describes, converts, measures and checks "
-      "them.",
+      "them. Checks the arm and calibrates its stylus.",
       "stelvane"};
   program.set_version_flag("--version", "stelvane " SV_VERSION);
   program.require_subcommand(1);
