@@ -3,5 +3,8 @@
 #include <CLI/CLI.hpp>
 
 void addInfoCommand(CLI::App& program);
+void addConvertCommand(CLI::App& program);
+void addMeasureCommand(CLI::App& program);
+void addCheckCommand(CLI::App& program);
 void addArmCommand(CLI::App& program);
 void addCalibrateCommand(CLI::App& program);

@@ -1,5 +1,6 @@
 // stelvane: the digitiser's point files into other tools, without a window, an arm or an
-// X server. see "stelvane --help".
+// X server; and, on the arm, a check of the set-up and the stylus calibration. see
+// "stelvane --help".
 #include "model/log_message.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
   program.set_version_flag("--version", "stelvane " SV_VERSION);
   program.require_subcommand(1);
   addInfoCommand(program);
+  addConvertCommand(program);
+  addMeasureCommand(program);
+  addCheckCommand(program);
   addArmCommand(program);
   addCalibrateCommand(program);
   // set last, so the commands' own help does not repeat it
