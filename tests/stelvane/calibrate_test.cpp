@@ -131,13 +131,16 @@ TEST(StelvaneCalibrate, RefusesSweepsThatCannotBeTrusted) {
 TEST(StelvaneCalibrate, CheckMeasuresWithoutWriting) {
   const struct {
     double d5;
+    const char* sweep;
     int status;
     const char* verdict;
-  } cases[] = {{4, 1, "A calibration would help"}, {0, 0, "The stylus is calibrated"}};
+  } cases[] = {{4, "pivot 300 0 100 30", 1, "A calibration would help"},
+               {0, "pivot 300 0 100 30", 0, "The stylus is calibrated"},
+               {0, "pivot 300 0 100 30 60 3", 2, "did the tip stay in the hole?"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.d5);
+    SCOPED_TRACE(c.sweep);
     Bench bench(c.d5, 0, 0);
-    bench.arm.send("pivot 300 0 100 30");
+    bench.arm.send(c.sweep);
     const ProgramResult r = bench.stelvane({"calibrate", "--check"});
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     EXPECT_TRUE(has(r.out, c.verdict)) << r.out;

@@ -124,16 +124,19 @@ int runCalibrate(const CalibrateOptions& options) {
   printResidual("Spread of the tips after the fit", fit.after);
 
   if (options.check) {
-    const bool helps =
-        fit.after.rms <= options.maxResidualMm && fit.before.rms - fit.after.rms >= kWorthwhileMm;
-    if (helps)
-      std::printf("A calibration would help: the spread would fall from %.3f to %.3f mm.\n",
-                  fit.before.rms, fit.after.rms);
-    else if (fit.after.rms > options.maxResidualMm)
+    // a fit the samples do not agree with judges nothing: that is a failed measurement
+    if (fit.after.rms > options.maxResidualMm) {
       std::printf(
           "The tips spread by %.3f mm even after the fit (more than %.3f): did the tip "
           "stay in the hole? Try again before trusting either result.\n",
           fit.after.rms, options.maxResidualMm);
+      std::fflush(stdout);
+      return kExitFailed;
+    }
+    const bool helps = fit.before.rms - fit.after.rms >= kWorthwhileMm;
+    if (helps)
+      std::printf("A calibration would help: the spread would fall from %.3f to %.3f mm.\n",
+                  fit.before.rms, fit.after.rms);
     else
       std::printf(
           "The stylus is calibrated: a new calibration would change the spread by "
@@ -190,7 +193,8 @@ void addCalibrateCommand(CLI::App& program) {
                       "directory; the corrections in force are always read from there)");
   command->add_flag("--check", options->check,
                     "only measure: the spread with the geometry in force, and whether a "
-                    "calibration would help (exit status 1 when it would)");
+                    "calibration would help (exit status 1 when it would, 2 when the samples "
+                    "cannot tell)");
   command
       ->add_option("--max-residual", options->maxResidualMm,
                    "write only when the tips agree to this RMS spread after the fit, mm")
