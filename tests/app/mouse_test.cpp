@@ -63,8 +63,7 @@ TEST_F(MouseTest, LeftClicksInTheNormalMode) {
   };
   for (const auto& c : cases) {
     UiState fresh;
-    fresh.app =
-        offlineApp();
+    fresh.app = offlineApp();
     fresh.camera = std::make_unique<Camera>();
     fresh.app->addHead();
     fresh.app->addHead();
