@@ -125,7 +125,7 @@ TEST_F(MouseTest, HeldButtonsChooseOneCameraMove) {
   };
   for (const auto& c : cases) {
     ui.mode = Normal;
-    initialiseCamera(*ui.camera);
+    *ui.camera = Camera();
     reshapeCamera(*ui.camera, W, H);
     Camera expected = *ui.camera;
     for (int b : c.buttons) onMouseButton(ui, b, kDown, 100, 100, W, H);

@@ -35,7 +35,6 @@ TEST(StartUp, CommandLineNeedsExactlyTwoArguments) {
 
 TEST(StartUp, ReshapeKeepsTheAspectAndSurvivesZeroHeight) {
   Camera camera;
-  initialiseCamera(camera);
   reshapeCamera(camera, 800, 400);
   EXPECT_DOUBLE_EQ(camera.aspect, 2.0);
   reshapeCamera(camera, 800, 0);
