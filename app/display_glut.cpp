@@ -35,4 +35,8 @@ void displayFrame(UiState& ui, int width, int height) {
   drawOverlay(overlay, width, height);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
+  if (ui.app) {
+    ui.drawnRevision = ui.app->revision();
+    ui.drawnTip = ui.app->tipPosition();
+  }
 }

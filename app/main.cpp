@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/callbacks_glut.h"
+#include "app/loop_wake.h"
+#include "app/main_loop_glut.h"
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
 #include "render/textures.h"
@@ -56,11 +58,25 @@ int main(int argc, char** argv) {
   t.buttonTexture = loadInterfaceTexture("button.tif", imagesDir);
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
+  // the image library leaves texturing on; every frame starts as the overlay leaves it,
+  // and the first one is drawn once only
+  glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
 
   ui.typedText = "";
   ui.mode = MuscleNameEntry;
 
+  // the arm is read on its own thread from here on; the window loop sleeps until news
+  initialiseLoopWake();
+  // the port and rate in use: a console prompt at start-up may have changed them
+  ui.armStatus.port = ui.app->armSession().link.port;
+  ui.armStatus.baud = ui.app->armSession().link.baud;
+  ui.armStatus.since = std::chrono::steady_clock::now();
+  ui.armStatus.state =
+      ui.app->armConnected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
+  ui.app->startSampling(wakeMainLoop);
+
   atexit(exitHook);
-  glutMainLoop();
+  runMainLoop();
   return 0;
 }

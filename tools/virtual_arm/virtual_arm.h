@@ -30,18 +30,28 @@ class VirtualArm {
 
  private:
   struct Step {
-    enum Kind { setPose, setButton, awaitShown, awaitPackets, injectFault, beSilent, report };
+    enum Kind {
+      setPose,
+      setButton,
+      awaitShown,
+      awaitPackets,
+      injectFault,
+      beSilent,
+      holdFor,
+      report
+    };
     explicit Step(Kind k) : kind(k) {}
     Kind kind;
     double joints[kJoints] = {};
     int mask = 0;
     bool down = false;
     FaultKind fault = FaultKind::stray;
-    int click = 0;       // planning only: a click of this button follows
+    int click = 0;       // planning: a click of this button follows; hold: the button
     long target = 0;     // packets / faults: counter to reach; silence: end in ms
     long requests = -1;  // shown: request count once the packet went out
     int shown = 0;       // shown: packets seen so far, each followed by a request
     bool started = false;
+    double until = 0;  // hold: when it ends (ms)
     std::string text;  // finish: the result line
   };
   struct Marker {
@@ -81,6 +91,7 @@ class VirtualArm {
   long requestsArrived_ = 0;  // motion request bytes seen from the host
   long faultsSent_ = 0;
   double silentUntil_ = 0;
+  double holdUntil_ = 0;  // the end of a hold under way
   long unanswered_ = 0;
   bool quit_ = false;
 

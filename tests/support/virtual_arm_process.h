@@ -1,0 +1,31 @@
+#pragma once
+// GUI tests: the virtual arm as a child process, linked as COM1 in a folder, with its
+// control input and its replies on pipes
+#include <sys/types.h>
+
+#include <string>
+
+#include "model/point3.h"
+
+class VirtualArmProcess {
+ public:
+  // baud: the arm's line rate (the digitiser must be started at the same)
+  explicit VirtualArmProcess(const std::string& linkDir, const std::string& baud = "19200");
+  ~VirtualArmProcess();
+  VirtualArmProcess(const VirtualArmProcess&) = delete;
+  VirtualArmProcess& operator=(const VirtualArmProcess&) = delete;
+  const std::string& devicePath() const { return devicePath_; }
+  pid_t pid() const { return pid_; }
+
+  // sends one control line and returns its result line ("ok ..." or "error: ...")
+  std::string command(const std::string& line);
+
+  // the stylus tip in arm axes from a pose reply "ok tip x y z joints ..."
+  static bool tipOf(const std::string& reply, Point3& tip);
+
+ private:
+  std::string readLine();
+  pid_t pid_ = -1;
+  int control_ = -1, replies_ = -1;
+  std::string devicePath_;
+};
