@@ -6,6 +6,7 @@
 #include "render/overlay_gl.h"
 #include "render/scene.h"
 #include "render/scene_gl.h"
+#include "render/scene_picture_gl.h"
 
 namespace {
 OverlayPanel panelFor(int mode) {
@@ -21,13 +22,17 @@ OverlayPanel panelFor(int mode) {
 }  // namespace
 
 void displayFrame(UiState& ui, int width, int height) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (ui.camera) ui.camera->applyView();
-  drawGrid(ui.gridList, ui.viewCentre);
-  if (ui.app) {
+  // the grid and the fibres are kept as pictures while they stay the same: a frame that
+  // only moves the stylus marker or changes the overlay costs no walk over the muscle
+  static ScenePicture scene;
+  if (ui.camera) {
     // the mode is read before the overlay can change it
-    drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
-    drawFibres(visibleFibres(*ui.app));
+    const StylusMarks marks =
+        ui.app ? stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry)
+               : StylusMarks{};
+    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height);
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   const Overlay overlay =
       buildOverlay({ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex},

@@ -29,7 +29,7 @@ std::string imagesBesideExecutable() {
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
   glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);  // 18
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);  // 18
   glutInitWindowSize(640, 480);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
