@@ -126,10 +126,11 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
     ASSERT_EQ(arm.command("move " + std::to_string(280 + 3 * i) + " 0 100").substr(0, 2), "ok");
     const std::string r = arm.command("hold 1 30");
     held += r + "\n";
-    // "ok held 1 for 30 ms, N packets": with fewer than two the machine held back the
-    // arm or the digitiser's reading thread, and that press cannot be judged
+    // "ok held 1 for 30 ms, N packets showed it": a press needs two samples in a row to
+    // count; with fewer the machine held back the arm or the reading thread, and that press
+    // cannot be judged
     long packets = 0;
-    ASSERT_EQ(sscanf(r.c_str(), "ok held 1 for 30 ms, %ld packets", &packets), 1) << r;
+    ASSERT_EQ(sscanf(r.c_str(), "ok held 1 for 30 ms, %ld packets showed it", &packets), 1) << r;
     if (packets >= 2) ++judged;
     ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
   }

@@ -78,10 +78,11 @@ TEST(ArmSampler, EveryPressHeldThirtyMillisecondsArrives) {
   for (int i = 0; i < 10; ++i) {
     const std::string r = s.collectUntilResult(arm, "hold 1 30");
     held += r + "\n";
-    // "ok held 1 for 30 ms, N packets": fewer than two means the machine held back the
-    // arm or the sampling thread for most of the press, which then cannot be judged
+    // "ok held 1 for 30 ms, N packets showed it": a press needs two samples in a row to
+    // count; with fewer the machine held back the arm or the sampling thread, and that
+    // press cannot be judged
     long packets = 0;
-    ASSERT_EQ(sscanf(r.c_str(), "ok held 1 for 30 ms, %ld packets", &packets), 1) << r;
+    ASSERT_EQ(sscanf(r.c_str(), "ok held 1 for 30 ms, %ld packets showed it", &packets), 1) << r;
     if (packets >= 2) ++judged;
     ASSERT_EQ(s.collectUntilResult(arm, "wait 3"), "ok waited 3");
   }

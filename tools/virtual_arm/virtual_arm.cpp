@@ -128,6 +128,7 @@ void VirtualArm::transmit(int masterFd, double now) {
     markers_.pop_front();
     ++motionSent_;
     lastSentButtons_ = m.buttons;
+    if (m.buttons & heldMask_) ++heldShown_;
     if (!steps_.empty() && steps_.front().kind == Step::awaitShown && steps_.front().requests < 0 &&
         bool(m.buttons & steps_.front().mask) == steps_.front().down)
       steps_.front().requests = requestsArrived_;
@@ -364,13 +365,16 @@ bool VirtualArm::advance(double now) {
         if (!s.started) {
           s.started = true;
           s.until = holdUntil_ = now + double(s.target);
-          s.shown = int(motionSent_);
+          heldMask_ = s.mask;
+          heldShown_ = 0;
         }
         if (now < s.until) return true;
         buttons_ &= ~s.mask;
-        // the packets that left while it was held: what the host had the chance to see
+        heldMask_ = 0;
+        // the packets showing the press that have left by now: what the host had the
+        // chance to see (more may be on their way)
         reply("ok held " + std::to_string(s.click) + " for " + std::to_string(s.target) + " ms, " +
-              std::to_string(motionSent_ - s.shown) + " packets");
+              std::to_string(heldShown_) + " packets showed it");
         break;
       case Step::report: reply(s.text); break;
     }

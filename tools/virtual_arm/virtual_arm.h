@@ -92,6 +92,8 @@ class VirtualArm {
   long faultsSent_ = 0;
   double silentUntil_ = 0;
   double holdUntil_ = 0;  // the end of a hold under way
+  int heldMask_ = 0;      // the button held, while a hold is under way
+  long heldShown_ = 0;    // motion packets sent showing it
   long unanswered_ = 0;
   bool quit_ = false;
 
