@@ -90,7 +90,13 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
   XvfbServer x;
   ASSERT_FALSE(x.display().empty());
   TempDir dir;
+  // the sanitizer build, unoptimised, takes minutes over a million points: it checks the
+  // same paths on a tenth of them
+#ifdef __SANITIZE_ADDRESS__
+  writeFile(dir.file("big.raw"), bigPointFile(2000));
+#else
   writeFile(dir.file("big.raw"), bigPointFile(20000));
+#endif
   VirtualArmProcess arm(dir.path());
   ASSERT_FALSE(arm.devicePath().empty());
   ChildProcess digitizer({builtBinary("stelvane-digitizer")}, x.display(), dir.path());
