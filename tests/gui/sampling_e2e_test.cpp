@@ -11,6 +11,7 @@
 
 #include "tests/support/file_watch.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/screen_pixels.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_arm_process.h"
 
@@ -104,11 +105,19 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
   ASSERT_FALSE(window.empty()) << digitizer.stderrText();
   ASSERT_EQ(arm.command("wait 5"), "ok waited 5") << digitizer.stderrText();
 
+  // each step waits until the window shows it took the keys
   xdo(x.display(), "windowfocus --sync " + window);
   xdo(x.display(), "type --delay 10 m");
   xdo(x.display(), "key Return");
+  WindowPixels px = waitForPixels(x.display(), window, [](const WindowPixels& p) {
+    return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;  // head name
+  });
+  ASSERT_GT(layerCounterTextPixels(px), 0);
   xdo(x.display(), "type --delay 10 h");
   xdo(x.display(), "key Return");
+  px = waitForPixels(x.display(), window,
+                     [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
+  ASSERT_EQ(panelTitleTextPixels(px), 0);
   xdo(x.display(), "key r");
   std::string keys = "key --delay 5";
   for (int i = 0; i < 30; ++i) keys += " BackSpace";

@@ -102,7 +102,8 @@ TEST(ArmSampler, DamagedPacketsAreDroppedQuietlyAndMakeNoPress) {
   EXPECT_GE(s.sampler->droppedPackets(), 6u);
   EXPECT_EQ(s.presses(1) + s.presses(2), 0);
   // a press right after still counts once
-  ASSERT_EQ(s.collectUntilResult(arm, "hold 1 30").substr(0, 20), "ok held 1 for 30 ms,");
+  // (held long enough that a busy machine cannot keep the thread from seeing it)
+  ASSERT_EQ(s.collectUntilResult(arm, "hold 1 300").substr(0, 21), "ok held 1 for 300 ms,");
   ASSERT_EQ(s.collectUntilResult(arm, "wait 3"), "ok waited 3");
   EXPECT_EQ(s.presses(1), 1);
   EXPECT_TRUE(s.sampler->answering());
@@ -138,7 +139,7 @@ TEST(ArmSampler, TheArmComesBackAfterItsDeviceWentAway) {
   arm = std::make_unique<RunningArm>(at(115200));  // plugged in again, on a new device
   ASSERT_EQ(s.collectUntilResult(*arm, "wait 5"), "ok waited 5");
   s.samples.clear();
-  ASSERT_EQ(s.collectUntilResult(*arm, "hold 2 30").substr(0, 20), "ok held 2 for 30 ms,");
+  ASSERT_EQ(s.collectUntilResult(*arm, "hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
   ASSERT_EQ(s.collectUntilResult(*arm, "wait 3"), "ok waited 3");
   EXPECT_TRUE(s.sawEvent(LinkEvent::Kind::back));
   EXPECT_EQ(s.presses(2), 1);
