@@ -33,6 +33,12 @@ void displayFrame(UiState& ui, int width, int height) {
     scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height);
   } else {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const ScenePass pass;
+    drawGrid(ui.gridList, ui.viewCentre);
+    if (ui.app) {
+      drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
+      drawFibres(visibleFibres(*ui.app));
+    }
   }
   const Overlay overlay =
       buildOverlay({ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex},

@@ -29,7 +29,8 @@ std::string imagesBesideExecutable() {
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
   glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);  // 18
+  // the stencil lays the kept picture of the fibres over the stylus marker
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
   glutInitWindowSize(640, 480);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
@@ -39,14 +40,9 @@ int main(int argc, char** argv) {
   const PortAndBaud args = parseCommandLine(argc, argv);
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
-  ui.camera = std::make_unique<Camera>();
-  initialiseCamera(*ui.camera);
-  ui.rotateDrag = ui.panDrag = ui.zoomDrag = false;
-  ui.refPointIndex = -1;
-  ui.useSecondRecoveryFile = false;
+  ui.camera = std::make_unique<Camera>();  // at home
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
-  glEnable(GL_DEPTH_TEST);
 
   const std::string imagesDir = imagesBesideExecutable();
   UiTextures& t = ui.textures;
@@ -58,13 +54,6 @@ int main(int argc, char** argv) {
   t.buttonTexture = loadInterfaceTexture("button.tif", imagesDir);
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
-  // the image library leaves texturing on; every frame starts as the overlay leaves it,
-  // and the first one is drawn once only
-  glDisable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
-
-  ui.typedText = "";
-  ui.mode = MuscleNameEntry;
 
   // the arm is read on its own thread from here on; the window loop sleeps until news
   initialiseLoopWake();

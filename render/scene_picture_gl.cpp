@@ -66,6 +66,7 @@ bool ScenePicture::sameView(const double (&matrices)[32], Point3 centre, int wid
 void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
                         const DigitizerApplication* app, const StylusMarks& marks, int width,
                         int height) {
+  const ScenePass pass;
   if (!checkedStencil_) {
     GLint bits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &bits);

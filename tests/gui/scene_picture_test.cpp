@@ -103,9 +103,12 @@ struct PictureTest : ::testing::Test {
   std::vector<unsigned char> everything(const StylusMarks& m) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     camera.applyView();
-    drawGrid(gridList, centre);
-    drawStylus(m);
-    drawFibres(visibleFibres(*app));
+    {
+      const ScenePass pass;  // as the window draws its scene
+      drawGrid(gridList, centre);
+      drawStylus(m);
+      drawFibres(visibleFibres(*app));
+    }
     return pixels();
   }
   std::vector<unsigned char> kept(const StylusMarks& m) {
