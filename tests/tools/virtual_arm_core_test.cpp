@@ -202,6 +202,10 @@ TEST(VirtualArmControl, ParsesCommandsAndRefusesMalformedLines) {
   ASSERT_EQ(parseControlLine("fault silence 300", c, error), ParseOutcome::command);
   EXPECT_EQ(c.fault, FaultKind::silence);
   EXPECT_EQ(c.count, 300);
+  ASSERT_EQ(parseControlLine("hold 2 30", c, error), ParseOutcome::command);
+  EXPECT_EQ(c.kind, CommandKind::hold);
+  EXPECT_EQ(c.button, 2);
+  EXPECT_EQ(c.count, 30);
   ASSERT_EQ(parseControlLine("pivot 300 0 100 25", c, error), ParseOutcome::command);
   EXPECT_EQ(c.kind, CommandKind::pivot);
   EXPECT_EQ(c.values[3], 25);
@@ -234,6 +238,10 @@ TEST(VirtualArmControl, ParsesCommandsAndRefusesMalformedLines) {
                           "where 1",
                           "MOVE 1 2 3",
                           "jump",
+                          "hold 1",
+                          "hold 3 30",
+                          "hold 1 0",
+                          "hold 1 2.5",
                           "pivot 1 2 3",
                           "pivot 1 2 3 0",
                           "pivot 1 2 3 61",

@@ -9,6 +9,7 @@ enum class CommandKind {
   press,
   release,
   click,
+  hold,
   wait,
   trace,
   frame,
@@ -23,7 +24,7 @@ struct ControlCommand {
   double values[6] = {};    // joints: degrees; move: x y z in mm (arm axes); pivot: x y z,
                             // cone half-angle (degrees), slip (mm)
   int button = 0;           // 1 or 2
-  long count = 0;           // wait: packets; silence: milliseconds; pivot: poses
+  long count = 0;           // wait: packets; silence, hold: milliseconds; pivot: poses
   std::string path;         // trace and frame: the point file
   int head = 0, layer = 0;  // 1-based; 0 means every one
   FaultKind fault = FaultKind::stray;
