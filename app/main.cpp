@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/callbacks_glut.h"
+#include "app/command_line.h"
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
 #include "render/textures.h"
@@ -26,6 +28,17 @@ std::string imagesBesideExecutable() {
 
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
+  // read before the window system starts: help and refusals need no display
+  const CommandLine args = parseCommandLine(argc, argv);
+  switch (args.action) {
+    case CommandLine::Action::help: std::fputs(usageText().c_str(), stdout); return 0;
+    case CommandLine::Action::version: std::fputs(versionText().c_str(), stdout); return 0;
+    case CommandLine::Action::refuse:
+      std::fprintf(stderr, "stelvane-digitizer: %s\n\n%s", args.problem.c_str(),
+                   usageText().c_str());
+      return 2;
+    case CommandLine::Action::run: break;
+  }
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);  // 18
   glutInitWindowSize(640, 480);
@@ -34,7 +47,6 @@ int main(int argc, char** argv) {
 
   initialiseImageLibrary();
 
-  const PortAndBaud args = parseCommandLine(argc, argv);
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
   ui.camera = std::make_unique<Camera>();

@@ -42,14 +42,6 @@ struct UiState {
 // the one instance the window callbacks work on
 UiState& uiState();
 
-// the command line rule: exactly two arguments give port and rate (leading decimal
-// digits, else 0); anything else gives port 1 at 19200
-struct PortAndBaud {
-  int port;
-  int baud;
-};
-PortAndBaud parseCommandLine(int argc, char** argv);
-
 // the camera's start position: eye (150,150,150) on the origin, y up, 70 degrees wide
 void initialiseCamera(Camera& camera);
 

@@ -1,6 +1,7 @@
 #include "model/digitizer_application.h"
 
 #include "model/log_message.h"
+#include "model/operator_messages.h"
 #include "model/reference_frame.h"
 
 namespace {
@@ -17,9 +18,10 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
   setLengthUnit(arm_, "mm");
   // the message names the port and rate asked for, even when a prompt changed them
   if (armConnect(arm_, port, baud) == HciStatus::ok)
-    logMessage("Successfully connected to arm at COM%i baud rate %i.\n", port_, baud_);
+    tellOperator(MessageKind::success, "Successfully connected to arm at COM%i baud rate %i.\n",
+                 port_, baud_);
   else
-    logMessage("Unable to connect to digitizer arm!\n");
+    tellOperator(MessageKind::error, "Unable to connect to digitizer arm!\n");
 }
 
 // harmless when the port was never opened

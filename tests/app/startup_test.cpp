@@ -1,4 +1,4 @@
-// start-up rules that need no window: the command line, reshape, the exit hook
+// start-up rules that need no window: reshape, the exit hook, the log line
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,31 +9,6 @@
 namespace {
 std::string logged;
 void captureLog(const char* text) { logged += text; }
-
-struct CommandLineCase {
-  std::vector<std::string> args;
-  int port, baud;
-};
-
-TEST(StartUp, CommandLineNeedsExactlyTwoArguments) {
-  const CommandLineCase cases[] = {
-      {{}, 1, 19200},
-      {{"3"}, 1, 19200},
-      {{"3", "9600", "x"}, 1, 19200},
-      {{"2", "38400"}, 2, 38400},
-      {{"4abc", "57x"}, 4, 57},
-      {{"abc", ""}, 0, 0},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> storage = {"stelvane-digitizer"};
-    storage.insert(storage.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& s : storage) argv.push_back(s.data());
-    const PortAndBaud r = parseCommandLine(int(argv.size()), argv.data());
-    EXPECT_EQ(r.port, c.port) << c.args.size();
-    EXPECT_EQ(r.baud, c.baud) << c.args.size();
-  }
-}
 
 TEST(StartUp, ReshapeKeepsTheAspectAndSurvivesZeroHeight) {
   Camera camera;
@@ -47,8 +22,8 @@ TEST(StartUp, ReshapeKeepsTheAspectAndSurvivesZeroHeight) {
 TEST(StartUp, ExitHookDestroysTheApplicationOnce) {
   logged.clear();
   setLogSink(captureLog);
-  uiState().app = std::make_unique<DigitizerApplication>(
-      1, 19200, DigitizerApplication::ArmLink::offline);
+  uiState().app =
+      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
   exitHook();
   exitHook();
   setLogSink(nullptr);
