@@ -1,5 +1,6 @@
 #include "model/digitizer_application.h"
 
+#include "arm/serial_port.h"
 #include "model/log_message.h"
 #include "model/operator_messages.h"
 #include "model/reference_frame.h"
@@ -17,11 +18,19 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
   installConsoleHandlers(arm_);
   setLengthUnit(arm_, "mm");
   // the message names the port and rate asked for, even when a prompt changed them
-  if (armConnect(arm_, port, baud) == HciStatus::ok)
+  const HciStatus status = armConnect(arm_, port, baud);
+  connectedAtStart_ = status == HciStatus::ok;
+  if (connectedAtStart_) {
     tellOperator(MessageKind::success, "Successfully connected to arm at COM%i baud rate %i.\n",
                  port_, baud_);
-  else
-    tellOperator(MessageKind::error, "Unable to connect to digitizer arm!\n");
+    return;
+  }
+  // which device and why (missing, busy, no permission) before the verdict, which the
+  // window then shows on top
+  const std::string why = serialOpenFailure(arm_.link.port);
+  if (status == HciStatus::portOpenFailed && !why.empty())
+    tellOperator(MessageKind::error, "%s\n", why.c_str());
+  tellOperator(MessageKind::error, "Unable to connect to digitizer arm!\n");
 }
 
 // harmless when the port was never opened

@@ -72,6 +72,8 @@ class DigitizerApplication {
   const std::vector<std::vector<ReferencePoints>>& referencePoints() const {
     return referencePoints_;
   }
+  // whether the constructor's connection succeeded
+  bool connectedAtStart() const { return connectedAtStart_; }
   int port() const { return port_; }
   int baud() const { return baud_; }
   ArmSession& armSession() { return arm_; }
@@ -85,6 +87,7 @@ class DigitizerApplication {
   int port_;
   int baud_;
   bool armLinked_;  // false for an offline object, which never opens a port
+  bool connectedAtStart_ = false;
   ArmSession arm_;
   bool fibreButtonArmed_ = true;
   bool pointButtonArmed_ = true;
