@@ -2,6 +2,11 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "render/message_list.h"
 #include "render/overlay.h"
 #include "render/overlay_gl.h"
 #include "render/scene.h"
@@ -18,6 +23,23 @@ OverlayPanel panelFor(int mode) {
   }
 }
 
+using Clock = std::chrono::steady_clock;
+
+// a message that expires or a flash that fades needs a frame of its own even when
+// nothing else changes: one timer at a time asks for it
+bool redrawTimerPending = false;
+void redrawTimer(int) {
+  redrawTimerPending = false;
+  glutPostRedisplay();
+}
+void redrawAt(Clock::time_point when, Clock::time_point now) {
+  if (redrawTimerPending) return;
+  redrawTimerPending = true;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count();
+  glutTimerFunc(unsigned(std::max<long long>(ms, 0) + 1), redrawTimer, 0);
+}
+// a flash animates: about 30 frames a second while it lasts
+constexpr std::chrono::milliseconds kFlashFrame{33};
 }  // namespace
 
 void displayFrame(UiState& ui, int width, int height) {
@@ -29,10 +51,25 @@ void displayFrame(UiState& ui, int width, int height) {
     drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
     drawFibres(visibleFibres(*ui.app));
   }
-  const Overlay overlay =
-      buildOverlay({ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex},
-                   width, height);
+  const Clock::time_point now = Clock::now();
+  const StatusLine status =
+      buildStatusLine({ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr)});
+  const ShownMessages messages = shownMessages(operatorMessagesSince(0), now);
+  OverlayInput input{ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex};
+  input.status = &status;
+  input.messages = messages.newestFirst;
+  const Overlay overlay = buildOverlay(input, width, height);
   drawOverlay(overlay, width, height);
+  std::optional<Clock::time_point> next = messages.nextExpiry;
+  if (ui.flash && ui.camera) {
+    if (const auto ring = flashRing(*ui.flash, *ui.camera, width, height, now)) {
+      drawFlashRing(*ring);
+      next = next ? std::min(*next, now + kFlashFrame) : now + kFlashFrame;
+    } else if (now - ui.flash->when >= kFlashFor) {
+      ui.flash.reset();
+    }
+  }
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
+  if (next) redrawAt(*next, now);
 }

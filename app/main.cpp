@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/bell_glut.h"
 #include "app/callbacks_glut.h"
 #include "app/command_line.h"
 #include "app/ui_state.h"
@@ -49,6 +50,15 @@ int main(int argc, char** argv) {
 
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
+  // the connection's outcome (a prompt may have changed the port and rate)
+  const HciLink& link = ui.app->armSession().link;
+  ui.armStatus.state =
+      ui.app->connectedAtStart() ? ArmStatus::State::connected : ArmStatus::State::noArm;
+  ui.armStatus.port = link.port;
+  ui.armStatus.baud = link.baud;
+  ui.armStatus.since = std::chrono::steady_clock::now();
+  ui.quiet = args.quiet;
+  ui.ringBell = ringWindowBell;
   ui.camera = std::make_unique<Camera>();
   initialiseCamera(*ui.camera);
   ui.rotateDrag = ui.panDrag = ui.zoomDrag = false;

@@ -1,12 +1,15 @@
 #pragma once
 // the process-wide application state that every window callback shares.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "files/save_status.h"
 #include "model/arm_status.h"
 #include "model/digitizer_application.h"
 #include "render/camera.h"
+#include "render/capture_flash.h"
 #include "render/overlay.h"
 
 enum UiMode : int {
@@ -35,8 +38,12 @@ struct UiState {
   int lastMouseY = 0;
   unsigned gridList = 0;
   UiTextures textures;
-  ArmStatus armStatus;    // as the sampling loop last reported it
-  SaveStatus saveStatus;  // the last save's outcome
+  ArmStatus armStatus;                // as the sampling loop last reported it
+  SaveStatus saveStatus;              // the last save's outcome
+  std::optional<CaptureFlash> flash;  // the last capture, marked for a moment
+  bool quiet = false;                 // --quiet: no bell
+  // rings the bell `times` times (the window system's bell; tests put a recorder here)
+  std::function<void(int times)> ringBell;
 };
 
 // the one instance the window callbacks work on

@@ -51,10 +51,15 @@ void DigitizerApplication::applySample(HciStatus status, const float tip[3], int
       pointButtonArmed_ = false;
       if (hasHead && refPointIndex == -1) {
         addPoint(tipPosition_);
-      } else if (hasHead && refPointIndex >= 0 && refPointIndex <= 2 &&
-                 acceptsReferencePoint(refPointIndex, tipPosition_)) {
-        setReferencePoint(currentHead_, currentLayer_, unsigned(refPointIndex), tipPosition_);
-        if (++refPointIndex == 3) refPointIndex = -1;
+        ++captureCounts_.points;
+      } else if (hasHead && refPointIndex >= 0 && refPointIndex <= 2) {
+        if (acceptsReferencePoint(refPointIndex, tipPosition_)) {
+          setReferencePoint(currentHead_, currentLayer_, unsigned(refPointIndex), tipPosition_);
+          if (++refPointIndex == 3) refPointIndex = -1;
+          ++captureCounts_.referencePoints;
+        } else {
+          ++captureCounts_.refusedReferencePoints;
+        }
       }
     }
   }
@@ -64,6 +69,7 @@ void DigitizerApplication::applySample(HciStatus status, const float tip[3], int
     if (hasHead) {
       addFibre();
       recoveryDue_ = true;
+      ++captureCounts_.fibres;
     }
   }
   // both buttons down re-arms nothing; any other value re-arms the buttons not down

@@ -1,6 +1,7 @@
 #include "render/overlay.h"
 
 #include "model/digitizer_application.h"
+#include "render/head_tabs.h"
 
 const OverlayButton kOverlayButtons[5] = {
     {"Add Layer", 0, 75, 10},
@@ -17,7 +18,9 @@ class Builder {
   void quad(unsigned texture, int left, int bottom, int right, int top, float alpha) {
     items_.push_back({false, {texture, left, bottom, right, top, alpha}, {}});
   }
-  void text(float x, float y, std::string s) { items_.push_back({true, {}, {x, y, std::move(s)}}); }
+  void text(float x, float y, std::string s, TextColour colour = kTextGrey) {
+    items_.push_back({true, {}, {x, y, std::move(s), colour}});
+  }
 
  private:
   std::vector<OverlayItem>& items_;
@@ -45,8 +48,11 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   b.text(0, H - 28, "Head:");
 
   const unsigned heads = app ? app->headCount() : 0;
-  for (unsigned i = 0; i < heads; ++i) {
-    const int r = 145 + 100 * int(i);
+  const HeadTabRow row = headTabRow(W, heads, heads > 0 ? app->currentHead() : 0);
+  if (row.scrolled) b.text(38, H - 28, "<");  // more heads to the left
+  for (const HeadTab& tab : row.tabs) {
+    const unsigned i = tab.head;
+    const int r = tab.right;
     b.quad(t.tabTexture, r - 95, H - 32, r, H - 16, i == app->currentHead() ? 0.85f : 0.2f);
     b.text(r - 85, H - 28, app->headNames()[i]);
     b.quad(app->showsAllLayers(i) ? t.viewAllTexture : t.viewOneTexture, r - 19, H - 32, r, H - 12,
@@ -70,6 +76,24 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   for (const OverlayButton& button : kOverlayButtons) {
     b.quad(t.buttonTexture, c + button.left, H - 16, c + button.right, H, 1.0f);
     b.text(c + button.labelX, H - 12, button.label);
+  }
+
+  if (in.status) {
+    // a pale band keeps the rows readable over the grid and the fibres
+    b.quad(0, 0, 0, W - kStatusBarRightMargin, kStatusBarTop, 0.6f);
+    b.text(4, kStatusWorkY, in.status->work);
+    b.text(4, kStatusArmY, in.status->arm, in.status->armTrouble ? kTextRed : kTextGrey);
+    b.text(kStatusSaveX, kStatusArmY, in.status->save,
+           in.status->saveFailing ? kTextRed : kTextGrey);
+  }
+  // newest on top: the oldest shown sits just above the status line
+  const int shown = int(in.messages.size());
+  for (int k = 0; k < shown; ++k) {
+    const OperatorMessage& told = in.messages[std::size_t(k)];
+    const TextColour colour = told.kind == MessageKind::error     ? kTextRed
+                              : told.kind == MessageKind::success ? kTextGreen
+                                                                  : kTextGrey;
+    b.text(4, kMessageBaseY + kMessagePitch * (shown - 1 - k), told.text, colour);
   }
 
   if (const char* prompt = textPrompt(in.panel)) {

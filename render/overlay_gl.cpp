@@ -2,6 +2,8 @@
 
 #include <GL/freeglut.h>
 
+#include <cmath>
+
 void drawOverlayQuad(unsigned texture, int left, int bottom, int right, int top, float alpha) {
   glDisable(GL_DEPTH_TEST);
   // texture 0 is no image: texturing off so the rectangle is plain white at its opacity
@@ -28,8 +30,9 @@ void drawOverlayQuad(unsigned texture, int left, int bottom, int right, int top,
   glColor4f(1, 1, 1, 1);
 }
 
-void drawBitmapText(float x, float y, int spacing, void* font, const std::string& text) {
-  glColor3f(0.2f, 0.2f, 0.2f);
+void drawBitmapText(float x, float y, int spacing, void* font, const std::string& text,
+                    TextColour colour) {
+  glColor3f(colour.r, colour.g, colour.b);
   int pen = int(x);
   for (unsigned char ch : text) {
     glRasterPos2f(float(pen), y);
@@ -47,10 +50,36 @@ void drawOverlay(const Overlay& overlay, int width, int height) {
   glLoadIdentity();
   for (const OverlayItem& item : overlay.items) {
     if (item.isText) {
-      drawBitmapText(item.text.x, item.text.y, 1, GLUT_BITMAP_HELVETICA_10, item.text.text);
+      drawBitmapText(item.text.x, item.text.y, 1, GLUT_BITMAP_HELVETICA_10, item.text.text,
+                     item.text.colour);
     } else {
       const OverlayQuad& q = item.quad;
       drawOverlayQuad(q.texture, q.left, q.bottom, q.right, q.top, q.alpha);
     }
   }
+}
+
+void drawFlashRing(const FlashRing& ring) {
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_LINE_SMOOTH);
+  // orange for a point, blue for a finished fibre: both stand out on the grey ground
+  if (ring.fibreFinished)
+    glColor4f(0.1f, 0.35f, 1.0f, ring.alpha);
+  else
+    glColor4f(1.0f, 0.5f, 0.0f, ring.alpha);
+  glLineWidth(3);
+  constexpr int kSegments = 40;
+  glBegin(GL_LINE_LOOP);
+  for (int i = 0; i < kSegments; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / kSegments;
+    glVertex2d(ring.x + ring.radius * std::cos(a), ring.y + ring.radius * std::sin(a));
+  }
+  glEnd();
+  glLineWidth(1);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glColor4f(1, 1, 1, 1);
 }

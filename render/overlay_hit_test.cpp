@@ -1,12 +1,14 @@
 #include "render/overlay_hit_test.h"
 
+#include "render/head_tabs.h"
 #include "render/overlay.h"
 
 namespace {
 bool inside(int v, int low, int high) { return low < v && v < high; }
 }  // namespace
 
-OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCount) {
+OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCount,
+                           unsigned currentHead) {
   (void)height;
   const int c = width / 2;
   static const OverlayHitKind kButtonKinds[5] = {
@@ -18,10 +20,10 @@ OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCou
         return {kButtonKinds[i], 0};
   }
   if (inside(y, 16, 32)) {
-    for (unsigned i = 0; i < headCount; ++i) {
-      const int r = 150 + 100 * int(i);
-      if (inside(x, r - 20, r)) return {OverlayHitKind::headIcon, i};
-      if (inside(x, r - 100, r)) return {OverlayHitKind::headTab, i};
+    for (const HeadTab& tab : headTabRow(width, headCount, currentHead).tabs) {
+      const int r = tab.right + 5;
+      if (inside(x, r - 20, r)) return {OverlayHitKind::headIcon, tab.head};
+      if (inside(x, r - 100, r)) return {OverlayHitKind::headTab, tab.head};
     }
   }
   return {};

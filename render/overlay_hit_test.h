@@ -21,7 +21,9 @@ struct OverlayHit {
 };
 
 // the command buttons and the head tabs, as they answer in the Normal mode
-OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCount);
+// (the tabs scroll with the current head: render/head_tabs.h)
+OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCount,
+                           unsigned currentHead = 0);
 
 // the OK area of a text-entry panel
 bool hitsTextOk(int x, int y, int width, int height);
