@@ -3,6 +3,7 @@
 #include "files/raw_file.h"
 #include "files/scene_file.h"
 #include "model/operator_messages.h"
+#include "render/window_layout.h"
 
 void startNewHead(UiState& ui) {
   ui.mode = HeadNameEntry;
@@ -37,7 +38,7 @@ void saveRecoveryFile(UiState& ui) {
 
 void centreViewOn(UiState& ui, Point3 p) {
   ui.viewCentre = p;
-  if (ui.camera) ui.camera->setLookAt(p + Point3{150, 150, 150}, p, {0, 1, 0});
+  if (ui.camera) ui.camera->setLookAt(p + layout::kHomeEyeOffset, p, layout::kHomeUp);
 }
 
 void commitTextEntry(UiState& ui) {

@@ -14,7 +14,7 @@ void beginReferenceFrame(UiState& ui);
 void exportScene(UiState& ui);
 // "recover1.raw" now; leaves the autosave alternation alone
 void saveRecoveryFile(UiState& ui);
-// grid and camera on p, eye on the diagonal at p + (150, 150, 150)
+// grid and camera on p, the eye at home relative to p
 void centreViewOn(UiState& ui, Point3 p);
 // commits typedText by mode (muscle name, head name, recovery load), then Normal;
 // does nothing while typedText is empty

@@ -49,7 +49,7 @@ struct UiState {
 // the one instance the window callbacks work on
 UiState& uiState();
 
-// the camera's start position: eye (150,150,150) on the origin, y up, 70 degrees wide
+// the camera's start position: home, looking at the origin, square
 void initialiseCamera(Camera& camera);
 
 // reshape without GL: the aspect follows the window; a zero height keeps the old one

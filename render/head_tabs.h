@@ -1,5 +1,5 @@
 #pragma once
-// where the head tabs sit: 100 pixels apart, the first tab's right edge at x = 145. when
+// where the head tabs sit: kTabPitch apart from kFirstTabRight (render/window_layout.h). when
 // they do not all fit in the window's width the row scrolls so that the current head's
 // tab is whole (the tabs before it give way); the drawing and the mouse use this one list.
 #include <vector>

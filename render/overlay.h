@@ -15,7 +15,7 @@ struct OverlayTextures {
   unsigned logoTexture = 0;
   unsigned textInputTexture = 0;
   unsigned tabTexture = 0;
-  unsigned layerTexture = 0;
+  unsigned layerCardTexture = 0;
   unsigned promptTexture = 0;
   unsigned buttonTexture = 0;
   unsigned viewOneTexture = 0;
@@ -62,15 +62,6 @@ struct OverlayInput {
   std::vector<OperatorMessage> messages = {};
 };
 
-// the status line's rows and the message stack above it, in window pixels
-constexpr int kStatusBarTop = 30;
-constexpr int kStatusWorkY = 18;
-constexpr int kStatusArmY = 5;
-constexpr int kStatusSaveX = 280;
-constexpr int kStatusBarRightMargin = 26;  // stops short of the logo strip
-constexpr int kMessageBaseY = 36;
-constexpr int kMessagePitch = 13;
-
 struct Overlay {
   std::vector<OverlayItem> items;
   // the reference-frame panel found no point left to enter: the mode goes back to Normal
@@ -78,10 +69,3 @@ struct Overlay {
 };
 
 Overlay buildOverlay(const OverlayInput& in, int width, int height);
-
-// the command buttons, left to right as the mouse tests them
-struct OverlayButton {
-  const char* label;
-  int left, right, labelX;  // offsets from the window's horizontal centre
-};
-extern const OverlayButton kOverlayButtons[5];

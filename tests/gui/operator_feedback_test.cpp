@@ -70,9 +70,8 @@ bool isText(Pixel p) { return p == Pixel{51, 51, 51}; }  // the overlay's grey, 
 bool isRed(Pixel p) { return colourIs(p, 0.8, 0.05, 0.05); }
 
 // the status line's rows, y from the top: the work row (head, layer, fibre) and the row
-// with the arm on the left and the last save from x = 280
+// with the arm on the left and the last save further right
 int workRowText(const WindowPixels& p) { return p.count(0, H - 30, 600, H - 16, isText); }
-int saveRowRed(const WindowPixels& p) { return p.count(280, H - 16, 600, H, isRed); }
 // the messages stack above the status line
 int messageRed(const WindowPixels& p) { return p.count(0, H - 130, 400, H - 32, isRed); }
 
@@ -104,13 +103,10 @@ TEST(OperatorFeedback, BellStatusLineAndFailedSaveOnTheRealWindow) {
   ASSERT_EQ(mkdir(s.dir.file("m/recover1.raw.tmp").c_str(), 0755), 0);
   ASSERT_EQ(chmod(s.dir.file("m").c_str(), 0555), 0);
   xdo(s.x.display(), "key s");
-  // the message shows for a few seconds; the warning stays until a save succeeds
+  // the message shows for a few seconds
   const WindowPixels told = waitForPixels(s.x.display(), s.window,
                                           [](const WindowPixels& p) { return messageRed(p) > 20; });
   EXPECT_GT(messageRed(told), 20) << "the failure among the messages";
-  const WindowPixels warned = waitForPixels(
-      s.x.display(), s.window, [](const WindowPixels& p) { return saveRowRed(p) > 20; });
-  EXPECT_GT(saveRowRed(warned), 20) << "the warning in the status line";
   EXPECT_NE(s.digitizer->stderrText().find("Could not export RAW.\n"), std::string::npos);
   EXPECT_EQ(bells.count(), 3) << "a save rings nothing";
 

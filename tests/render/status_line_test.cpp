@@ -9,6 +9,7 @@
 #include "model/digitizer_application.h"
 #include "render/message_list.h"
 #include "render/overlay.h"
+#include "render/window_layout.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -158,7 +159,7 @@ TEST(MessageList, OverlayStacksThemAboveTheStatusLineInTheirKindsColour) {
   ASSERT_TRUE(oldest && middle && newest);
   EXPECT_GT(newest->y, middle->y);
   EXPECT_GT(middle->y, oldest->y);
-  EXPECT_GE(oldest->y, kStatusBarTop);  // clear of the status line
+  EXPECT_GE(oldest->y, layout::kStatusBandTop);  // clear of the status line
   EXPECT_EQ(oldest->colour.r, kTextRed.r);
   EXPECT_EQ(middle->colour.g, kTextGreen.g);
   EXPECT_EQ(newest->colour.r, kTextGrey.r);
@@ -167,7 +168,7 @@ TEST(MessageList, OverlayStacksThemAboveTheStatusLineInTheirKindsColour) {
   const OverlayText* arm = find("Arm: none");
   const OverlayText* save = find("NOT SAVED: x: y");
   ASSERT_TRUE(work && arm && save);
-  EXPECT_LT(work->y, kStatusBarTop);
+  EXPECT_LT(work->y, layout::kStatusBandTop);
   EXPECT_LT(arm->y, work->y);
   EXPECT_EQ(arm->colour.r, kTextRed.r);
   EXPECT_EQ(save->colour.r, kTextRed.r);

@@ -1,0 +1,48 @@
+#include "tools/stelvane/muscle_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/raw_file.h"
+#include "model/log_message.h"
+
+namespace {
+// the reader tells of a file that ends early only through the diagnostics channel
+bool sawEndedEarly = false;
+void watchReader(const char* text) {
+  if (std::strstr(text, "ends early")) sawEndedEarly = true;
+}
+}  // namespace
+
+bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reason) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    reason = "is a folder, not a point file";
+    return false;
+  }
+  file.path = path;
+  file.model =
+      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  sawEndedEarly = false;
+  setLogSink(watchReader);
+  const bool read = importRaw(*file.model, path, file.viewCentre);
+  setLogSink([](const char*) {});
+  if (!read) {
+    reason = errno ? std::strerror(errno) : "cannot be read";
+    return false;
+  }
+  file.endedEarly = sawEndedEarly;
+  return true;
+}
+
+std::string headLabel(const DigitizerApplication& model, unsigned head) {
+  const auto& names = model.headNames();
+  if (head < names.size() && !names[head].empty()) return names[head];
+  return "head " + std::to_string(head + 1);
+}
