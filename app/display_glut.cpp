@@ -26,15 +26,16 @@ OverlayPanel panelFor(int mode) {
 using Clock = std::chrono::steady_clock;
 
 // a message that expires or a flash that fades needs a frame of its own even when
-// nothing else changes: one timer at a time asks for it
-bool redrawTimerPending = false;
+// nothing else changes. a timer cannot be taken back: an earlier need adds one, and any
+// timer that fires lets the frame it asks for schedule the next
+Clock::time_point timerDue = Clock::time_point::max();
 void redrawTimer(int) {
-  redrawTimerPending = false;
+  timerDue = Clock::time_point::max();
   glutPostRedisplay();
 }
 void redrawAt(Clock::time_point when, Clock::time_point now) {
-  if (redrawTimerPending) return;
-  redrawTimerPending = true;
+  if (when >= timerDue) return;
+  timerDue = when;
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count();
   glutTimerFunc(unsigned(std::max<long long>(ms, 0) + 1), redrawTimer, 0);
 }
