@@ -4,6 +4,7 @@
 
 #include "arm/serial_port.h"
 #include "model/digitizer_application.h"
+#include "model/fibre_measures.h"
 
 namespace {
 std::string clockTime(std::time_t t) {
@@ -24,12 +25,6 @@ std::string count(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-double pathLength(const Fibre& fibre) {
-  double total = 0;
-  for (std::size_t i = 1; i < fibre.size(); ++i) total += length(fibre[i] - fibre[i - 1]);
-  return total;
-}
-
 std::string workText(const DigitizerApplication& app) {
   const unsigned heads = app.headCount();
   if (heads == 0) return "No head yet";
@@ -46,7 +41,7 @@ std::string workText(const DigitizerApplication& app) {
     if (f < fibres) {
       const Fibre& fibre = app.heads()[h][l][f];
       char mm[32];
-      std::snprintf(mm, sizeof mm, "%.1f mm", pathLength(fibre));
+      std::snprintf(mm, sizeof mm, "%.1f mm", fibreLength(fibre));
       text += "   Fibre " + std::to_string(f + 1) + "/" + std::to_string(fibres) + ": " +
               count(fibre.size(), "point", "points") + ", " + mm;
     }
