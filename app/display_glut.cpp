@@ -11,6 +11,7 @@
 #include "render/overlay_gl.h"
 #include "render/scene.h"
 #include "render/scene_gl.h"
+#include "render/scene_picture_gl.h"
 
 namespace {
 OverlayPanel panelFor(int mode) {
@@ -24,53 +25,55 @@ OverlayPanel panelFor(int mode) {
 }
 
 using Clock = std::chrono::steady_clock;
-
-// a message that expires or a flash that fades needs a frame of its own even when
-// nothing else changes. a timer cannot be taken back: an earlier need adds one, and any
-// timer that fires lets the frame it asks for schedule the next
-Clock::time_point timerDue = Clock::time_point::max();
-void redrawTimer(int) {
-  timerDue = Clock::time_point::max();
-  glutPostRedisplay();
-}
-void redrawAt(Clock::time_point when, Clock::time_point now) {
-  if (when >= timerDue) return;
-  timerDue = when;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count();
-  glutTimerFunc(unsigned(std::max<long long>(ms, 0) + 1), redrawTimer, 0);
-}
-// a flash animates: about 30 frames a second while it lasts
+// a capture ring animates at about 30 frames a second while it lasts
 constexpr std::chrono::milliseconds kFlashFrame{33};
 }  // namespace
 
 void displayFrame(UiState& ui, int width, int height) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (ui.camera) ui.camera->applyView();
-  drawGrid(ui.gridList, ui.viewCentre);
-  if (ui.app) {
+  // the grid and the fibres are kept as pictures while they stay the same: a frame that
+  // only moves the stylus marker or changes the overlay costs no walk over the muscle
+  static ScenePicture scene;
+  if (ui.camera) {
     // the mode is read before the overlay can change it
-    drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
-    drawFibres(visibleFibres(*ui.app));
+    const StylusMarks marks =
+        ui.app ? stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry)
+               : StylusMarks{};
+    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height);
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const ScenePass pass;
+    drawGrid(ui.gridList, ui.viewCentre);
+    if (ui.app) {
+      drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
+      drawFibres(visibleFibres(*ui.app));
+    }
   }
   const Clock::time_point now = Clock::now();
   const StatusLine status =
       buildStatusLine({ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr)});
-  const ShownMessages messages = shownMessages(operatorMessagesSince(0), now);
+  const std::vector<OperatorMessage> told = operatorMessagesSince(0);
+  const ShownMessages messages = shownMessages(told, now);
   OverlayInput input{ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex};
   input.status = &status;
   input.messages = messages.newestFirst;
   const Overlay overlay = buildOverlay(input, width, height);
-  drawOverlay(overlay, width, height);
-  std::optional<Clock::time_point> next = messages.nextExpiry;
+  // a message that expires or a ring that fades needs a frame although nothing changed
+  Clock::time_point redrawBy = messages.nextExpiry.value_or(Clock::time_point::max());
+  std::optional<FlashRing> ring;
   if (ui.flash && ui.camera) {
-    if (const auto ring = flashRing(*ui.flash, *ui.camera, width, height, now)) {
-      drawFlashRing(*ring);
-      next = next ? std::min(*next, now + kFlashFrame) : now + kFlashFrame;
-    } else if (now - ui.flash->when >= kFlashFor) {
+    ring = flashRing(*ui.flash, *ui.camera, width, height, now);
+    if (now - ui.flash->when >= kFlashFor)
       ui.flash.reset();
-    }
+    else
+      redrawBy = std::min(redrawBy, now + kFlashFrame);
   }
+  drawOverlay(overlay, width, height, ring);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
-  if (next) redrawAt(*next, now);
+  if (ui.app) {
+    ui.drawnRevision = ui.app->revision();
+    ui.drawnTip = ui.app->tipPosition();
+  }
+  ui.drawnMessage = told.empty() ? 0 : told.back().sequence;
+  ui.redrawBy = redrawBy;
 }

@@ -11,6 +11,8 @@
 #include "app/bell_glut.h"
 #include "app/callbacks_glut.h"
 #include "app/command_line.h"
+#include "app/loop_wake.h"
+#include "app/main_loop_glut.h"
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
 #include "render/textures.h"
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     case CommandLine::Action::run: break;
   }
   glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);  // 18
+  // the stencil lays the kept picture of the fibres over the stylus marker
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
   glutInitWindowSize(640, 480);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
@@ -50,23 +53,11 @@ int main(int argc, char** argv) {
 
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
-  // the connection's outcome (a prompt may have changed the port and rate)
-  const HciLink& link = ui.app->armSession().link;
-  ui.armStatus.state =
-      ui.app->connectedAtStart() ? ArmStatus::State::connected : ArmStatus::State::noArm;
-  ui.armStatus.port = link.port;
-  ui.armStatus.baud = link.baud;
-  ui.armStatus.since = std::chrono::steady_clock::now();
+  ui.camera = std::make_unique<Camera>();  // at home
   ui.quiet = args.quiet;
   ui.ringBell = ringWindowBell;
-  ui.camera = std::make_unique<Camera>();
-  initialiseCamera(*ui.camera);
-  ui.rotateDrag = ui.panDrag = ui.zoomDrag = false;
-  ui.refPointIndex = -1;
-  ui.useSecondRecoveryFile = false;
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
-  glEnable(GL_DEPTH_TEST);
 
   const std::string imagesDir = imagesBesideExecutable();
   UiTextures& t = ui.textures;
@@ -79,10 +70,17 @@ int main(int argc, char** argv) {
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
 
-  ui.typedText = "";
-  ui.mode = MuscleNameEntry;
+  // the arm is read on its own thread from here on; the window loop sleeps until news
+  initialiseLoopWake();
+  // the port and rate in use: a console prompt at start-up may have changed them
+  ui.armStatus.port = ui.app->armSession().link.port;
+  ui.armStatus.baud = ui.app->armSession().link.baud;
+  ui.armStatus.since = std::chrono::steady_clock::now();
+  ui.armStatus.state =
+      ui.app->armConnected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
+  ui.app->startSampling(wakeMainLoop);
 
   atexit(exitHook);
-  glutMainLoop();
+  runMainLoop();
   return 0;
 }

@@ -5,8 +5,6 @@ UiState& uiState() {
   return state;
 }
 
-void initialiseCamera(Camera& camera) { camera = Camera(); }
-
 void reshapeCamera(Camera& camera, int width, int height) {
   if (height <= 0) return;
   camera.setAspect(double(width) / double(height));

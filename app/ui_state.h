@@ -1,5 +1,6 @@
 #pragma once
 // the process-wide application state that every window callback shares.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,7 +39,13 @@ struct UiState {
   int lastMouseY = 0;
   unsigned gridList = 0;
   UiTextures textures;
-  ArmStatus armStatus;                // as the sampling loop last reported it
+  ArmStatus armStatus;  // as the sampling loop last reported it
+  // what the last frame showed, so the loop draws again only when it changed
+  std::uint64_t drawnRevision = ~std::uint64_t(0);
+  Point3 drawnTip;
+  std::uint64_t drawnMessage = 0;  // the newest operator message the last frame knew of
+  // when a frame is due although nothing changed: a message expires, a capture ring fades
+  std::chrono::steady_clock::time_point redrawBy = std::chrono::steady_clock::time_point::max();
   SaveStatus saveStatus;              // the last save's outcome
   std::optional<CaptureFlash> flash;  // the last capture, marked for a moment
   bool quiet = false;                 // --quiet: no bell
@@ -48,9 +55,6 @@ struct UiState {
 
 // the one instance the window callbacks work on
 UiState& uiState();
-
-// the camera's start position: home, looking at the origin, square
-void initialiseCamera(Camera& camera);
 
 // reshape without GL: the aspect follows the window; a zero height keeps the old one
 void reshapeCamera(Camera& camera, int width, int height);

@@ -19,8 +19,8 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
   setLengthUnit(arm_, "mm");
   // the message names the port and rate asked for, even when a prompt changed them
   const HciStatus status = armConnect(arm_, port, baud);
-  connectedAtStart_ = status == HciStatus::ok;
-  if (connectedAtStart_) {
+  armConnected_ = status == HciStatus::ok;
+  if (armConnected_) {
     tellOperator(MessageKind::success, "Successfully connected to arm at COM%i baud rate %i.\n",
                  port_, baud_);
     return;
@@ -36,6 +36,7 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
 // harmless when the port was never opened
 DigitizerApplication::~DigitizerApplication() {
   logMessage("Disconnecting from arm.\n");
+  sampler_.reset();  // the session is ours again
   // an offline object never touched a port: leave whatever port 1 is to its owner
   if (armLinked_) armDisconnect(arm_);
 }
@@ -117,6 +118,7 @@ void DigitizerApplication::addPoint(Point3 p) {
   ++revision_;
   if (!hasCurrentFibre()) return;
   currentFibreRef().push_back(toReferenceFrame(p));
+  lastAppend_ = {revision_, currentHead_, currentLayer_, currentFibre_};
 }
 
 void DigitizerApplication::appendStoredPoint(unsigned head, unsigned layer, unsigned fibre,

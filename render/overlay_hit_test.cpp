@@ -9,9 +9,7 @@ namespace {
 bool inside(int v, int low, int high) { return low < v && v < high; }
 }  // namespace
 
-OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCount,
-                           unsigned currentHead) {
-  (void)height;
+OverlayHit hitTestCommands(int x, int y, int width, unsigned headCount, unsigned currentHead) {
   const int c = width / 2;
   static const OverlayHitKind kButtonKinds[5] = {
       OverlayHitKind::addLayer, OverlayHitKind::addHead, OverlayHitKind::exportScene,

@@ -48,13 +48,18 @@ struct Session {
     close(answers);
     window = waitForWindow(x.display(), "Stelvane Digitizer Application");
     if (window.empty() || arm.command("wait 5") != "ok waited 5") return;
+    // the arm is read whatever the window does: each step waits until the window took it
     xdo(x.display(), "windowfocus --sync " + window);
     xdo(x.display(), "type --delay 10 m");
     xdo(x.display(), "key Return");
-    arm.command("wait 20");
+    waitForPixels(x.display(), window, [](const WindowPixels& p) {
+      return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;  // head name
+    });
     xdo(x.display(), "type --delay 10 h");
     xdo(x.display(), "key Return");
-    ready = arm.command("wait 20") == "ok waited 20";
+    const WindowPixels px = waitForPixels(
+        x.display(), window, [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
+    ready = panelTitleTextPixels(px) == 0;
   }
   std::string errors() const { return digitizer ? digitizer->stderrText() : "no digitiser"; }
 

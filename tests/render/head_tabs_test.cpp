@@ -23,7 +23,7 @@ TEST(HeadTabs, TheCurrentTabIsAlwaysWholeAndClicksFollowTheDrawing) {
         for (const HeadTab& t : row.tabs) {
           const int x = t.right - 50;
           if (x >= width) continue;
-          const OverlayHit hit = hitTestCommands(x, 24, width, 480, heads, current);
+          const OverlayHit hit = hitTestCommands(x, 24, width, heads, current);
           EXPECT_EQ(hit.kind, OverlayHitKind::headTab);
           EXPECT_EQ(hit.head, t.head);
         }

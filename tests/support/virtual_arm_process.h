@@ -1,19 +1,19 @@
 #pragma once
-// the virtual arm as its own process (the built binary), linked as COM1 in a folder, with
-// its control input and replies on pipes: what a GUI test steers the real binary with.
+// GUI tests: the virtual arm as a child process, linked as COM1 in a folder, steered
+// with its control language through pipes
 #include <sys/types.h>
 
 #include <string>
 
 #include "model/point3.h"
+#include "tests/support/piped_child.h"
 
 class VirtualArmProcess {
  public:
-  explicit VirtualArmProcess(const std::string& linkDir);
-  ~VirtualArmProcess();  // ends its input and stops it
-  VirtualArmProcess(const VirtualArmProcess&) = delete;
-  VirtualArmProcess& operator=(const VirtualArmProcess&) = delete;
-  const std::string& devicePath() const { return devicePath_; }  // "" when it did not start
+  // baud: the arm's line rate (the digitiser must be started at the same)
+  explicit VirtualArmProcess(const std::string& linkDir, const std::string& baud = "19200");
+  const std::string& devicePath() const { return devicePath_; }
+  pid_t pid() const { return child_.pid(); }
 
   // sends one control line and returns its result line ("ok ..." or "error: ...")
   std::string command(const std::string& line);
@@ -22,8 +22,6 @@ class VirtualArmProcess {
   static bool tipOf(const std::string& reply, Point3& tip);
 
  private:
-  std::string readLine();
-  pid_t pid_ = -1;
-  int control_ = -1, replies_ = -1;
+  PipedChild child_;
   std::string devicePath_;
 };

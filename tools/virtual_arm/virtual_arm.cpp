@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "model/reference_frame.h"
 #include "tools/virtual_arm/inverse_kinematics.h"
+#include "tools/virtual_arm/layer_frame.h"
 #include "tools/virtual_arm/point_file.h"
 #include "tools/virtual_arm/pty_device.h"
 
@@ -128,6 +128,7 @@ void VirtualArm::transmit(int masterFd, double now) {
     markers_.pop_front();
     ++motionSent_;
     lastSentButtons_ = m.buttons;
+    if (m.buttons & heldMask_) ++heldShown_;
     if (!steps_.empty() && steps_.front().kind == Step::awaitShown && steps_.front().requests < 0 &&
         bool(m.buttons & steps_.front().mask) == steps_.front().down)
       steps_.front().requests = requestsArrived_;
@@ -189,7 +190,7 @@ bool VirtualArm::planPoints(const ControlCommand& c, std::string& error) {
         if (layer.fibres[f].empty()) continue;  // an empty fibre needs no stroke
         for (size_t p = 0; p < layer.fibres[f].size(); ++p)
           targets.push_back(
-              {modelToArm(frameToModel(layer.reference, layer.fibres[f][p])), 1,
+              {modelToArm(layerPointToModel(layer.reference, layer.fibres[f][p])), 1,
                at + " fibre " + std::to_string(f + 1) + " point " + std::to_string(p + 1)});
         targets.push_back({{}, 2, ""});
         points += long(layer.fibres[f].size());
@@ -268,6 +269,19 @@ void VirtualArm::execute(const std::string& line) {
       done.text = "ok clicked " + std::to_string(c.button);
       steps_.push_back(done);
       return;
+    case CommandKind::hold: {
+      // a hand's press: down for the time given, whatever the host asks meanwhile
+      Step down(Step::setButton);
+      down.mask = 1 << (c.button - 1);
+      down.down = true;
+      steps_.push_back(down);
+      Step hold(Step::holdFor);
+      hold.target = c.count;
+      hold.mask = down.mask;
+      hold.button = c.button;
+      steps_.push_back(hold);
+      return;
+    }
     case CommandKind::wait: {
       Step w(Step::awaitPackets);
       w.target = motionSent_ + c.count;
@@ -297,7 +311,7 @@ void VirtualArm::execute(const std::string& line) {
   }
 }
 
-bool VirtualArm::advance(double now) {
+void VirtualArm::advance(double now) {
   while (!steps_.empty()) {
     Step& s = steps_.front();
     switch (s.kind) {
@@ -313,14 +327,14 @@ bool VirtualArm::advance(double now) {
       case Step::awaitShown:
         // a packet showing the change has gone out, and the host asked again after it;
         // twice, so one packet the host throws away after a time-out loses no click
-        if (s.requests < 0 || requestsArrived_ <= s.requests) return true;
+        if (s.requests < 0 || requestsArrived_ <= s.requests) return;
         if (++s.shown < kClickPackets) {
           s.requests = -1;
-          return true;
+          return;
         }
         break;
       case Step::awaitPackets:
-        if (motionSent_ < s.target) return true;
+        if (motionSent_ < s.target) return;
         break;
       case Step::injectFault:
         if (!s.started) {
@@ -331,7 +345,7 @@ bool VirtualArm::advance(double now) {
           if (s.fault == FaultKind::corrupt) protocol_.corruptNextMotionPacket();
           if (s.fault == FaultKind::echo) protocol_.wrongNextEcho();
         }
-        if (faultsSent_ < s.target) return true;
+        if (faultsSent_ < s.target) return;
         reply(s.fault == FaultKind::stray     ? "ok sent a stray byte"
               : s.fault == FaultKind::header  ? "ok sent an undefined header"
               : s.fault == FaultKind::corrupt ? "ok sent a corrupted packet"
@@ -343,15 +357,29 @@ bool VirtualArm::advance(double now) {
           unanswered_ = 0;
           silentUntil_ = now + double(s.target);
         }
-        if (now < silentUntil_) return true;
+        if (now < silentUntil_) return;
         reply("ok silent for " + std::to_string(s.target) + " ms, " + std::to_string(unanswered_) +
               " bytes ignored");
+        break;
+      case Step::holdFor:
+        if (!s.started) {
+          s.started = true;
+          s.until = holdUntil_ = now + double(s.target);
+          heldMask_ = s.mask;
+          heldShown_ = 0;
+        }
+        if (now < s.until) return;
+        buttons_ &= ~s.mask;
+        heldMask_ = 0;
+        // the packets showing the press that have left by now: what the host had the
+        // chance to see (more may be on their way)
+        reply("ok held " + std::to_string(s.button) + " for " + std::to_string(s.target) + " ms, " +
+              std::to_string(heldShown_) + " packets showed it");
         break;
       case Step::report: reply(s.text); break;
     }
     steps_.pop_front();
   }
-  return true;
 }
 
 void VirtualArm::run(int masterFd, int controlFd, int replyFd, const std::atomic<bool>& stop) {
@@ -383,13 +411,18 @@ void VirtualArm::run(int masterFd, int controlFd, int replyFd, const std::atomic
     if (!outQueue_.empty())
       wait = options_.paced ? std::fmax(0.0, txClock_ + 10000.0 / options_.baud - now) : 0.0;
     if (!steps_.empty() && silentUntil_ > now) wait = std::fmin(wait, silentUntil_ - now);
+    if (!steps_.empty() && holdUntil_ > now) wait = std::fmin(wait, holdUntil_ - now);
     pollfd fds[2];
     int nfds = 0;
     if (wireOk) fds[nfds++] = {masterFd, POLLIN, 0};
     const bool wantControl =
         controlFd >= 0 && steps_.empty() && pending.find('\n') == std::string::npos;
     if (wantControl) fds[nfds++] = {controlFd, POLLIN, 0};
-    const int ready = poll(fds, nfds_t(nfds), int(std::ceil(wait)));
+    // to the microsecond: a poll in whole milliseconds loses up to one between bytes and
+    // leaves the line idle for it
+    const long waitNs = long(std::fmax(0.0, wait) * 1e6);
+    const timespec timeout{waitNs / 1000000000L, waitNs % 1000000000L};
+    const int ready = ppoll(fds, nfds_t(nfds), &timeout, nullptr);
     if (ready <= 0) continue;
     if (wireOk && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLIN))
       wireOk = false;  // nobody holds the slave: stop polling it, keep the control input

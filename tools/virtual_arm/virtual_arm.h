@@ -30,19 +30,29 @@ class VirtualArm {
 
  private:
   struct Step {
-    enum Kind { setPose, setButton, awaitShown, awaitPackets, injectFault, beSilent, report };
+    enum Kind {
+      setPose,
+      setButton,
+      awaitShown,
+      awaitPackets,
+      injectFault,
+      beSilent,
+      holdFor,
+      report
+    };
     explicit Step(Kind k) : kind(k) {}
     Kind kind;
     double joints[kJoints] = {};
     int mask = 0;
     bool down = false;
     FaultKind fault = FaultKind::stray;
-    int click = 0;       // planning only: a click of this button follows
+    int button = 0;      // hold: the button held
     long target = 0;     // packets / faults: counter to reach; silence: end in ms
     long requests = -1;  // shown: request count once the packet went out
     int shown = 0;       // shown: packets seen so far, each followed by a request
     bool started = false;
-    std::string text;  // finish: the result line
+    double until = 0;  // hold: when it ends (ms)
+    std::string text;  // report: the result line
   };
   struct Marker {
     long end;  // stream offset just past the packet
@@ -55,7 +65,7 @@ class VirtualArm {
   void transmit(int masterFd, double now);
   void enqueue(const std::string& bytes, bool motion, int buttons, bool fault, double now);
   void execute(const std::string& line);
-  bool advance(double now);  // runs steps while they can; false once `quit` ran
+  void advance(double now);  // runs steps until one has to wait or none is left
   bool planPoints(const ControlCommand& c, std::string& error);
   void planClick(int button);
   void reply(const std::string& text);
@@ -81,6 +91,9 @@ class VirtualArm {
   long requestsArrived_ = 0;  // motion request bytes seen from the host
   long faultsSent_ = 0;
   double silentUntil_ = 0;
+  double holdUntil_ = 0;  // the end of a hold under way
+  int heldMask_ = 0;      // the button held, while a hold is under way
+  long heldShown_ = 0;    // motion packets sent showing it
   long unanswered_ = 0;
   bool quit_ = false;
 
