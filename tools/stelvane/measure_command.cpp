@@ -106,7 +106,7 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
       all.add(r.m);
     }
     std::printf("%s\n", file.path.c_str());
-    printGroup("  ", "muscle " + model.muscleName(), muscle, withPennation);
+    printGroup("  ", "muscle " + muscleLabel(model), muscle, withPennation);
     for (unsigned h = 0; h < heads.size(); ++h) {
       std::printf("\n");
       printGroup("  ", "head " + std::to_string(h + 1) + " " + headLabel(model, h), heads[h],
