@@ -116,9 +116,10 @@ int runInfo(const InfoOptions& options) {
 void addInfoCommand(CLI::App& program) {
   auto options = std::make_shared<InfoOptions>();
   CLI::App* command = program.add_subcommand(
-      "info",
-      "For each file: the muscle, each head's layers, fibres and points, the totals "
-      "and the bounding box in millimetres.");
+      "info", "the muscle, its heads, layers, fibres and points, and its bounding box");
+  command->footer(
+      wrapText("For each file: the muscle, each head's layers, fibres and points, the totals "
+               "and the bounding box in millimetres."));
   command->add_option("FILE", options->files, "point files (.raw)")->required();
   addSpaceOption(*command, options->space);
   command->callback([options] { finishCommand(runInfo(*options)); });

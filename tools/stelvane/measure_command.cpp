@@ -206,11 +206,12 @@ int runMeasure(const MeasureOptions& options) {
 void addMeasureCommand(CLI::App& program) {
   auto options = std::make_shared<MeasureOptions>();
   CLI::App* command = program.add_subcommand(
-      "measure",
-      "Measures every fibre (points, path length, chord, straightness = chord / length, "
-      "curvature = total turning angle / length, and with --axis the pennation angle) and "
-      "prints count, mean, standard deviation, minimum and maximum per layer, head and "
-      "muscle. Fibres of fewer than two points are counted but not measured.");
+      "measure", "fibre lengths, straightness, curvature and pennation, summed up");
+  command->footer(
+      wrapText("Measures every fibre (points, path length, chord, straightness = chord / length, "
+               "curvature = total turning angle / length, and with --axis the pennation angle) and "
+               "prints count, mean, standard deviation, minimum and maximum per layer, head and "
+               "muscle. Fibres of fewer than two points are counted but not measured."));
   command->add_option("FILE", options->files, "point files (.raw); many give one table")
       ->required();
   command
