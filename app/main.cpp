@@ -27,7 +27,7 @@ std::string imagesBesideExecutable() {
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
   glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);  // 18
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(640, 480);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
@@ -37,14 +37,9 @@ int main(int argc, char** argv) {
   const PortAndBaud args = parseCommandLine(argc, argv);
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
-  ui.camera = std::make_unique<Camera>();
-  initialiseCamera(*ui.camera);
-  ui.rotateDrag = ui.panDrag = ui.zoomDrag = false;
-  ui.refPointIndex = -1;
-  ui.useSecondRecoveryFile = false;
+  ui.camera = std::make_unique<Camera>();  // at home
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
-  glEnable(GL_DEPTH_TEST);
 
   const std::string imagesDir = imagesBesideExecutable();
   UiTextures& t = ui.textures;
@@ -56,9 +51,6 @@ int main(int argc, char** argv) {
   t.buttonTexture = loadInterfaceTexture("button.tif", imagesDir);
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
-
-  ui.typedText = "";
-  ui.mode = MuscleNameEntry;
 
   atexit(exitHook);
   glutMainLoop();

@@ -12,8 +12,6 @@ PortAndBaud parseCommandLine(int argc, char** argv) {
   return {std::atoi(argv[1]), std::atoi(argv[2])};
 }
 
-void initialiseCamera(Camera& camera) { camera = Camera(); }
-
 void reshapeCamera(Camera& camera, int width, int height) {
   if (height <= 0) return;
   camera.setAspect(double(width) / double(height));

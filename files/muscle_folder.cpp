@@ -1,11 +1,13 @@
 #include "files/muscle_folder.h"
 
-#include <sys/stat.h>
+#include "files/file_io.h"
 
+namespace {
 std::string muscleFolder(const std::string& muscleName) {
   const std::size_t first = muscleName.find_first_not_of('/');
   return first == std::string::npos ? std::string() : muscleName.substr(first);
 }
+}  // namespace
 
 std::string pathInMuscleFolder(const std::string& muscleName, const std::string& fileName) {
   const std::string folder = muscleFolder(muscleName);
@@ -14,5 +16,5 @@ std::string pathInMuscleFolder(const std::string& muscleName, const std::string&
 
 void createMuscleFolder(const std::string& muscleName) {
   const std::string folder = muscleFolder(muscleName);
-  if (!folder.empty()) mkdir(folder.c_str(), 0777);
+  if (!folder.empty()) folderCreate(folder.c_str());
 }

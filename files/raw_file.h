@@ -1,6 +1,7 @@
 #pragma once
 // point files (".raw"): the whole model as one value per line, the recovery files'
-// format. the writer and the reader print nothing; the shell reports their results.
+// format. the writer prints nothing and the reader only notes a file that ends early
+// in the debug output; the shell reports their results.
 #include <string>
 
 #include "model/digitizer_application.h"

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "tests/files/model_summary.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -71,7 +72,7 @@ Loaded load(DigitizerApplication& app, const std::string& bytes, Point3 viewCent
   writeFile("in.raw", bytes);
   LogCapture log;
   const bool ok = importRaw(app, "in.raw", viewCentre);
-  return {ok, summary(app), viewCentre, log.str()};
+  return {ok, summary(app), viewCentre, log.text()};
 }
 
 class RawFile : public ::testing::Test {
@@ -91,7 +92,7 @@ TEST_F(RawFile, WritesTheExampleByteForByteAndReadsItBack) {
   DigitizerApplication back(1, 19200, Arm::offline);
   Point3 centre;
   ASSERT_TRUE(importRaw(back, "M/recover1.raw", centre));
-  EXPECT_EQ(log.str(), "") << "the shell reports the outcome, not the files";
+  EXPECT_EQ(log.text(), "") << "the shell reports the outcome, not the files";
   EXPECT_EQ(summary(back), "M|A:2,0 @0,0,1");
   EXPECT_EQ(back.heads()[0][0][0][1], (Point3{1.5, 2, 3}));
   EXPECT_EQ(centre, (Point3{10, 20, -5}));

@@ -3,9 +3,6 @@
 // buttons, and the autosave after the finished fibre must hold exactly those points.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +13,7 @@
 #include "model/reference_frame.h"
 #include "tests/support/file_watch.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/piped_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -24,41 +22,16 @@ constexpr int kReplyTimeoutMs = 30000;
 // the virtual arm with its control input and replies on pipes
 class VirtualArmProcess {
  public:
-  explicit VirtualArmProcess(const std::string& linkDir) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      const std::string binary = builtBinary("virtual-arm");
-      execl(binary.c_str(), binary.c_str(), "--link", linkDir.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    control_ = in[1];
-    replies_ = out[0];
-    devicePath_ = readLine();  // printed once COM1 is linked
-  }
-  ~VirtualArmProcess() {
-    if (control_ >= 0) close(control_);  // end of input; quit is sent by the test
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (replies_ >= 0) close(replies_);
-  }
+  explicit VirtualArmProcess(const std::string& linkDir)
+      : child_({builtBinary("virtual-arm"), "--link", linkDir}),
+        devicePath_(child_.line(kReplyTimeoutMs)) {}  // printed once COM1 is linked
   const std::string& devicePath() const { return devicePath_; }
 
   // sends one control line and returns its result line ("ok ..." or "error: ...")
   std::string command(const std::string& line) {
-    const std::string text = line + "\n";
-    if (write(control_, text.data(), text.size()) != ssize_t(text.size())) return "error: write";
+    if (!child_.send(line)) return "error: write";
     for (;;) {
-      const std::string reply = readLine();
+      const std::string reply = child_.line(kReplyTimeoutMs);
       if (reply.empty() || reply.rfind("ok", 0) == 0 || reply.rfind("error", 0) == 0) return reply;
     }
   }
@@ -71,18 +44,7 @@ class VirtualArmProcess {
   }
 
  private:
-  std::string readLine() {
-    std::string line;
-    char c;
-    for (;;) {
-      pollfd p{replies_, POLLIN, 0};
-      if (poll(&p, 1, kReplyTimeoutMs) <= 0 || read(replies_, &c, 1) != 1) return line;
-      if (c == '\n') return line;
-      line += c;
-    }
-  }
-  pid_t pid_ = -1;
-  int control_ = -1, replies_ = -1;
+  PipedChild child_;
   std::string devicePath_;
 };
 
