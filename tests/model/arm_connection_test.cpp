@@ -77,7 +77,8 @@ TEST_F(ArmConnectionTest, IgnoredTipOffsetLinesAreTold) {
   EXPECT_EQ(app.armSession().D[5], 0);
   std::string told;
   for (const OperatorMessage& m : operatorMessagesSince(0))
-    told += (m.kind == MessageKind::error ? "error: " : "info: ") + m.text + "\n";
+    if (m.text.find("SVTIP.DAT") != std::string::npos)
+      told += (m.kind == MessageKind::error ? "error: " : "info: ") + m.text + "\n";
   EXPECT_EQ(told,
             "info: Stylus corrections from SVTIP.DAT: D5Delta 0, D4Delta 0, A5Delta 0.1 inches.\n"
             "error: SVTIP.DAT line 1 ignored: 1e+40 inches is more than a stylus can be off by "
@@ -86,10 +87,20 @@ TEST_F(ArmConnectionTest, IgnoredTipOffsetLinesAreTold) {
 
 TEST_F(ArmConnectionTest, RunsOnWithoutAnArm) {
   in.str("");  // no terminal: the prompt gives up
+  const std::uint64_t before =
+      operatorMessagesSince(0).empty() ? 0 : operatorMessagesSince(0).back().sequence;
   {
     DigitizerApplication app(1, 19200);
-    EXPECT_EQ(logged, "Unable to connect to digitizer arm!\n");
-    EXPECT_EQ(out.str().rfind("\nUnable to open serial port: port 1, 19200 baud\n", 0), 0u);
+    const std::string why =
+        "/nonexistent/serial-device is missing: is the arm's serial adapter plugged in?\n";
+    EXPECT_EQ(logged, why + "Unable to connect to digitizer arm!\n");
+    EXPECT_EQ(out.str().rfind("\nUnable to open serial port: port 1, 19200 baud\n" + why, 0), 0u);
+    // the window shows both as errors
+    const auto told = operatorMessagesSince(before);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].kind, MessageKind::error);
+    EXPECT_EQ(told[1].kind, MessageKind::error);
+    EXPECT_EQ(told[1].text, "Unable to connect to digitizer arm!");
     log.clear();
   }
   EXPECT_EQ(logged, "Disconnecting from arm.\n");
