@@ -1,6 +1,8 @@
 #pragma once
 // the steps that keys, buttons and the idle tick share. each works on the ui state,
-// the application object, the model files and the camera; none returns a result.
+// the application object, the model files and the camera.
+#include <string>
+
 #include "app/ui_state.h"
 #include "model/point3.h"
 
@@ -10,12 +12,26 @@ void startNewHead(UiState& ui);
 void beginRecoveryImport(UiState& ui);
 // reference-frame panel; the next three arm presses record the current layer's points
 void beginReferenceFrame(UiState& ui);
-// scene file into the muscle folder, reported through logMessage
+// scene file into the muscle folder, reported to the operator
 void exportScene(UiState& ui);
 // "recover1.raw" now; leaves the autosave alternation alone
 void saveRecoveryFile(UiState& ui);
+// the next recovery file of the alternation ("recover1.raw", "recover2.raw", ...); the
+// alternation moves on whatever the result. true when saved.
+bool autosave(UiState& ui);
+// whether the model changed since it was last saved or loaded
+bool hasUnsavedChanges(const UiState& ui);
+// replaces the model by a point file's, saving unsaved work first; reports the outcome.
+// true when the file was loaded (also when it ended early).
+bool loadPointFile(UiState& ui, const std::string& path);
 // grid and camera on p, eye on the diagonal at p + (150, 150, 150)
 void centreViewOn(UiState& ui, Point3 p);
 // commits typedText by mode (muscle name, head name, recovery load), then Normal;
-// does nothing while typedText is empty
+// does nothing while typedText is empty, and keeps the panel open on a refused name
 void commitTextEntry(UiState& ui);
+// Escape: the head-name panel drops the head it was naming, the recovery-file panel
+// closes; the muscle name has no way back (a muscle needs one)
+void cancelTextEntry(UiState& ui);
+
+// the longest head name a point file holds on its line
+constexpr std::size_t kMaxHeadNameBytes = 499;

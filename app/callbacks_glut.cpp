@@ -2,10 +2,13 @@
 
 #include <GL/freeglut.h>
 
+#include <csignal>
+
 #include "app/display_glut.h"
 #include "app/idle.h"
 #include "app/keyboard.h"
 #include "app/mouse.h"
+#include "app/stop_signals.h"
 #include "app/ui_state.h"
 
 namespace {
@@ -31,6 +34,19 @@ void idle() {
 }
 
 void keyboard(unsigned char key, int, int) { onKey(uiState(), key); }
+
+// GLUT cannot wait on a descriptor, so a small timer looks for a stop signal: ten times a
+// second is quick enough for a person and costs nothing. the process then ends the way a
+// normal exit does (saving unsaved work and disconnecting the arm) and dies of the signal.
+constexpr unsigned kStopCheckMs = 100;
+void checkStop(int) {
+  if (const int signal = stopSignalReceived()) {
+    exitHook();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  glutTimerFunc(kStopCheckMs, checkStop, 0);
+}
 void special(int key, int, int) { onSpecialKey(uiState(), key); }
 }  // namespace
 
@@ -42,4 +58,5 @@ void registerCallbacks() {
   glutIdleFunc(idle);
   glutKeyboardFunc(keyboard);
   glutSpecialFunc(special);
+  glutTimerFunc(kStopCheckMs, checkStop, 0);
 }

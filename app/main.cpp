@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/actions.h"
 #include "app/callbacks_glut.h"
+#include "app/stop_signals.h"
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
+#include "files/raw_file.h"
 #include "render/textures.h"
 
 namespace {
@@ -26,7 +30,25 @@ std::string imagesBesideExecutable() {
 
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
+  installStopSignals();
   glutInit(&argc, argv);
+  const PortAndBaud args = parseCommandLine(argc, argv);
+  if (args.openMissing) {
+    std::fprintf(stderr, "--open needs the path of a point file.\n");
+    return 2;
+  }
+  if (!args.openPath.empty()) {
+    // a file that cannot be loaded ends the start here, before the arm and the window
+    DigitizerApplication probe(args.port, args.baud, DigitizerApplication::ArmLink::modelOnly);
+    Point3 centre;
+    const RawLoadResult r = importRaw(probe, args.openPath, centre);
+    if (!r) {
+      const std::string where = r.line > 0 ? ", line " + std::to_string(r.line) : "";
+      std::fprintf(stderr, "Cannot open %s%s: %s.\n", args.openPath.c_str(), where.c_str(),
+                   r.reason.c_str());
+      return 2;
+    }
+  }
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);  // 18
   glutInitWindowSize(640, 480);
   glutCreateWindow("Stelvane Digitizer Application");
@@ -34,7 +56,6 @@ int main(int argc, char** argv) {
 
   initialiseImageLibrary();
 
-  const PortAndBaud args = parseCommandLine(argc, argv);
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
   ui.camera = std::make_unique<Camera>();
@@ -59,6 +80,11 @@ int main(int argc, char** argv) {
 
   ui.typedText = "";
   ui.mode = MuscleNameEntry;
+  if (!args.openPath.empty() && loadPointFile(ui, args.openPath)) {
+    // the file names the muscle and its heads: no name panels
+    centreViewOn(ui, ui.viewCentre);
+    ui.mode = Normal;
+  }
 
   atexit(exitHook);
   glutMainLoop();

@@ -1,6 +1,10 @@
 #include "app/ui_state.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/save_before_exit.h"
 
 UiState& uiState() {
   static UiState state;
@@ -8,8 +12,22 @@ UiState& uiState() {
 }
 
 PortAndBaud parseCommandLine(int argc, char** argv) {
-  if (argc != 3) return {1, 19200};
-  return {std::atoi(argv[1]), std::atoi(argv[2])};
+  PortAndBaud out{1, 19200, "", false};
+  std::vector<char*> rest;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--open") != 0) {
+      rest.push_back(argv[i]);
+    } else if (i + 1 < argc) {
+      out.openPath = argv[++i];
+    } else {
+      out.openMissing = true;
+    }
+  }
+  if (rest.size() == 2) {
+    out.port = std::atoi(rest[0]);
+    out.baud = std::atoi(rest[1]);
+  }
+  return out;
 }
 
 void initialiseCamera(Camera& camera) {
@@ -23,4 +41,8 @@ void reshapeCamera(Camera& camera, int width, int height) {
   camera.setAspect(double(width) / double(height));
 }
 
-void exitHook() { uiState().app.reset(); }
+void exitHook() {
+  UiState& ui = uiState();
+  if (ui.app) saveBeforeExit(ui);
+  ui.app.reset();
+}

@@ -1,5 +1,6 @@
 #pragma once
 // the process-wide application state that every window callback shares.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,16 +38,20 @@ struct UiState {
   UiTextures textures;
   ArmStatus armStatus;    // as the sampling loop last reported it
   SaveStatus saveStatus;  // the last save's outcome
+  std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
 };
 
 // the one instance the window callbacks work on
 UiState& uiState();
 
 // the command line rule: exactly two arguments give port and rate (leading decimal
-// digits, else 0); anything else gives port 1 at 19200
+// digits, else 0); anything else gives port 1 at 19200. "--open FILE" anywhere names a
+// point file to start with and does not count among the two.
 struct PortAndBaud {
   int port;
   int baud;
+  std::string openPath;      // "" when not given
+  bool openMissing = false;  // "--open" came last, without its file
 };
 PortAndBaud parseCommandLine(int argc, char** argv);
 
@@ -56,5 +61,6 @@ void initialiseCamera(Camera& camera);
 // reshape without GL: the aspect follows the window; a zero height keeps the old one
 void reshapeCamera(Camera& camera, int width, int height);
 
-// destroys the application object (which disconnects the arm); safe to run twice
+// saves unsaved work (saveBeforeExit), then destroys the application object (which
+// disconnects the arm); safe to run twice
 void exitHook();

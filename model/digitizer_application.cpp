@@ -1,5 +1,7 @@
 #include "model/digitizer_application.h"
 
+#include <utility>
+
 #include "model/log_message.h"
 #include "model/reference_frame.h"
 
@@ -10,7 +12,8 @@ const ReferencePoints kDefaultReferencePoints = {Point3{10, 0, 0}, Point3{0, 0, 
 }  // namespace
 
 DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
-    : port_(port), baud_(baud), armLinked_(armLink == ArmLink::connect) {
+    : port_(port), baud_(baud), armLinked_(armLink == ArmLink::connect),
+      modelOnly_(armLink == ArmLink::modelOnly) {
   armSetup(arm_);
   if (!armLinked_) return;
   installConsoleHandlers(arm_);
@@ -24,7 +27,7 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
 
 // harmless when the port was never opened
 DigitizerApplication::~DigitizerApplication() {
-  logMessage("Disconnecting from arm.\n");
+  if (!modelOnly_) logMessage("Disconnecting from arm.\n");
   // an offline object never touched a port: leave whatever port 1 is to its owner
   if (armLinked_) armDisconnect(arm_);
 }
@@ -168,6 +171,33 @@ bool DigitizerApplication::takeRecoveryDue() {
   const bool due = recoveryDue_;
   recoveryDue_ = false;
   return due;
+}
+
+void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
+  ++revision_;
+  muscleName_ = std::move(from.muscleName_);
+  headNames_ = std::move(from.headNames_);
+  showAllLayers_ = std::move(from.showAllLayers_);
+  heads_ = std::move(from.heads_);
+  referencePoints_ = std::move(from.referencePoints_);
+  currentHead_ = from.currentHead_;
+  currentLayer_ = from.currentLayer_;
+  currentFibre_ = from.currentFibre_;
+  from.clearMuscle();
+}
+
+void DigitizerApplication::removeLastHead() {
+  ++revision_;
+  if (heads_.empty()) return;
+  heads_.pop_back();
+  headNames_.pop_back();
+  showAllLayers_.pop_back();
+  referencePoints_.pop_back();
+  if (heads_.empty()) {
+    currentHead_ = currentLayer_ = currentFibre_ = 0;
+    return;
+  }
+  selectHead(unsigned(heads_.size() - 1));
 }
 
 void DigitizerApplication::clearMuscle() {

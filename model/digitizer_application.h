@@ -14,8 +14,9 @@
 
 class DigitizerApplication {
  public:
-  // whether the constructor connects to the arm; tests and tools build the model offline
-  enum class ArmLink { connect, offline };
+  // whether the constructor connects to the arm; tests and tools build the model offline;
+  // a model-only object (a load's staging copy) also says nothing when it goes
+  enum class ArmLink { connect, offline, modelOnly };
 
   DigitizerApplication(int port, int baud, ArmLink armLink = ArmLink::connect);
   ~DigitizerApplication();
@@ -66,6 +67,13 @@ class DigitizerApplication {
   // refPointIndex -1 adds points, 0..2 records that reference point of the current layer
   void applySample(HciStatus status, const float tip[3], int buttons, int& refPointIndex);
   void clearMuscle();
+  // the muscle of another object (name, heads, names, reference points, flags and
+  // selection) replaces this one's; a load builds into a staging object first, so a file
+  // that is refused leaves the model on screen as it was
+  void takeMuscle(DigitizerApplication& from);
+  // removes the last head (a head whose name entry was cancelled) and makes the last of
+  // the others current
+  void removeLastHead();
 
   // read access for the drawing and the files
   const std::vector<Head>& heads() const { return heads_; }
@@ -85,6 +93,7 @@ class DigitizerApplication {
   int port_;
   int baud_;
   bool armLinked_;  // false for an offline object, which never opens a port
+  bool modelOnly_;
   ArmSession arm_;
   bool fibreButtonArmed_ = true;
   bool pointButtonArmed_ = true;
