@@ -5,8 +5,8 @@
 #include <string>
 
 // the longest muscle name whose scene file name (name, " - ", the time, ".pa") one folder
-// entry can hold
-constexpr std::size_t kMaxMuscleNameBytes = 255 - 30;
+// entry can hold while it is being written (with ".tmp" after it)
+constexpr std::size_t kMaxMuscleNameBytes = 255 - 30 - 4;
 
 // why the name cannot name the muscle folder (a sentence for the operator), or "" when it
 // can: no visible character, "." or "..", a "/", or too long for the scene file's name
