@@ -24,7 +24,8 @@ bool isTextEntry(int mode) {
 void editText(UiState& ui, unsigned char key) {
   if (key == kBackspace) {
     // a whole character goes, with the continuation bytes of its UTF-8 form
-    while (!ui.typedText.empty() && (static_cast<unsigned char>(ui.typedText.back()) & 0xC0) == 0x80)
+    while (!ui.typedText.empty() &&
+           (static_cast<unsigned char>(ui.typedText.back()) & 0xC0) == 0x80)
       ui.typedText.pop_back();
     if (!ui.typedText.empty()) ui.typedText.pop_back();
   } else if (key == kLineFeed || key == kCarriageReturn) {

@@ -36,8 +36,8 @@ struct UiState {
   int lastMouseY = 0;
   unsigned gridList = 0;
   UiTextures textures;
-  ArmStatus armStatus;    // as the sampling loop last reported it
-  SaveStatus saveStatus;  // the last save's outcome
+  ArmStatus armStatus;              // as the sampling loop last reported it
+  SaveStatus saveStatus;            // the last save's outcome
   std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
 };
 

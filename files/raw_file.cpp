@@ -97,8 +97,8 @@ class ValueReader {
     if (finding_.outcome != RawLoadOutcome::loaded) return false;
     if (!lines_.next(s)) {
       if (lines_.failed()) {
-        finding_ = {RawLoadOutcome::refused, std::string("the file cannot be read: ") +
-                                                 std::strerror(errno), line_ + 1};
+        finding_ = {RawLoadOutcome::refused,
+                    std::string("the file cannot be read: ") + std::strerror(errno), line_ + 1};
       } else {
         finding_ = {RawLoadOutcome::endedEarly, "the file ends before its counts say", line_ + 1};
       }
@@ -203,7 +203,8 @@ bool keepEarlierFile(const std::string& folder, const std::string& fileName, std
   for (int n = 1; n < 1000; ++n) {
     std::string name = base;
     // a second file of the same second: "recover1 2026-12-12 14-03-55 (2).raw"
-    if (n > 1) name.insert(dot == std::string::npos ? name.size() : dot, " (" + std::to_string(n) + ")");
+    if (n > 1)
+      name.insert(dot == std::string::npos ? name.size() : dot, " (" + std::to_string(n) + ")");
     const std::string target = folder.empty() ? name : folder + "/" + name;
     // kept already (a save of this session that failed after keeping it)
     if (fileSame(path.c_str(), target.c_str())) return true;
@@ -281,7 +282,8 @@ RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Poin
   if (!in.ready()) {
     const int error = errno;
     fileClose(fd);
-    return {RawLoadOutcome::refused, std::string("the file cannot be read: ") + std::strerror(error), 0};
+    return {RawLoadOutcome::refused,
+            std::string("the file cannot be read: ") + std::strerror(error), 0};
   }
   // built aside, so that a refused file leaves the model on screen as it was
   DigitizerApplication staging(app.port(), app.baud(), DigitizerApplication::ArmLink::modelOnly);
@@ -293,8 +295,8 @@ RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Poin
   if (!complete && result.outcome == RawLoadOutcome::endedEarly && !headerRead)
     result = in.lineNumber() == 0
                  ? RawLoadResult{RawLoadOutcome::refused, "the file is empty", 0}
-                 : RawLoadResult{RawLoadOutcome::refused, "the file ends within its first five lines",
-                                 in.lineNumber() + 1};
+                 : RawLoadResult{RawLoadOutcome::refused,
+                                 "the file ends within its first five lines", in.lineNumber() + 1};
   if (result.outcome == RawLoadOutcome::refused) return result;
   app.takeMuscle(staging);
   viewCentre = centre;

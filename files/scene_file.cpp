@@ -126,8 +126,8 @@ bool writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre) {
   const std::string muscle = app.muscleName();
   const std::tm now = localTimeSource ? localTimeSource() : systemLocalTime();
   const std::string fileName = muscle + " - " + sceneTimeStamp(now) + ".pa";
-  const std::string path =
-      pathInMuscleFolder(muscle, nameOnDisk(fileNameStem(muscle) + " - " + sceneTimeStamp(now) + ".pa"));
+  const std::string path = pathInMuscleFolder(
+      muscle, nameOnDisk(fileNameStem(muscle) + " - " + sceneTimeStamp(now) + ".pa"));
   logMessage("Attempting to write file: %s\n", path.c_str());
   SafeFileWriter out(path);
   createMuscleFolder(muscle);

@@ -12,7 +12,9 @@ const ReferencePoints kDefaultReferencePoints = {Point3{10, 0, 0}, Point3{0, 0, 
 }  // namespace
 
 DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
-    : port_(port), baud_(baud), armLinked_(armLink == ArmLink::connect),
+    : port_(port),
+      baud_(baud),
+      armLinked_(armLink == ArmLink::connect),
       modelOnly_(armLink == ArmLink::modelOnly) {
   armSetup(arm_);
   if (!armLinked_) return;

@@ -48,11 +48,16 @@ struct SavingTest : ::testing::Test {
     point({1, 2, 3});
     point({4, 5, 6});
   }
-  void point(Point3 p) { app().appendStoredPoint(app().currentHead(), app().currentLayer(), app().currentFibre(), p); }
+  void point(Point3 p) {
+    app().appendStoredPoint(app().currentHead(), app().currentLayer(), app().currentFibre(), p);
+  }
   std::string messages() {
     std::string all;
     for (const OperatorMessage& m : operatorMessagesSince(0))
-      all += std::string(m.kind == MessageKind::error ? "E " : m.kind == MessageKind::success ? "S " : "I ") + m.text + "\n";
+      all += std::string(m.kind == MessageKind::error     ? "E "
+                         : m.kind == MessageKind::success ? "S "
+                                                          : "I ") +
+             m.text + "\n";
     return all;
   }
   std::size_t pointsIn(const std::string& path) {

@@ -47,8 +47,8 @@ TEST(StartUp, ReshapeKeepsTheAspectAndSurvivesZeroHeight) {
 TEST(StartUp, ExitHookDestroysTheApplicationOnce) {
   logged.clear();
   setLogSink(captureLog);
-  uiState().app = std::make_unique<DigitizerApplication>(
-      1, 19200, DigitizerApplication::ArmLink::offline);
+  uiState().app =
+      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
   exitHook();
   exitHook();
   setLogSink(nullptr);

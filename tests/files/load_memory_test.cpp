@@ -89,8 +89,8 @@ TEST(LoadMemory, StaysWithinTheStatedFactorOfTheFileSize) {
     const long long held = loadPeak("bomb.raw", r);
     EXPECT_EQ(int(r.outcome), int(c.outcome)) << c.what << ": " << r.reason;
     // the stated bound, plus the reader's block and a fixed allowance for the objects
-    const long long bound = (long long)(kLoadBytesPerFileByte * c.bytes.size() + kLoadSlackBytes) +
-                            (256 << 10);
+    const long long bound =
+        (long long)(kLoadBytesPerFileByte * c.bytes.size() + kLoadSlackBytes) + (256 << 10);
     EXPECT_LE(held, bound) << c.what;
     EXPECT_GT(held, 0) << c.what;
   }

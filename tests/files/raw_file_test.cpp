@@ -6,10 +6,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -225,8 +224,7 @@ TEST_F(RawFile, ReaderFollowsTheLineAndCountRules) {
       {"inner carriage returns belong to the name", "0\n0\n0\nM\r\r\n1\na\rb\n0\n",
        "M\r|a\rb:0 @0,0,0"},
       {"leading numbers as far as they go",
-       "1\n0\n0\nM\n 2abc\nA\n0 layers\nB\n+1\n1\n" + frame +
-           "3junk\n1\n1\n1\n1\n1\n1\n1\n1\n1\n",
+       "1\n0\n0\nM\n 2abc\nA\n0 layers\nB\n+1\n1\n" + frame + "3junk\n1\n1\n1\n1\n1\n1\n1\n1\n1\n",
        "M|A:0|B:3 @1,0,0"},
       {"huge head count with one head of data behind it",
        "0\n0\n0\nM\n2147483647\nA\n1\n1\n" + frame + "1\n1\n2\n3\n", "M|A:1|:0 @1,0,0"},
@@ -440,9 +438,8 @@ TEST(RawFileSync, FolderEntriesAreSyncedInOrder) {
   app.setMuscleName("M");
   app.addHead();
   fileCalls.clear();
-  setFileIoObserver([](const char* op, const char* path) {
-    fileCalls.push_back(std::string(op) + " " + path);
-  });
+  setFileIoObserver(
+      [](const char* op, const char* path) { fileCalls.push_back(std::string(op) + " " + path); });
   ASSERT_TRUE(exportRaw(app, "recover1.raw", {}));
   ASSERT_TRUE(exportRaw(app, "recover1.raw", {}));
   setFileIoObserver(nullptr);

@@ -122,7 +122,8 @@ TEST_F(SceneFile, FolderAndFileAgreeForAnyMuscleName) {
   } cases[] = {
       {"A:B", "A:B/A-B - Sun Dec 06 09-55-14 2026.pa"},
       {"", " - Sun Dec 06 09-55-14 2026.pa"},
-      {"caf\xC3\xA9 \xCE\xBC", "caf\xC3\xA9 \xCE\xBC/caf\xC3\xA9 \xCE\xBC - Sun Dec 06 09-55-14 2026.pa"},
+      {"caf\xC3\xA9 \xCE\xBC",
+       "caf\xC3\xA9 \xCE\xBC/caf\xC3\xA9 \xCE\xBC - Sun Dec 06 09-55-14 2026.pa"},
       // names that cannot be a folder (read from a point file) export beside it
       {"/abs", "-abs - Sun Dec 06 09-55-14 2026.pa"},
       {"../x", "..-x - Sun Dec 06 09-55-14 2026.pa"},
@@ -138,7 +139,8 @@ TEST_F(SceneFile, FolderAndFileAgreeForAnyMuscleName) {
 // same names, and a typed name cannot add commands of its own
 TEST_F(SceneFile, NamesAreQuotedSoTheFileParsesBackToThem) {
   const std::string muscle = "M \\\"x\"; createNode transform -n \"evil";
-  const std::string heads[] = {"say \"hi\"", "back\\slash\\", "caf\xC3\xA9 \xCE\xBC", "tab\there\r"};
+  const std::string heads[] = {"say \"hi\"", "back\\slash\\", "caf\xC3\xA9 \xCE\xBC",
+                               "tab\there\r"};
   app.setMuscleName(muscle);
   for (const std::string& h : heads) {
     app.addHead();
