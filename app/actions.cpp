@@ -7,6 +7,7 @@
 #include "files/raw_file.h"
 #include "files/scene_file.h"
 #include "model/operator_messages.h"
+#include "render/window_layout.h"
 
 namespace {
 // tells the operator what a save did and keeps it in saveStatus: a failure stays on show
@@ -116,7 +117,7 @@ bool loadPointFile(UiState& ui, const std::string& path) {
 
 void centreViewOn(UiState& ui, Point3 p) {
   ui.viewCentre = p;
-  if (ui.camera) ui.camera->setLookAt(p + Point3{150, 150, 150}, p, {0, 1, 0});
+  if (ui.camera) ui.camera->setLookAt(p + layout::kHomeEyeOffset, p, layout::kHomeUp);
 }
 
 void commitTextEntry(UiState& ui) {

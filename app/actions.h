@@ -24,7 +24,7 @@ bool hasUnsavedChanges(const UiState& ui);
 // replaces the model by a point file's, saving unsaved work first; reports the outcome.
 // true when the file was loaded (also when it ended early).
 bool loadPointFile(UiState& ui, const std::string& path);
-// grid and camera on p, eye on the diagonal at p + (150, 150, 150)
+// grid and camera on p, the eye at home relative to p
 void centreViewOn(UiState& ui, Point3 p);
 // commits typedText by mode (muscle name, head name, recovery load), then Normal;
 // does nothing while typedText is empty, and keeps the panel open on a refused name

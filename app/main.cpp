@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   t.logoTexture = loadInterfaceTexture("ortelanlogo.tif", imagesDir);
   t.textInputTexture = loadInterfaceTexture("textinputwindow.tif", imagesDir);
   t.tabTexture = loadInterfaceTexture("texttab.tif", imagesDir);
-  t.layerTexture = loadInterfaceTexture("layerimage.tif", imagesDir);
+  t.layerCardTexture = loadInterfaceTexture("layerimage.tif", imagesDir);
   t.promptTexture = loadInterfaceTexture("promptwindow.tif", imagesDir);
   t.buttonTexture = loadInterfaceTexture("button.tif", imagesDir);
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);

@@ -2,6 +2,7 @@
 
 #include "app/actions.h"
 #include "render/overlay_hit_test.h"
+#include "render/window_layout.h"
 
 namespace {
 bool isTextEntry(int mode) {
@@ -55,7 +56,7 @@ void onMouseMotion(UiState& ui, int x, int y, int width, int height) {
     else if (ui.panDrag)
       ui.camera->pan(dy / height, dx / width);
     else if (ui.zoomDrag)
-      ui.camera->zoom(200 * dy / height);
+      ui.camera->zoom(layout::kZoomPerWindowHeight * dy / height);
   }
   ui.lastMouseX = x;
   ui.lastMouseY = y;

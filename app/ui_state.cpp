@@ -30,11 +30,7 @@ PortAndBaud parseCommandLine(int argc, char** argv) {
   return out;
 }
 
-void initialiseCamera(Camera& camera) {
-  camera.setLookAt({150, 150, 150}, {0, 0, 0}, {0, 1, 0});
-  camera.setAspect(1.0);
-  camera.setClipping(0.001, 1000.0);
-}
+void initialiseCamera(Camera& camera) { camera = Camera(); }
 
 void reshapeCamera(Camera& camera, int width, int height) {
   if (height <= 0) return;

@@ -55,7 +55,7 @@ struct PortAndBaud {
 };
 PortAndBaud parseCommandLine(int argc, char** argv);
 
-// the camera's start position: eye (150,150,150) on the origin, y up, 70 degrees wide
+// the camera's start position: home, looking at the origin, square
 void initialiseCamera(Camera& camera);
 
 // reshape without GL: the aspect follows the window; a zero height keeps the old one

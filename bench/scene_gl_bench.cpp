@@ -23,6 +23,7 @@
 #include "render/camera.h"
 #include "render/scene.h"
 #include "render/scene_gl.h"
+#include "render/window_layout.h"
 
 namespace {
 constexpr int kWidth = 640, kHeight = 480;
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
   glEnable(GL_DEPTH_TEST);
   glViewport(0, 0, kWidth, kHeight);
-  camera().setLookAt({150, 150, 150}, {0, 0, 0}, {0, 1, 0});
+  camera().setLookAt(layout::kHomeEyeOffset, {0, 0, 0}, layout::kHomeUp);
   camera().setAspect(double(kWidth) / kHeight);
   camera().setClipping(0.001, 1000.0);
 

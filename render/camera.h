@@ -6,17 +6,19 @@
 // sight, is ignored: the camera keeps its last valid state and never holds a
 // non-finite value.
 #include "model/point3.h"
+#include "render/window_layout.h"
 
 class Camera {
  public:
-  Point3 eye{150, 150, 150};
+  // a new camera stands at home, looking at the origin
+  Point3 eye = layout::kHomeEyeOffset;
   Point3 target{0, 0, 0};
-  Point3 up{0, 1, 0};
-  double halfAngleX = 35;  // degrees; never changes
-  double halfAngleY = 35;  // degrees; derived from halfAngleX and aspect
+  Point3 up = layout::kHomeUp;
+  double halfAngleX = layout::kHomeHalfAngle;  // degrees; never changes
+  double halfAngleY = layout::kHomeHalfAngle;  // degrees; derived from halfAngleX and aspect
   double aspect = 1;
-  double nearDistance = 0.001;
-  double farDistance = 1000;
+  double nearDistance = layout::kNearDistance;
+  double farDistance = layout::kFarDistance;
 
   void setLookAt(Point3 eyeAt, Point3 targetAt, Point3 upDir);
   void setAspect(double a);

@@ -1,14 +1,9 @@
 #include "render/overlay.h"
 
 #include "model/digitizer_application.h"
+#include "render/window_layout.h"
 
-const OverlayButton kOverlayButtons[5] = {
-    {"Add Layer", 0, 75, 10},
-    {"Add Head", 80, 155, 90},
-    {"Export .PA", 160, 235, 165},
-    {"Import .RAW", 240, 315, 243},
-    {"Set Reference Frame", -130, -5, -125},
-};
+using namespace layout;
 
 namespace {
 class Builder {
@@ -40,17 +35,19 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   const DigitizerApplication* app = in.app;
   const int c = W / 2, m = H / 2;
 
-  b.quad(t.logoTexture, W - 23, 3, W - 3, 203, 0.7f);
-  b.text(0, H - 10, "Muscle:" + (app ? app->muscleName() : std::string()));
-  b.text(0, H - 28, "Head:");
+  b.quad(t.logoTexture, W - kLogoMargin - kLogoWidth, kLogoMargin, W - kLogoMargin,
+         kLogoMargin + kLogoHeight, 0.7f);
+  b.text(0, H - kMuscleLineFromTop, "Muscle:" + (app ? app->muscleName() : std::string()));
+  b.text(0, H - kHeadLineFromTop, "Head:");
 
   const unsigned heads = app ? app->headCount() : 0;
   for (unsigned i = 0; i < heads; ++i) {
-    const int r = 145 + 100 * int(i);
-    b.quad(t.tabTexture, r - 95, H - 32, r, H - 16, i == app->currentHead() ? 0.85f : 0.2f);
-    b.text(r - 85, H - 28, app->headNames()[i]);
-    b.quad(app->showsAllLayers(i) ? t.viewAllTexture : t.viewOneTexture, r - 19, H - 32, r, H - 12,
-           0.75f);
+    const int r = tabRight(i);
+    b.quad(t.tabTexture, r - kTabWidth, H - kTabBottomFromTop, r, H - kTabTopFromTop,
+           i == app->currentHead() ? 0.85f : 0.2f);
+    b.text(r - kTabNameFromRight, H - kHeadLineFromTop, app->headNames()[i]);
+    b.quad(app->showsAllLayers(i) ? t.viewAllTexture : t.viewOneTexture, r - kViewIconWidth,
+           H - kTabBottomFromTop, r, H - kTabBottomFromTop + kViewIconHeight, 0.75f);
   }
 
   const unsigned n =
@@ -58,29 +55,35 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   if (n > 0) {
     const unsigned current = app->currentLayer();
     for (unsigned i = n; i-- > 0;) {
-      const int bottom = H - 114 - 10 * int(i);
-      if (i == current)
-        b.quad(t.layerTexture, 18, bottom, 146, bottom + 64, 1.0f);
-      else
-        b.quad(t.layerTexture, 3, bottom, 131, bottom + 64, 0.25f);
+      const int bottom = H - kFirstLayerCardBottomFromTop - kLayerCardStep * int(i);
+      const bool isCurrent = i == current;
+      const int left = kLayerCardLeft + (isCurrent ? kCurrentLayerCardShift : 0);
+      b.quad(t.layerCardTexture, left, bottom, left + kLayerCardWidth, bottom + kLayerCardHeight,
+             isCurrent ? 1.0f : 0.25f);
     }
-    b.text(0, H - 46, "Layer:" + std::to_string(current + 1) + "/" + std::to_string(n));
+    b.text(0, H - kLayerLineFromTop,
+           "Layer:" + std::to_string(current + 1) + "/" + std::to_string(n));
   }
 
-  for (const OverlayButton& button : kOverlayButtons) {
-    b.quad(t.buttonTexture, c + button.left, H - 16, c + button.right, H, 1.0f);
-    b.text(c + button.labelX, H - 12, button.label);
+  for (const CommandButton& button : kCommandButtons) {
+    b.quad(t.buttonTexture, c + button.leftFromCentre, H - kButtonHeight,
+           c + button.rightFromCentre, H, 1.0f);
+    b.text(c + button.labelFromCentre, H - kButtonLabelFromTop, button.label);
   }
 
+  const int panelLeft = c - kPanelWidth / 2, panelBottom = m - kPanelHeight / 2;
+  const int textX = c + kPanelTextFromCentre;
   if (const char* prompt = textPrompt(in.panel)) {
-    b.quad(t.textInputTexture, c - 128, m - 64, c + 128, m + 64, 1.0f);
-    b.text(c - 110, m + 48, "Text Entry");
-    b.text(c - 110, m + 16, prompt);
-    b.text(c - 110, m - 8, in.typedText);
-    b.text(c + 50, m - 46, "OK");
+    b.quad(t.textInputTexture, panelLeft, panelBottom, panelLeft + kPanelWidth,
+           panelBottom + kPanelHeight, 1.0f);
+    b.text(textX, m + kPanelTitleFromMiddle, "Text Entry");
+    b.text(textX, m + kPanelPromptFromMiddle, prompt);
+    b.text(textX, m + kPanelTypedTextFromMiddle, in.typedText);
+    b.text(panelLeft + kOkLabelX, panelBottom + kOkLabelY, "OK");
   } else if (in.panel == OverlayPanel::referenceFrame) {
-    b.quad(t.promptTexture, c - 128, m - 64, c + 128, m + 64, 1.0f);
-    b.text(c - 110, m + 48, "Reference Frame Entry");
+    b.quad(t.promptTexture, panelLeft, panelBottom, panelLeft + kPanelWidth,
+           panelBottom + kPanelHeight, 1.0f);
+    b.text(textX, m + kPanelTitleFromMiddle, "Reference Frame Entry");
     static const char* const kAsk[3] = {"Enter reference point 1.", "Enter reference point 2.",
                                         "Enter reference point 3."};
     const int index = in.refPointIndex;
@@ -89,7 +92,8 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
       out.referenceFrameDone = index == -1;
     } else {
       for (int k = 0; k <= index; ++k)
-        b.text(c - 110, m + 16 - 16 * k, k < index ? std::string(kAsk[k]) + "  OK." : kAsk[k]);
+        b.text(textX, m + kPanelPromptFromMiddle - kPanelLineStep * k,
+               k < index ? std::string(kAsk[k]) + "  OK." : kAsk[k]);
     }
   }
   return out;

@@ -12,7 +12,7 @@ struct OverlayTextures {
   unsigned logoTexture = 0;
   unsigned textInputTexture = 0;
   unsigned tabTexture = 0;
-  unsigned layerTexture = 0;
+  unsigned layerCardTexture = 0;
   unsigned promptTexture = 0;
   unsigned buttonTexture = 0;
   unsigned viewOneTexture = 0;
@@ -55,10 +55,3 @@ struct Overlay {
 };
 
 Overlay buildOverlay(const OverlayInput& in, int width, int height);
-
-// the command buttons, left to right as the mouse tests them
-struct OverlayButton {
-  const char* label;
-  int left, right, labelX;  // offsets from the window's horizontal centre
-};
-extern const OverlayButton kOverlayButtons[5];

@@ -1,6 +1,8 @@
 #include "render/overlay_hit_test.h"
 
-#include "render/overlay.h"
+#include "render/window_layout.h"
+
+using namespace layout;
 
 namespace {
 bool inside(int v, int low, int high) { return low < v && v < high; }
@@ -12,16 +14,16 @@ OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCou
   static const OverlayHitKind kButtonKinds[5] = {
       OverlayHitKind::addLayer, OverlayHitKind::addHead, OverlayHitKind::exportScene,
       OverlayHitKind::importRaw, OverlayHitKind::setReferenceFrame};
-  if (y < 16) {
+  if (y < kButtonHeight) {
     for (int i = 0; i < 5; ++i)
-      if (inside(x, c + kOverlayButtons[i].left, c + kOverlayButtons[i].right))
+      if (inside(x, c + kCommandButtons[i].leftFromCentre, c + kCommandButtons[i].rightFromCentre))
         return {kButtonKinds[i], 0};
   }
-  if (inside(y, 16, 32)) {
+  if (inside(y, kTabTopFromTop, kTabBottomFromTop)) {
     for (unsigned i = 0; i < headCount; ++i) {
-      const int r = 150 + 100 * int(i);
-      if (inside(x, r - 20, r)) return {OverlayHitKind::headIcon, i};
-      if (inside(x, r - 100, r)) return {OverlayHitKind::headTab, i};
+      const int r = tabRight(i) + kTabHitPastPicture;
+      if (inside(x, r - kViewIconHitWidth, r)) return {OverlayHitKind::headIcon, i};
+      if (inside(x, r - kTabHitWidth, r)) return {OverlayHitKind::headTab, i};
     }
   }
   return {};
@@ -29,5 +31,8 @@ OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCou
 
 bool hitsTextOk(int x, int y, int width, int height) {
   const int c = width / 2, m = height / 2;
-  return inside(x, c, c + 120) && inside(y, m + 24, m + 56);
+  // the panel's pixels run up from its bottom row; the mouse's y runs down from the top
+  const int panelLeft = c - kPanelWidth / 2, panelTopFromMiddle = kPanelHeight / 2;
+  return inside(x, panelLeft + kOkLeft, panelLeft + kOkRight) &&
+         inside(y, m + panelTopFromMiddle - kOkTop, m + panelTopFromMiddle - kOkBottom);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "render/window_layout.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -71,10 +72,16 @@ struct ImageSize {
   int width, height;
 };
 // each picture is exactly as large as the overlay draws it
+using namespace layout;
 const ImageSize kImages[] = {
-    {"ortelanlogo.tif", 20, 200}, {"textinputwindow.tif", 256, 128}, {"texttab.tif", 95, 16},
-    {"layerimage.tif", 128, 64},  {"promptwindow.tif", 256, 128},    {"button.tif", 75, 16},
-    {"viewone.tif", 19, 20},      {"viewall.tif", 19, 20},
+    {"ortelanlogo.tif", kLogoWidth, kLogoHeight},
+    {"textinputwindow.tif", kPanelWidth, kPanelHeight},
+    {"texttab.tif", kTabWidth, kTabHeight},
+    {"layerimage.tif", kLayerCardWidth, kLayerCardHeight},
+    {"promptwindow.tif", kPanelWidth, kPanelHeight},
+    {"button.tif", kButtonWidth, kButtonHeight},
+    {"viewone.tif", kViewIconWidth, kViewIconHeight},
+    {"viewall.tif", kViewIconWidth, kViewIconHeight},
 };
 
 TEST(InterfaceImages, LoadAtTheirDrawnSizeWithAlpha) {
@@ -96,10 +103,10 @@ TEST(InterfaceImages, OkButtonCoversExactlyTheClickedArea) {
   const Rgba face = p.at(20, 20);  // plain panel left of the button
   auto isFace = [&](Rgba q) { return q.r == face.r && q.g == face.g && q.b == face.b; };
   // the lower band of the panel, clear of its rounded corners: button pixels exactly in
-  // x 128..248, y 8..40 from the bottom; a flipped or mirrored picture fails here
+  // the area the mouse tests; a flipped or mirrored picture fails here
   for (int y = 2; y < 46; ++y)
     for (int x = 8; x < 252; ++x) {
-      const bool inButton = x >= 128 && x < 248 && y >= 8 && y < 40;
+      const bool inButton = x >= kOkLeft && x < kOkRight && y >= kOkBottom && y < kOkTop;
       ASSERT_EQ(!isFace(p.at(x, y)), inButton) << "x " << x << " y " << y;
     }
 }

@@ -9,7 +9,7 @@ constexpr int W = 640, H = 480;
 
 // distinct ids so each quad tells which image it uses
 OverlayTextures numberedTextures() { return {1, 2, 3, 4, 5, 6, 7, 8}; }
-enum : unsigned { kLogo = 1, kTextInput, kTab, kLayer, kPrompt, kButton, kViewOne, kViewAll };
+enum : unsigned { kLogo = 1, kTextInput, kTab, kLayerCard, kPrompt, kButton, kViewOne, kViewAll };
 
 std::unique_ptr<DigitizerApplication> offlineApp() {
   return std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
@@ -149,7 +149,7 @@ TEST(Overlay, LayerCardsStackFromTheLastLayerWithTheCurrentOneShifted) {
   for (int i = 0; i < 3; ++i) app->addLayer();
   app->selectLayer(2);
   const Overlay o = build(app.get());
-  const std::vector<OverlayQuad> cards = quadsWith(o, kLayer);
+  const std::vector<OverlayQuad> cards = quadsWith(o, kLayerCard);
   ASSERT_EQ(cards.size(), 4u);
   const struct {
     int bottom, left, right;

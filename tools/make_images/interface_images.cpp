@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/window_layout.h"
 #include "tools/make_images/pixel_font.h"
+
+using namespace layout;
 
 // the overlay writes its texts in dark grey (0.2) on top of these pictures, so every place
 // that carries text is kept light and plain. sizes and places are in the pictures' own
@@ -18,11 +21,13 @@ constexpr int kTop = 4 | 8;  // rounded top corners only
 
 // a bordered panel with a title bar holding its first text line (drawn at y 112)
 Canvas panel() {
-  Canvas c(256, 128);
-  c.fill(roundedRect(0, 0, 256, 128, 7), kBorder);
-  c.fill(roundedRect(1, 1, 255, 127, 6), kFace);
-  c.fill(roundedRect(1, 103, 255, 127, 6, kTop), verticalGradient(kTitleLow, kTitleHigh, 103, 127));
-  c.fill(rect(1, 102, 255, 103), kRule);
+  constexpr int w = kPanelWidth, h = kPanelHeight;
+  Canvas c(w, h);
+  c.fill(roundedRect(0, 0, w, h, 7), kBorder);
+  c.fill(roundedRect(1, 1, w - 1, h - 1, 6), kFace);
+  c.fill(roundedRect(1, h - 25, w - 1, h - 1, 6, kTop),
+         verticalGradient(kTitleLow, kTitleHigh, h - 25, h - 1));
+  c.fill(rect(1, h - 26, w - 1, h - 25), kRule);
   return c;
 }
 
@@ -32,11 +37,12 @@ Canvas textInputPanel() {
   c.fill(rect(12, 50, 244, 70), hex(0x9aaec3));
   c.fill(rect(13, 51, 243, 69), kWhite);
   c.fill(rect(13, 68, 243, 69), hex(0xe4e9ef));
-  // the OK button covers exactly the clicked area, x 128..248 and y 8..40; its label is
-  // drawn by the program at (178, 18)
-  c.fill(rect(128, 8, 248, 40), kBorder);
-  c.fill(rect(129, 9, 247, 39), verticalGradient(kButtonLow, kButtonHigh, 9, 39));
-  c.fill(rect(129, 38, 247, 39), kWhite);
+  // the OK button covers exactly the clicked area; its label is drawn by the program at
+  // (kOkLabelX, kOkLabelY)
+  c.fill(rect(kOkLeft, kOkBottom, kOkRight, kOkTop), kBorder);
+  c.fill(rect(kOkLeft + 1, kOkBottom + 1, kOkRight - 1, kOkTop - 1),
+         verticalGradient(kButtonLow, kButtonHigh, kOkBottom + 1, kOkTop - 1));
+  c.fill(rect(kOkLeft + 1, kOkTop - 2, kOkRight - 1, kOkTop - 1), kWhite);
   return c;
 }
 
@@ -78,8 +84,9 @@ void muscleMark(Canvas& c, double cx, double cy, double halfWidth, double halfLe
 }
 
 Canvas logo() {
-  Canvas c(20, 200);
-  c.fill(roundedRect(0, 0, 20, 200, 4), verticalGradient(kLogoLow, kLogoHigh, 0, 200));
+  Canvas c(kLogoWidth, kLogoHeight);
+  c.fill(roundedRect(0, 0, kLogoWidth, kLogoHeight, 4),
+         verticalGradient(kLogoLow, kLogoHigh, 0, kLogoHeight));
   muscleMark(c, 10, 170, 5.5, 16);
   c.fill(rect(5, 142, 15, 143), hex(0xffffff, 110));
   const std::string name = "Ortelan";
@@ -90,20 +97,24 @@ Canvas logo() {
 }
 
 Canvas tab() {
-  Canvas c(95, 16);
-  c.fill(roundedRect(0, 0, 95, 16, 4, kTop), kBorder);
-  c.fill(roundedRect(1, 1, 94, 15, 3, kTop), verticalGradient(kButtonLow, kButtonHigh, 1, 15));
+  constexpr int w = kTabWidth, h = kTabHeight;
+  Canvas c(w, h);
+  c.fill(roundedRect(0, 0, w, h, 4, kTop), kBorder);
+  c.fill(roundedRect(1, 1, w - 1, h - 1, 3, kTop),
+         verticalGradient(kButtonLow, kButtonHigh, 1, h - 1));
   return c;
 }
 
-// a card with a coloured top band: in the stack only the top 10 rows of a card show
+// a layer card with a coloured top band: in the stack only the top kLayerCardStep rows
+// of a card show
 Canvas layerCard() {
-  Canvas c(128, 64);
-  c.fill(roundedRect(0, 0, 128, 64, 4), kBorder);
-  c.fill(roundedRect(1, 1, 127, 63, 3), kFace);
-  c.fill(roundedRect(1, 53, 127, 63, 3, kTop),
-         verticalGradient(kAccentLight, hex(0xa9c2dd), 53, 63));
-  c.fill(rect(1, 52, 127, 53), kBorder);
+  constexpr int w = kLayerCardWidth, h = kLayerCardHeight, band = h - 1 - kLayerCardStep;
+  Canvas c(w, h);
+  c.fill(roundedRect(0, 0, w, h, 4), kBorder);
+  c.fill(roundedRect(1, 1, w - 1, h - 1, 3), kFace);
+  c.fill(roundedRect(1, band, w - 1, h - 1, 3, kTop),
+         verticalGradient(kAccentLight, hex(0xa9c2dd), band, h - 1));
+  c.fill(rect(1, band - 1, w - 1, band), kBorder);
   // slanted fibres, as in a pennate muscle
   c.fill(
       [](double x, double y) {
@@ -116,9 +127,10 @@ Canvas layerCard() {
 }
 
 Canvas button() {
-  Canvas c(75, 16);
-  c.fill(roundedRect(0, 0, 75, 16, 3), kBorder);
-  c.fill(roundedRect(1, 1, 74, 15, 2), verticalGradient(kButtonLow, kButtonHigh, 1, 15));
+  constexpr int w = kButtonWidth, h = kButtonHeight;
+  Canvas c(w, h);
+  c.fill(roundedRect(0, 0, w, h, 3), kBorder);
+  c.fill(roundedRect(1, 1, w - 1, h - 1, 2), verticalGradient(kButtonLow, kButtonHigh, 1, h - 1));
   return c;
 }
 
@@ -128,12 +140,14 @@ void miniCard(Canvas& c, int l, int b, int w = 10, int h = 6) {
   c.fill(rect(l + 1, b + h / 2, l + w - 1, b + h - 1), kAccent);
 }
 
-// the icon stands 4 rows above its tab, where the command buttons may cover it, so the
-// cards keep to the lower 16 rows
+// the icon stands above its tab, where the command buttons may cover it, so the cards
+// keep to the rows beside the tab
 Canvas viewIcon(bool allLayers) {
-  Canvas c(19, 20);
-  c.fill(roundedRect(0, 0, 19, 20, 3), kBorder);
-  c.fill(roundedRect(1, 1, 18, 19, 2), kFace);
+  constexpr int w = kViewIconWidth, h = kViewIconHeight;
+  static_assert(h - kTabHeight == 4, "the mini cards keep to the lower 16 rows");
+  Canvas c(w, h);
+  c.fill(roundedRect(0, 0, w, h, 3), kBorder);
+  c.fill(roundedRect(1, 1, w - 1, h - 1, 2), kFace);
   if (allLayers) {
     miniCard(c, 3, 8);
     miniCard(c, 5, 5);

@@ -1,0 +1,69 @@
+#include "tools/stelvane/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+void reportError(const std::string& what, const std::string& reason) {
+  std::fprintf(stderr, "stelvane: %s: %s\n", what.c_str(), reason.c_str());
+}
+
+void finishCommand(int status) {
+  if (status != 0) throw CLI::RuntimeError(status);
+}
+
+int runCommandLine(CLI::App& program, int argc, char** argv) {
+  if (argc <= 1) {
+    std::cerr << program.help();
+    return kExitFailed;
+  }
+  // a mistyped command is named as such rather than as a missing one
+  const std::string first = argv[1];
+  if (first[0] != '-') {
+    bool known = false;
+    for (const CLI::App* command : program.get_subcommands({}))
+      if (command->check_name(first)) known = true;
+    if (!known) {
+      reportError(first, "no such command; run 'stelvane --help' for the list");
+      return kExitFailed;
+    }
+  }
+  try {
+    program.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return program.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return program.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return program.exit(e);
+  } catch (const CLI::RuntimeError& e) {
+    return e.get_exit_code();
+  } catch (const CLI::Error& e) {
+    std::fprintf(stderr, "stelvane: %s\nRun 'stelvane --help' for the commands and options.\n",
+                 e.what());
+    return kExitFailed;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "stelvane: %s\n", e.what());
+    return kExitFailed;
+  }
+  return 0;
+}
+
+std::FILE* openOutput(const std::string& path) {
+  if (path == "-") return stdout;
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) reportError(path, std::strerror(errno));
+  return out;
+}
+
+bool closeOutput(std::FILE* out, const std::string& path) {
+  const bool failed = std::ferror(out) != 0;
+  const int error = errno;
+  const bool closed = out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
+  if (failed || !closed) {
+    reportError(path == "-" ? "standard output" : path, std::strerror(failed ? error : errno));
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// the companion's conventions: errors as "stelvane: WHAT: reason" on standard error, exit
+// status 0 for success, 1 for "found something" (check), 2 for anything that failed.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+constexpr int kExitFound = 1;
+constexpr int kExitFailed = 2;
+
+// "stelvane: what: reason"
+void reportError(const std::string& what, const std::string& reason);
+
+// ends a command's action with its exit status (commands run inside the parser's callback,
+// so a status other than 0 travels out as CLI11's silent RuntimeError)
+void finishCommand(int status);
+
+// parses the arguments and runs the chosen command; the process's exit status
+int runCommandLine(CLI::App& program, int argc, char** argv);
+
+// where "-" means standard output: opens path for a command's text output. nullptr, with
+// the error reported, when it cannot be opened. closeOutput flushes and closes (not
+// standard output) and reports a failed write; false then.
+std::FILE* openOutput(const std::string& path);
+bool closeOutput(std::FILE* out, const std::string& path);
