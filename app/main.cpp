@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
 
   ui.typedText = "";
   ui.mode = MuscleNameEntry;
+  ui.savedRevision = ui.app->revision();  // nothing to save until the operator does something
   if (!args.openPath.empty() && loadPointFile(ui, args.openPath)) {
     // the file names the muscle and its heads: no name panels
     centreViewOn(ui, ui.viewCentre);

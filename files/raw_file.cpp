@@ -181,8 +181,9 @@ namespace {
 // the recovery files this process wrote, by absolute path: only those are overwritten
 // without keeping the file that was there
 std::set<std::string>& writtenThisSession() {
-  static std::set<std::string> paths;
-  return paths;
+  // never destroyed: the save at process exit runs after static objects begin to go
+  static auto* paths = new std::set<std::string>;
+  return *paths;
 }
 
 std::string absolute(const std::string& path) {

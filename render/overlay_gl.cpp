@@ -2,6 +2,8 @@
 
 #include <GL/freeglut.h>
 
+#include "render/bitmap_glyphs.h"
+
 void drawOverlayQuad(unsigned texture, int left, int bottom, int right, int top, float alpha) {
   glDisable(GL_DEPTH_TEST);
   // texture 0 is no image: texturing off so the rectangle is plain white at its opacity
@@ -31,7 +33,7 @@ void drawOverlayQuad(unsigned texture, int left, int bottom, int right, int top,
 void drawBitmapText(float x, float y, int spacing, void* font, const std::string& text) {
   glColor3f(0.2f, 0.2f, 0.2f);
   int pen = int(x);
-  for (unsigned char ch : text) {
+  for (unsigned char ch : bitmapGlyphs(text)) {
     glRasterPos2f(float(pen), y);
     glutBitmapCharacter(font, ch);
     pen += glutBitmapWidth(font, ch) + spacing;

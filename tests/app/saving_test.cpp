@@ -107,6 +107,18 @@ TEST_F(SavingTest, FailedAutosavesAreReportedUntilOneSucceeds) {
   EXPECT_EQ(ui.saveStatus.failedPath, "blocker/recover1.raw");
 }
 
+TEST_F(SavingTest, AReadOnlyFolderIsReported) {
+  digitise();
+  ASSERT_EQ(mkdir("m", 0555), 0);
+  if (access("m", W_OK) == 0) GTEST_SKIP() << "file permissions do not bind this user (root)";
+  EXPECT_FALSE(autosave(ui));
+  EXPECT_EQ(ui.saveStatus.failedPath, "m/recover1.raw");
+  EXPECT_EQ(ui.saveStatus.reason, "Permission denied");
+  ASSERT_EQ(chmod("m", 0755), 0);
+  EXPECT_TRUE(autosave(ui));
+  EXPECT_FALSE(ui.saveStatus.failing);
+}
+
 // a full file system: the writes stop short and the save says so, keeping the old file
 TEST_F(SavingTest, AFullFileSystemIsReported) {
   digitise();

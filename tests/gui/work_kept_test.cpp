@@ -66,6 +66,7 @@ class Session {
   }
   bool finishFibre() { return holdButton(*arm_, 2); }
   bool closeWindow() { return sendDeleteWindow(display_, window_); }
+  void keys(const std::string& names) { xdo(display_, "key --delay 10 " + names); }
   ChildProcess& digitizer() { return *digitizer_; }
   std::string log() const { return digitizer_->stderrText(); }
 
@@ -166,6 +167,28 @@ TEST(WorkKept, OpenContinuesAMuscleInOneCommand) {
                        dir.path());
   EXPECT_EQ(refused.wait(), 2);
   EXPECT_EQ(refused.stderrText(), "Cannot open bad.raw, line 3: a number that is not finite.\n");
+}
+
+// real key events: a refused muscle name stays in the panel to be edited, a letter beyond
+// ASCII becomes UTF-8 in the folder's name, Escape and Tab are never typed
+TEST(WorkKept, TypedNamesAreCheckedAndKeptAsUtf8) {
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty());
+  TempDir dir;
+  Session s(x, dir);
+  ASSERT_TRUE(s.ready());
+  s.enter("a/b");
+  s.keys("BackSpace BackSpace BackSpace c a f eacute Tab");
+  s.enter("");
+  s.keys("Escape");  // the first head's panel comes back: a muscle needs a head
+  s.enter("h");
+  s.keys("s");
+  ASSERT_TRUE(waitForFile(dir.file("caf\xC3\xA9/recover1.raw"), kReplyTimeoutMs)) << s.log();
+  EXPECT_NE(s.log().find("The muscle name cannot contain \"/\".\n"), std::string::npos) << s.log();
+  ASSERT_TRUE(s.closeWindow());
+  EXPECT_EQ(s.digitizer().wait(), 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3)
+      << "COM1, answers and the muscle folder";
 }
 
 // closing by the window manager and each stop signal, with points captured in a fibre
