@@ -50,6 +50,9 @@ class Session {
     if (log().find("Successfully connected to arm") == std::string::npos)
       return ::testing::AssertionFailure() << "not connected " << log();
     xdo(display_, "windowfocus --sync " + window_);
+    // the first frames (textures, the grid's list) are slow on a busy machine: let the loop
+    // settle as the typed names give it time in the other sessions
+    if (arm_->command("wait 20") != "ok waited 20") return ::testing::AssertionFailure() << log();
     return ::testing::AssertionSuccess();
   }
   // a text panel's text and Enter; the window handles its keys before the next packets
@@ -157,7 +160,7 @@ TEST(WorkKept, OpenContinuesAMuscleInOneCommand) {
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.point(320, 0, 80));
     ASSERT_TRUE(s.finishFibre());
-    EXPECT_EQ(pointsIn(dir.file("m/recover1.raw")), 3) << s.log();
+    EXPECT_EQ(pointsIn(dir.file("m/recover1.raw")), 3) << s.log() << s.digitizer().stdoutText();
     ASSERT_TRUE(s.closeWindow());
     EXPECT_EQ(s.digitizer().wait(), 0);
     EXPECT_NE(s.log().find("Successfully loaded recovery file.\n"), std::string::npos) << s.log();
