@@ -3,16 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/stelvane/point_file_text.h"
-#include "tests/support/gui_session.h"
-#include "tests/support/run_program.h"
+#include "tests/stelvane/stelvane_run.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-ProgramResult stelvane(std::vector<std::string> args) {
-  args.insert(args.begin(), builtBinary("stelvane"));
-  return runProgram(args);
-}
-}  // namespace
 
 TEST(StelvaneCommandLine, HelpAndVersionExitZeroOnStandardOutput) {
   const ProgramResult help = stelvane({"--help"});

@@ -2,32 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "tests/stelvane/point_file_text.h"
-#include "tests/support/gui_session.h"
-#include "tests/support/run_program.h"
+#include "tests/stelvane/stelvane_run.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-const std::string kSample = std::string(SV_SOURCE_DIR) + "/examples/sample_muscle.raw";
-
-ProgramResult stelvane(std::vector<std::string> args) {
-  args.insert(args.begin(), builtBinary("stelvane"));
-  return runProgram(args);
-}
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-}  // namespace
 
 TEST(StelvaneInfo, TheSampleMuscleHeadByHead) {
   const ProgramResult r = stelvane({"info", kSample});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(has(r.out, "muscle  sample_calf\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "muscle  sample_calf\n")) << r.out;
   // 8 + 7 + 6 and 7 + 6 fibres of the sample's README, columns aligned
-  EXPECT_TRUE(has(r.out, "  1  medial head        3      21       169\n")) << r.out;
-  EXPECT_TRUE(has(r.out, "  2  lateral head       2      13       105\n")) << r.out;
-  EXPECT_TRUE(has(r.out, "  total                 5      34       274\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "  1  medial head        3      21       169\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "  2  lateral head       2      13       105\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "  total                 5      34       274\n")) << r.out;
 }
 
 TEST(StelvaneInfo, EmptyFibresAreNoFibresAndTheBoxFollowsTheSpace) {
@@ -40,15 +26,15 @@ TEST(StelvaneInfo, EmptyFibresAreNoFibresAndTheBoxFollowsTheSpace) {
 
   const ProgramResult stored = stelvane({"info", dir.file("m.raw")});
   ASSERT_EQ(stored.status, 0) << stored.err;
-  EXPECT_TRUE(has(stored.out, "muscle  two words\n")) << stored.out;
+  EXPECT_TRUE(contains(stored.out, "muscle  two words\n")) << stored.out;
   // a head without a name is called by its number
-  EXPECT_TRUE(has(stored.out, "  1  head 1       1       2         3\n")) << stored.out;
-  EXPECT_TRUE(has(stored.out, "x       0.000 ..      4.000")) << stored.out;
-  EXPECT_TRUE(has(stored.out, "y      -5.000 ..      2.000")) << stored.out;
+  EXPECT_TRUE(contains(stored.out, "  1  head 1       1       2         3\n")) << stored.out;
+  EXPECT_TRUE(contains(stored.out, "x       0.000 ..      4.000")) << stored.out;
+  EXPECT_TRUE(contains(stored.out, "y      -5.000 ..      2.000")) << stored.out;
 
   const ProgramResult arm = stelvane({"info", "--space", "arm", dir.file("m.raw")});
   ASSERT_EQ(arm.status, 0) << arm.err;
-  EXPECT_TRUE(has(arm.out, "x     100.000 ..    104.000")) << arm.out;
+  EXPECT_TRUE(contains(arm.out, "x     100.000 ..    104.000")) << arm.out;
 }
 
 TEST(StelvaneInfo, AFileEndingEarlyIsDescribedAndFlagged) {
@@ -58,6 +44,6 @@ TEST(StelvaneInfo, AFileEndingEarlyIsDescribedAndFlagged) {
   writeFile(dir.file("cut.raw"), text);
   const ProgramResult r = stelvane({"info", dir.file("cut.raw")});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(has(r.out, "muscle  cut")) << r.out;
-  EXPECT_TRUE(has(r.err, "cut.raw: ends before its counts say")) << r.err;
+  EXPECT_TRUE(contains(r.out, "muscle  cut")) << r.out;
+  EXPECT_TRUE(contains(r.err, "cut.raw: ends before its counts say")) << r.err;
 }

@@ -1,7 +1,6 @@
 #include "tools/stelvane/command_line.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 
@@ -48,22 +47,4 @@ int runCommandLine(CLI::App& program, int argc, char** argv) {
     return kExitFailed;
   }
   return 0;
-}
-
-std::FILE* openOutput(const std::string& path) {
-  if (path == "-") return stdout;
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (!out) reportError(path, std::strerror(errno));
-  return out;
-}
-
-bool closeOutput(std::FILE* out, const std::string& path) {
-  const bool failed = std::ferror(out) != 0;
-  const int error = errno;
-  const bool closed = out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
-  if (failed || !closed) {
-    reportError(path == "-" ? "standard output" : path, std::strerror(failed ? error : errno));
-    return false;
-  }
-  return true;
 }

@@ -2,7 +2,6 @@
 // the companion's conventions: errors as "stelvane: WHAT: reason" on standard error, exit
 // status 0 for success, 1 for "found something" (check), 2 for anything that failed.
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <string>
 
 constexpr int kExitFound = 1;
@@ -17,9 +16,3 @@ void finishCommand(int status);
 
 // parses the arguments and runs the chosen command; the process's exit status
 int runCommandLine(CLI::App& program, int argc, char** argv);
-
-// where "-" means standard output: opens path for a command's text output. nullptr, with
-// the error reported, when it cannot be opened. closeOutput flushes and closes (not
-// standard output) and reports a failed write; false then.
-std::FILE* openOutput(const std::string& path);
-bool closeOutput(std::FILE* out, const std::string& path);

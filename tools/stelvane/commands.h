@@ -3,3 +3,6 @@
 #include <CLI/CLI.hpp>
 
 void addInfoCommand(CLI::App& program);
+void addConvertCommand(CLI::App& program);
+void addMeasureCommand(CLI::App& program);
+void addCheckCommand(CLI::App& program);

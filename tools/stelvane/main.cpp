@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   program.set_version_flag("--version", "stelvane " SV_VERSION);
   program.require_subcommand(1);
   addInfoCommand(program);
+  addConvertCommand(program);
+  addMeasureCommand(program);
+  addCheckCommand(program);
   // set last, so the commands' own help does not repeat it
   program.footer("Run 'stelvane COMMAND --help' for a command's options.");
   return runCommandLine(program, argc, argv);

@@ -1,0 +1,49 @@
+#pragma once
+// buffered text for the exports: names, numbers as the point file writes them ("%f") or
+// in their shortest exact form, handed to a sink (a file, standard output) in large blocks.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "files/number_format.h"
+
+class TextOutput {
+ public:
+  // takes one block at a time; false when it could not take it
+  using Sink = std::function<bool(std::string_view)>;
+
+  explicit TextOutput(Sink sink);
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+
+  void text(std::string_view s);
+  void put(char c) {
+    room(1);
+    buffer_[used_++] = c;
+  }
+  void real(double v) {  // "%f", as the point file writes it
+    room(kMaxFormattedNumber);
+    used_ = std::size_t(formatFixed6(buffer_.get() + used_, v) - buffer_.get());
+  }
+  void integer(long v) {
+    room(32);
+    used_ = std::size_t(formatInteger(buffer_.get() + used_, v) - buffer_.get());
+  }
+  void shortest(double v);  // the shortest text that reads back as v
+
+  // hands the rest to the sink; true when every block was taken
+  bool finish();
+
+ private:
+  void room(std::size_t n) {
+    if (used_ + n > kCapacity) flush();
+  }
+  void flush();
+
+  static constexpr std::size_t kCapacity = 256 * 1024;
+  Sink sink_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};

@@ -1,0 +1,164 @@
+// stelvane check FILE...: what a careful operator wants to know before trusting a file, one
+// line per finding with its head, layer and fibre. exit 0 when nothing is found, 1 when
+// something is, 2 when a file cannot be read.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/reference_frame.h"
+#include "tools/stelvane/command_line.h"
+#include "tools/stelvane/commands.h"
+#include "tools/stelvane/muscle_file.h"
+
+namespace {
+// the digitiser refuses reference points closer than this at entry
+constexpr double kReferenceTolerance = 1.0;  // mm
+// a stray segment is judged against at least this many others
+constexpr std::size_t kOtherSegmentsForStray = 2;
+
+struct CheckOptions {
+  std::vector<std::string> files;
+  double strayFactor = 5;
+};
+
+bool finite(Point3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+class Findings {
+ public:
+  explicit Findings(const MuscleFile& file) : file_(file) {}
+  void add(const std::string& where, const std::string& what) {
+    std::printf("%s: %s%s%s\n", file_.path.c_str(), where.c_str(), where.empty() ? "" : ": ",
+                what.c_str());
+    ++count_;
+  }
+  std::string layer(unsigned h, unsigned l) const {
+    return "head " + std::to_string(h + 1) + " (" + headLabel(*file_.model, h) + "), layer " +
+           std::to_string(l + 1);
+  }
+  std::string fibre(unsigned h, unsigned l, unsigned f) const {
+    return layer(h, l) + ", fibre " + std::to_string(f + 1);
+  }
+  std::size_t count() const { return count_; }
+
+ private:
+  const MuscleFile& file_;
+  std::size_t count_ = 0;
+};
+
+std::string millimetres(double v) {
+  char s[64];
+  std::snprintf(s, sizeof s, "%.3f mm", v);
+  return s;
+}
+
+// a segment much longer than the fibre's others: judged against the median of the others
+// that have a length, so one long segment cannot hide itself by raising the measure
+void checkStraySegments(Findings& findings, const std::string& where, const Fibre& fibre,
+                        double factor) {
+  std::vector<double> segments;
+  for (std::size_t k = 1; k < fibre.size(); ++k)
+    segments.push_back(length(fibre[k] - fibre[k - 1]));
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    std::vector<double> others;
+    for (std::size_t j = 0; j < segments.size(); ++j)
+      if (j != k && segments[j] > 0) others.push_back(segments[j]);
+    if (others.size() < kOtherSegmentsForStray) return;
+    std::nth_element(others.begin(), others.begin() + long(others.size() / 2), others.end());
+    const double median = others[others.size() / 2];
+    if (segments[k] > factor * median) {
+      char ratio[64];
+      std::snprintf(ratio, sizeof ratio, "%.1f", segments[k] / median);
+      findings.add(where, "the segment from point " + std::to_string(k + 1) + " to " +
+                              std::to_string(k + 2) + " is " + millimetres(segments[k]) + ", " +
+                              ratio + " times the others' median " + millimetres(median) +
+                              " (a stray press?)");
+    }
+  }
+}
+
+void checkFibre(Findings& findings, const std::string& where, const Fibre& fibre,
+                double strayFactor) {
+  if (fibre.size() == 1) findings.add(where, "a fibre of one point");
+  bool allFinite = true;
+  for (std::size_t k = 0; k < fibre.size(); ++k)
+    if (!finite(fibre[k])) {
+      findings.add(where, "point " + std::to_string(k + 1) + " holds a number that is not finite");
+      allFinite = false;
+    }
+  if (!allFinite) return;
+  for (std::size_t k = 1; k < fibre.size(); ++k)
+    if (fibre[k] == fibre[k - 1])
+      findings.add(where, "points " + std::to_string(k) + " and " + std::to_string(k + 1) +
+                              " are the same point (a double press?)");
+  checkStraySegments(findings, where, fibre, strayFactor);
+}
+
+std::size_t checkFile(const MuscleFile& file, double strayFactor) {
+  Findings findings(file);
+  const DigitizerApplication& m = *file.model;
+  if (!finite(file.viewCentre)) findings.add("", "the view centre is not a finite point");
+  const auto& heads = m.heads();
+  const auto& frames = m.referencePoints();
+  for (unsigned h = 0; h < heads.size(); ++h)
+    for (unsigned l = 0; l < heads[h].size(); ++l) {
+      const ReferencePoints& r = frames[h][l];
+      if (!finite(r[0]) || !finite(r[1]) || !finite(r[2]))
+        findings.add(findings.layer(h, l), "a reference point holds a number that is not finite");
+      else if (isDegenerateFrame(r, kReferenceTolerance))
+        findings.add(findings.layer(h, l),
+                     "the reference points are degenerate (point 1 within 1 mm of point 2, or "
+                     "point 3 within 1 mm of their line): the layer has no frame of its own");
+      for (unsigned f = 0; f < heads[h][l].size(); ++f)
+        checkFibre(findings, findings.fibre(h, l, f), heads[h][l][f], strayFactor);
+    }
+  if (file.endedEarly) {
+    std::string where;
+    if (!heads.empty()) {
+      const unsigned h = unsigned(heads.size() - 1);
+      const unsigned l = unsigned(heads[h].size() - 1);
+      where = "after " + findings.fibre(h, l, unsigned(heads[h][l].size() - 1));
+    }
+    findings.add(where, "the file ends before its counts say");
+  }
+  if (findings.count() == 0) std::printf("%s: nothing found\n", file.path.c_str());
+  return findings.count();
+}
+
+int runCheck(const CheckOptions& options) {
+  int status = 0;
+  for (const std::string& path : options.files) {
+    MuscleFile file;
+    std::string reason;
+    if (!readMuscleFile(path, file, reason)) {
+      std::fflush(stdout);
+      reportError(path, reason);
+      status = kExitFailed;
+      continue;
+    }
+    if (checkFile(file, options.strayFactor) > 0 && status == 0) status = kExitFound;
+  }
+  std::fflush(stdout);
+  return status;
+}
+}  // namespace
+
+void addCheckCommand(CLI::App& program) {
+  auto options = std::make_shared<CheckOptions>();
+  CLI::App* command = program.add_subcommand(
+      "check",
+      "Reports what to know before trusting a file, one line per finding: the file ends "
+      "before its counts say, numbers that are not finite, fibres of one point, the same "
+      "point twice in a row, a segment much longer than the fibre's others, degenerate "
+      "reference points. Exit 0: nothing found; 1: something found; 2: a file cannot be read.");
+  command->add_option("FILE", options->files, "point files (.raw)")->required();
+  command
+      ->add_option("--stray-factor", options->strayFactor,
+                   "a segment longer than this many times the median of the fibre's other "
+                   "segments is reported (fibres of at least three segments)")
+      ->check(CLI::Range(1.0, 1e9))
+      ->capture_default_str();
+  command->callback([options] { finishCommand(runCheck(*options)); });
+}

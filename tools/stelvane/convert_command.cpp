@@ -1,0 +1,65 @@
+// stelvane convert FILE OUT: the muscle in the format OUT's extension names (or --format):
+// CSV, OBJ or VTP; "-" writes to standard output.
+#include <memory>
+#include <string>
+
+#include "files/export_formats.h"
+#include "tools/stelvane/command_line.h"
+#include "tools/stelvane/commands.h"
+#include "tools/stelvane/muscle_file.h"
+#include "tools/stelvane/output_file.h"
+#include "tools/stelvane/space_option.h"
+
+namespace {
+struct ConvertOptions {
+  std::string file;
+  std::string out;
+  std::string format;
+  PointSpace space = PointSpace::stored;
+};
+
+int runConvert(const ConvertOptions& options) {
+  std::optional<ExportFormat> format;
+  if (!options.format.empty()) {
+    format = formatFromName(options.format);
+    if (!format) {
+      reportError(options.format, "no such format; csv, obj or vtp");
+      return kExitFailed;
+    }
+  } else {
+    format = formatFromExtension(options.out);
+    if (!format) {
+      reportError(options.out,
+                  "the extension names no format (.csv, .obj, .vtp); give one with --format");
+      return kExitFailed;
+    }
+  }
+  MuscleFile file;
+  std::string reason;
+  if (!readMuscleFile(options.file, file, reason)) {
+    reportError(options.file, reason);
+    return kExitFailed;
+  }
+  if (file.endedEarly)
+    reportError(options.file, "ends before its counts say; converted what it holds");
+
+  const bool written = writeOutput(
+      options.out, [&](TextOutput& out) { writeExport(*format, *file.model, options.space, out); });
+  return written ? 0 : kExitFailed;
+}
+}  // namespace
+
+void addConvertCommand(CLI::App& program) {
+  auto options = std::make_shared<ConvertOptions>();
+  CLI::App* command = program.add_subcommand(
+      "convert",
+      "Writes the muscle in the format OUT's extension names: .csv (a row per point), .obj "
+      "(an object of line segments per fibre) or .vtp (VTK poly data, a poly line per fibre). "
+      "Empty fibres are left out.");
+  command->add_option("FILE", options->file, "point file (.raw)")->required();
+  command->add_option("OUT", options->out, "output file, or - for standard output")->required();
+  command->add_option("--format", options->format, "csv, obj or vtp, whatever OUT is called")
+      ->option_text("csv|obj|vtp");
+  addSpaceOption(*command, options->space);
+  command->callback([options] { finishCommand(runConvert(*options)); });
+}
