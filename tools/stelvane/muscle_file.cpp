@@ -22,6 +22,7 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
       std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
   const RawLoadResult read = importRaw(*file.model, path, file.viewCentre);
   if (!read) {
+    file.refusedLine = read.line;
     reason = read.line > 0 ? "line " + std::to_string(read.line) + ": " + read.reason : read.reason;
     return false;
   }
