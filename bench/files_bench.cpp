@@ -1,6 +1,7 @@
 // point files and scene export on synthetic muscles of 10 thousand to 1 million points,
 // each beside its floor in the same run:
-//   writing: the same values formatted with std::to_chars into one buffer, one write
+//   writing: the same values formatted by the fastest exact "%f" at hand (formatFixed6, a
+//            fixed-point fast path before std::to_chars) into one buffer, one write
 //            (and the same with the flush to the device that a crash-safe save needs);
 //   reading: one read of the whole file and std::from_chars per line.
 // the naive printf / fgets + atof versions are measured too, for scale.
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "files/number_format.h"
 #include "files/raw_file.h"
 #include "files/scene_file.h"
 #include "model/digitizer_application.h"
@@ -129,9 +131,8 @@ void rawFloor(benchmark::State& state, bool sync) {
     buffer.clear();
     char value[400];
     forEachRawValue(app, [&](double v, bool isCount) {
-      char* end =
-          isCount ? std::to_chars(value, value + sizeof value, long(v)).ptr
-                  : std::to_chars(value, value + sizeof value, v, std::chars_format::fixed, 6).ptr;
+      char* end = isCount ? std::to_chars(value, value + sizeof value, long(v)).ptr
+                          : formatFixed6(value, v);
       *end++ = '\n';
       buffer.append(value, end);
     });
@@ -253,7 +254,7 @@ void sceneFloor(benchmark::State& state, bool sync) {
             char* end = value;
             *end++ = '\t', *end++ = '\t';
             for (double v : {p.x - kCentre.x, p.y - kCentre.y, p.z - kCentre.z}) {
-              end = std::to_chars(end, value + sizeof value, v, std::chars_format::fixed, 6).ptr;
+              end = formatFixed6(end, v);
               *end++ = ' ';
             }
             end[-1] = '\n';

@@ -1,4 +1,5 @@
 // the muscle as a table of points: head,head_name,layer,fibre,point,x,y,z
+#include <string>
 #include <string_view>
 
 #include "files/csv_field.h"
@@ -7,19 +8,27 @@
 void writeCsv(const DigitizerApplication& muscle, PointSpace space, TextOutput& out) {
   out.text("head,head_name,layer,fibre,point,x,y,z\n");
   const auto& names = muscle.headNames();
+  std::string prefix;
+  TextOutput prefixOut([&prefix](std::string_view block) {
+    prefix.append(block);
+    return true;
+  });
   forEachFibre(muscle, [&](unsigned h, unsigned l, unsigned f, const ReferencePoints& frame,
                            const Fibre& fibre) {
-    const std::string_view name = h < names.size() ? names[h] : std::string_view();
+    // the first four fields are the same for every point of the fibre
+    prefix.clear();
+    prefixOut.integer(long(h) + 1);
+    prefixOut.put(',');
+    writeCsvField(prefixOut, h < names.size() ? names[h] : std::string_view());
+    prefixOut.put(',');
+    prefixOut.integer(long(l) + 1);
+    prefixOut.put(',');
+    prefixOut.integer(long(f) + 1);
+    prefixOut.put(',');
+    prefixOut.finish();
     for (std::size_t k = 0; k < fibre.size(); ++k) {
       const Point3 p = pointInSpace(space, frame, fibre[k]);
-      out.integer(long(h) + 1);
-      out.put(',');
-      writeCsvField(out, name);
-      out.put(',');
-      out.integer(long(l) + 1);
-      out.put(',');
-      out.integer(long(f) + 1);
-      out.put(',');
+      out.text(prefix);
       out.integer(long(k) + 1);
       out.put(',');
       out.real(p.x);

@@ -51,6 +51,14 @@ TEST(NumberFormat, MatchesPrintfFixed) {
     values.push_back(k / 128.0);
     values.push_back(k / 1024.0 + 1000);
   }
+  // a hair either side of those ties, and the six-decimal values a point file holds
+  for (int k = -3000; k <= 3000; ++k)
+    for (double tie : {k / 128.0, k / 1024.0 + 1000, k / 64.0 + 123456})
+      for (double v = std::nextafter(tie, -HUGE_VAL), i = 0; i < 3;
+           ++i, v = std::nextafter(v, HUGE_VAL))
+        values.push_back(v);
+  for (int k = -100000; k <= 100000; k += 7)
+    values.push_back(std::atof(viaPrintf(k * 0.0131).c_str()));
   std::mt19937_64 rng(1);
   std::uniform_real_distribution<double> mm(-2000, 2000);
   for (int i = 0; i < 200000; ++i) values.push_back(mm(rng));
