@@ -23,11 +23,14 @@ OverlayPanel panelFor(int mode) {
 void displayFrame(UiState& ui, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (ui.camera) ui.camera->applyView();
-  drawGrid(ui.gridList, ui.viewCentre);
-  if (ui.app) {
-    // the mode is read before the overlay can change it
-    drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
-    drawFibres(visibleFibres(*ui.app));
+  {
+    const ScenePass pass;
+    drawGrid(ui.gridList, ui.viewCentre);
+    if (ui.app) {
+      // the mode is read before the overlay can change it
+      drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
+      drawFibres(visibleFibres(*ui.app));
+    }
   }
   const Overlay overlay =
       buildOverlay({ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex},

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);  // 18
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(640, 480);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
@@ -58,14 +58,9 @@ int main(int argc, char** argv) {
 
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
-  ui.camera = std::make_unique<Camera>();
-  initialiseCamera(*ui.camera);
-  ui.rotateDrag = ui.panDrag = ui.zoomDrag = false;
-  ui.refPointIndex = -1;
-  ui.useSecondRecoveryFile = false;
+  ui.camera = std::make_unique<Camera>();  // at home
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
-  glEnable(GL_DEPTH_TEST);
 
   const std::string imagesDir = imagesBesideExecutable();
   UiTextures& t = ui.textures;
@@ -78,8 +73,6 @@ int main(int argc, char** argv) {
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
 
-  ui.typedText = "";
-  ui.mode = MuscleNameEntry;
   ui.savedRevision = ui.app->revision();  // nothing to save until the operator does something
   if (!args.openPath.empty() && loadPointFile(ui, args.openPath)) {
     // the file names the muscle and its heads: no name panels

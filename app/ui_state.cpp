@@ -30,8 +30,6 @@ PortAndBaud parseCommandLine(int argc, char** argv) {
   return out;
 }
 
-void initialiseCamera(Camera& camera) { camera = Camera(); }
-
 void reshapeCamera(Camera& camera, int width, int height) {
   if (height <= 0) return;
   camera.setAspect(double(width) / double(height));

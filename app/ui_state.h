@@ -55,9 +55,6 @@ struct PortAndBaud {
 };
 PortAndBaud parseCommandLine(int argc, char** argv);
 
-// the camera's start position: home, looking at the origin, square
-void initialiseCamera(Camera& camera);
-
 // reshape without GL: the aspect follows the window; a zero height keeps the old one
 void reshapeCamera(Camera& camera, int width, int height);
 

@@ -11,6 +11,17 @@ constexpr int kEndSession = 0xC5;
 constexpr char kHandshake[] = "ZOLT";
 constexpr int kHandshakeLen = 4;
 
+// the fast time-out is the time this many bits take on the line, with a floor: at every
+// rate the link uses the floor wins
+constexpr float kFastTimeoutBits = 672.0f;
+constexpr float kFastTimeoutFloor = 0.1f;  // seconds
+constexpr float kSlowTimeout = 3.0f;       // seconds
+// the time the module is given to act on a byte before the host goes on: the handshake
+// and the end of the session
+constexpr float kSettlePause = 0.015f;  // seconds
+// the time the module is given to finish a reply the host is about to throw away
+constexpr float kDrainPause = 0.05f;  // seconds
+
 HciHandler* slotFor(HciLink& link, HciStatus status) {
   switch (status) {
     case HciStatus::packetTimeout: return &link.onPacketTimeout;
@@ -42,7 +53,7 @@ bool findModule(int port) {
   while (!found && !timerExpired(port)) {
     serialWriteByte(port, kEndSession);
     serialWriteString(port, kHandshake);
-    pause(0.015f);
+    pause(kSettlePause);
     for (int b; !found && (b = serialReadByte(port)) >= 0;) {
       if (b == kHandshake[matched]) {
         found = ++matched == kHandshakeLen;
@@ -92,8 +103,7 @@ HciStatus waitForEcho(HciLink& link, int command) {
   return dispatchStatus(link, HciStatus::packetTimeout);
 }
 
-}  // namespace
-
+// the identity slot of a string command 200..206, nullptr for another byte
 char* identitySlot(HciLink& link, int command) {
   switch (command) {
     case 200: return link.identity200;
@@ -107,6 +117,8 @@ char* identitySlot(HciLink& link, int command) {
   }
 }
 
+}  // namespace
+
 void resetPacketState(HciLink& link) {
   link.bytesRemaining = 0;
   link.packet[0] = 0;
@@ -119,9 +131,9 @@ void resetPacketState(HciLink& link) {
 void linkSetPort(HciLink& link, int port, int rate) {
   link.port = port;
   link.baud = normaliseBaud(rate);
-  link.slowTimeout = 3.0f;
-  link.fastTimeout = 672.0f / float(link.baud);
-  if (link.fastTimeout < 0.1f) link.fastTimeout = 0.1f;
+  link.slowTimeout = kSlowTimeout;
+  link.fastTimeout = kFastTimeoutBits / float(link.baud);
+  if (link.fastTimeout < kFastTimeoutFloor) link.fastTimeout = kFastTimeoutFloor;
   resetPacketState(link);
 }
 
@@ -198,18 +210,18 @@ HciStatus readBlockReply(HciLink& link, int command, unsigned char* buffer, int 
 void hciDisconnect(HciLink& link) {
   serialFlush(link.port);
   serialWriteByte(link.port, kEndSession);
-  pause(0.015f);
+  pause(kSettlePause);
   serialClose(link.port);
 }
 
 void recoverFromTimeout(HciLink& link) {
-  pause(0.05f);
+  pause(kDrainPause);
   serialFlush(link.port);
   resetPacketState(link);
 }
 
 void flushModule(HciLink& link) {
   serialWriteByte(link.port, 0x00);
-  pause(0.05f);
+  pause(kDrainPause);
   serialFlush(link.port);
 }

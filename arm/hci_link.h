@@ -9,10 +9,20 @@ struct HciLink;
 
 // a failure handler may talk to the operator; it returns the status to report,
 // or retryOperation to ask the connection loop for another attempt.
+//
+// which failures go through the handlers (dispatchStatus): every failure of
+// hciConnect; a missing echo (packetTimeout) in readIdentityStrings and readBlockReply;
+// every failure of pollPacket and requestConfiguration. a text or block that stops
+// coming after its echo comes back as packetTimeout without a handler, and so does
+// everything that recoverFromTimeout, flushModule and hciDisconnect do.
 using HciHandler = std::function<HciStatus(HciLink&, HciStatus)>;
 
 constexpr int kPacketDataMax = 43;
 constexpr int kIdentityLen = 32;
+
+// the block commands readBlockReply answers
+constexpr int kParameterBlockCommand = 0xC0;
+constexpr int kExtendedBlockCommand = 0xD3;
 
 struct HciLink {
   int port = 1;
@@ -67,9 +77,6 @@ struct HciLink {
   HciHandler onAnyFailure;
 };
 
-// the identity slot of a string command 200..206, nullptr for another byte
-char* identitySlot(HciLink& link, int command);
-
 // sets every field: the port and rate (normalised), the time-outs, a fresh packet reader,
 // empty identity texts and empty handler slots
 void linkInit(HciLink& link, int port, int rate);
@@ -84,8 +91,8 @@ HciStatus dispatchStatus(HciLink& link, HciStatus status);
 HciStatus hciConnect(HciLink& link);
 // the string commands 200..206 into the identity texts
 HciStatus readIdentityStrings(HciLink& link);
-// command 0xC0 or 0xD3: a length-prefixed block; stores what fits in bufferSize,
-// lengthOut = bytes stored
+// kParameterBlockCommand or kExtendedBlockCommand: a length-prefixed block; stores what fits in
+// bufferSize, lengthOut = bytes stored
 HciStatus readBlockReply(HciLink& link, int command, unsigned char* buffer, int bufferSize,
                          int& lengthOut);
 // ends the session and closes the port

@@ -91,6 +91,7 @@ Camera& camera() {
 void drawFrame(const DigitizerApplication& app, bool naive) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   camera().applyView();
+  const ScenePass pass;
   if (naive)
     drawFibresNaive(app);
   else

@@ -14,7 +14,6 @@
 #include "files/muscle_folder.h"
 #include "files/number_parse.h"
 #include "files/safe_file_writer.h"
-#include "model/log_message.h"
 
 namespace {
 // a name as "%s" writes it, without line feeds: one would shift every later line

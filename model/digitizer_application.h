@@ -4,7 +4,9 @@
 // and the arm session.
 //
 // operations that act on the current selection do nothing while the muscle has no head;
-// operations given an index out of range do nothing (or answer 0 / false).
+// operations given an index out of range do nothing (or answer 0 / false). the one
+// exception is selectFibre, which keeps any index: while no fibre has it, the operations
+// on the current fibre do nothing.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -4,55 +4,80 @@
 
 #include "render/bitmap_glyphs.h"
 
-void drawOverlayQuad(unsigned texture, int left, int bottom, int right, int top, float alpha) {
-  glDisable(GL_DEPTH_TEST);
-  // texture 0 is no image: texturing off so the rectangle is plain white at its opacity
-  if (texture != 0) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+namespace {
+constexpr int kLetterSpacing = 1;
+constexpr float kTextGrey = 0.2f;
+
+// turns texturing on and off only when it changes from one item to the next
+class Texturing {
+ public:
+  void use(unsigned texture) {
+    // texture 0 is no image: texturing off, so the rectangle is plain white
+    const bool on = texture != 0;
+    if (on != on_) on ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+    on_ = on;
+    if (on) glBindTexture(GL_TEXTURE_2D, texture);
   }
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1, 1, 1, alpha);
+
+ private:
+  bool on_ = false;
+};
+
+void drawQuad(const OverlayQuad& q) {
+  glColor4f(1, 1, 1, q.alpha);
   glBegin(GL_QUADS);
   glTexCoord2f(1, 0);
-  glVertex2i(right, bottom);
+  glVertex2i(q.right, q.bottom);
   glTexCoord2f(0, 0);
-  glVertex2i(left, bottom);
+  glVertex2i(q.left, q.bottom);
   glTexCoord2f(0, 1);
-  glVertex2i(left, top);
+  glVertex2i(q.left, q.top);
   glTexCoord2f(1, 1);
-  glVertex2i(right, top);
+  glVertex2i(q.right, q.top);
   glEnd();
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glColor4f(1, 1, 1, 1);
 }
 
-void drawBitmapText(float x, float y, int spacing, void* font, const std::string& text) {
-  glColor3f(0.2f, 0.2f, 0.2f);
-  int pen = int(x);
-  for (unsigned char ch : bitmapGlyphs(text)) {
-    glRasterPos2f(float(pen), y);
+// texturing must be off: bitmap fragments are textured like any other
+void drawText(const OverlayText& t) {
+  void* const font = GLUT_BITMAP_HELVETICA_10;
+  glColor3f(kTextGrey, kTextGrey, kTextGrey);
+  int pen = int(t.x);
+  for (unsigned char ch : bitmapGlyphs(t.text)) {
+    glRasterPos2f(float(pen), t.y);
     glutBitmapCharacter(font, ch);
-    pen += glutBitmapWidth(font, ch) + spacing;
+    pen += glutBitmapWidth(font, ch) + kLetterSpacing;
   }
-  glColor3f(1, 1, 1);
 }
+}  // namespace
 
 void drawOverlay(const Overlay& overlay, int width, int height) {
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
   glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
   glLoadIdentity();
   glOrtho(0, width, 0, height, -1, 1);
   glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
   glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  Texturing texturing;
   for (const OverlayItem& item : overlay.items) {
     if (item.isText) {
-      drawBitmapText(item.text.x, item.text.y, 1, GLUT_BITMAP_HELVETICA_10, item.text.text);
+      texturing.use(0);
+      drawText(item.text);
     } else {
-      const OverlayQuad& q = item.quad;
-      drawOverlayQuad(q.texture, q.left, q.bottom, q.right, q.top, q.alpha);
+      texturing.use(item.quad.texture);
+      drawQuad(item.quad);
     }
   }
+
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glPopAttrib();
 }

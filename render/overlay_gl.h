@@ -1,14 +1,8 @@
 #pragma once
 // the overlay in window pixels: textured rectangles and bitmap text.
-#include <string>
-
 #include "render/overlay.h"
 
-// an alpha-blended rectangle; texture 0 gives a plain one of the same opacity
-void drawOverlayQuad(unsigned texture, int left, int bottom, int right, int top, float alpha);
-
-// text with extra spacing between letters; font is a GLUT bitmap font
-void drawBitmapText(float x, float y, int spacing, void* font, const std::string& text);
-
-// sets up the pixel projection and draws the items in order (10-point Helvetica, spacing 1)
+// one overlay pass: pixel projection, no depth test (the overlay lies on everything),
+// alpha blending; draws the items in order (10-point Helvetica, letters 1 pixel apart)
+// and gives the caller back its state and matrices
 void drawOverlay(const Overlay& overlay, int width, int height);

@@ -8,8 +8,7 @@ namespace {
 bool inside(int v, int low, int high) { return low < v && v < high; }
 }  // namespace
 
-OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCount) {
-  (void)height;
+OverlayHit hitTestCommands(int x, int y, int width, unsigned headCount) {
   const int c = width / 2;
   static const OverlayHitKind kButtonKinds[5] = {
       OverlayHitKind::addLayer, OverlayHitKind::addHead, OverlayHitKind::exportScene,

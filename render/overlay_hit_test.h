@@ -21,7 +21,8 @@ struct OverlayHit {
 };
 
 // the command buttons and the head tabs, as they answer in the Normal mode
-OverlayHit hitTestCommands(int x, int y, int width, int height, unsigned headCount);
+// (all along the top edge, so the window's height does not matter)
+OverlayHit hitTestCommands(int x, int y, int width, unsigned headCount);
 
 // the OK area of a text-entry panel
 bool hitsTextOk(int x, int y, int width, int height);

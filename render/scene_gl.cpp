@@ -6,6 +6,11 @@
 #include <algorithm>
 
 namespace {
+// the marker below the stylus: its lines, and its fills much fainter
+constexpr float kMarker[3] = {0.2f, 0.8f, 1.0f};
+constexpr float kMarkerLineAlpha = 0.6f, kMarkerFillAlpha = 0.18f;
+void markerColour(float alpha) { glColor4f(kMarker[0], kMarker[1], kMarker[2], alpha); }
+
 void vertex(Point3 p) { glVertex3f(float(p.x), float(p.y), float(p.z)); }
 
 void recordGrid() {
@@ -26,6 +31,20 @@ void recordGrid() {
 }
 }  // namespace
 
+ScenePass::ScenePass() {
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+               GL_LINE_BIT | GL_POINT_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glPointSize(3);
+  glLineWidth(1);
+}
+
+ScenePass::~ScenePass() { glPopAttrib(); }
+
 void drawGrid(unsigned& gridList, Point3 centre) {
   glPushMatrix();
   glTranslatef(float(centre.x), float(centre.y), float(centre.z));
@@ -43,13 +62,12 @@ void drawGrid(unsigned& gridList, Point3 centre) {
 void drawStylus(const StylusMarks& marks) {
   const Point3 tip = marks.tip;
   glColor3f(1.0f, 0.5f, 0.5f);
-  glPointSize(3);
   glBegin(GL_POINTS);
   vertex(tip);
   glEnd();
 
+  // the marks are translucent and leave the depth buffer to the fibres
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   GLUquadric* quadric = gluNewQuadric();
 
@@ -61,37 +79,31 @@ void drawStylus(const StylusMarks& marks) {
     glEnd();
   }
 
-  glColor4f(0.2f, 0.8f, 1.0f, 0.6f);
+  markerColour(kMarkerLineAlpha);
   glLineWidth(2);
   glBegin(GL_LINES);
   vertex(marks.groundPoint + Point3{0, 0.9, 0});
   vertex(tip);
   glEnd();
-  glLineWidth(1);
 
   glPushMatrix();
   glTranslatef(float(marks.groundPoint.x), float(marks.groundPoint.y), float(marks.groundPoint.z));
   glRotatef(-90, 1, 0, 0);
-  glColor4f(0.2f, 0.8f, 1.0f, 0.18f);
+  markerColour(kMarkerFillAlpha);
   gluQuadricDrawStyle(quadric, GLU_FILL);
   gluDisk(quadric, 3, 5, 32, 1);
 
-  glColor4f(0.2f, 0.8f, 1.0f, 0.6f);
-  glLineWidth(2);
+  markerColour(kMarkerLineAlpha);
   gluQuadricDrawStyle(quadric, GLU_SILHOUETTE);
   gluDisk(quadric, 0, 5, 32, 1);
-  glLineWidth(1);
 
-  glColor4f(0.2f, 0.8f, 1.0f, 0.6f);
-  gluQuadricDrawStyle(quadric, GLU_SILHOUETTE);
-  glLineWidth(2);
   glEnable(GL_LINE_STIPPLE);
   glLineStipple(1, 0x0F0F);
   gluDisk(quadric, 0, 0.5, 32, 1);
-  glLineWidth(1);
   glDisable(GL_LINE_STIPPLE);
+  glLineWidth(1);
 
-  glColor4f(0.2f, 0.8f, 1.0f, 0.18f);
+  markerColour(kMarkerFillAlpha);
   gluQuadricDrawStyle(quadric, GLU_FILL);
   gluDisk(quadric, 0, 0.5, 32, 1);
   gluCylinder(quadric, 0.5, 0, 1, 32, 1);
@@ -122,8 +134,6 @@ void drawFibres(const std::vector<FibreRun>& runs) {
     return &colours[((segment ? 4 : 0) + int(role)) * longest * 3];
   };
 
-  glPointSize(3);
-  glLineWidth(1);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   for (const FibreRun& run : runs) {
@@ -142,6 +152,4 @@ void drawFibres(const std::vector<FibreRun>& runs) {
   }
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
-  // the colour array leaves the current colour undefined
-  glColor4f(1, 1, 1, 1);
 }

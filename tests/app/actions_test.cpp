@@ -7,29 +7,18 @@
 #include <string>
 
 #include "app/idle.h"
-#include "model/log_message.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/offline_ui.h"
 
 namespace {
-std::string logged;
-void captureLog(const char* text) { logged += text; }
-
-struct ActionsTest : ::testing::Test {
-  TempDir dir;
-  ScopedChdir chdir{dir.path()};
-  UiState ui;
+struct ActionsTest : OfflineUiTest {
+  LogCapture log;
+  const std::string& logged = log.text();
   ActionsTest() {
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
-    ui.camera = std::make_unique<Camera>();
     ui.app->setMuscleName("m");
     ui.app->addHead();
     ui.mode = Normal;
-    logged.clear();
-    setLogSink(captureLog);
   }
-  ~ActionsTest() override { setLogSink(nullptr); }
-  DigitizerApplication& app() { return *ui.app; }
   void blockMuscleFolder() {
     writeFile(dir.file("blocked"), "x");
     app().setMuscleName("blocked");
@@ -51,7 +40,7 @@ TEST_F(ActionsTest, ExportAndSaveReportTheirOutcome) {
   EXPECT_TRUE(fileExists(dir.file("m/recover1.raw")));
   EXPECT_FALSE(ui.useSecondRecoveryFile);
 
-  logged.clear();
+  log.clear();
   blockMuscleFolder();
   exportScene(ui);
   saveRecoveryFile(ui);
@@ -68,10 +57,10 @@ TEST_F(ActionsTest, LoadReplacesTheModelAndAimsTheCameraAtTheFilesCentre) {
   ui.viewCentre = {7, 8, 9};
   saveRecoveryFile(ui);
 
-  ui.app = std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  ui.app = offlineApp();
   ui.savedRevision = app().revision();  // a fresh start: nothing to save before the load
   ui.viewCentre = {};
-  logged.clear();
+  log.clear();
   beginRecoveryImport(ui);
   ui.typedText = "m/recover1.raw";
   commitTextEntry(ui);

@@ -8,19 +8,10 @@
 #include <string>
 
 #include "app/actions.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/offline_ui.h"
 
 namespace {
-struct IdleTest : ::testing::Test {
-  TempDir dir;
-  ScopedChdir chdir{dir.path()};
-  UiState ui;
-  IdleTest() {
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
-    ui.camera = std::make_unique<Camera>();
-  }
-  DigitizerApplication& app() { return *ui.app; }
+struct IdleTest : OfflineUiTest {
   void sample(int buttons) {
     const float tip[3] = {1, 2, 3};
     app().applySample(HciStatus::ok, tip, buttons, ui.refPointIndex);

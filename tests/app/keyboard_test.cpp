@@ -6,21 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/offline_ui.h"
 
 namespace {
 constexpr int kLeft = 100, kUp = 101, kRight = 102, kDown = 103;
 
-struct KeyboardTest : ::testing::Test {
-  UiState ui;
-  TempDir dir;
-  ScopedChdir chdir{dir.path()};  // in case a key writes a file
-  KeyboardTest() {
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
-    ui.camera = std::make_unique<Camera>();
-  }
-  DigitizerApplication& app() { return *ui.app; }
+struct KeyboardTest : OfflineUiTest {
   void type(const std::string& keys) {
     for (unsigned char k : keys) onKey(ui, k);
   }
@@ -35,8 +26,7 @@ struct KeyboardTest : ::testing::Test {
 TEST_F(KeyboardTest, TextPanelsTypeEveryKeyAndCommitOnlyWithText) {
   for (int mode : {MuscleNameEntry, HeadNameEntry, RecoveryFileEntry}) {
     SCOPED_TRACE(mode);
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.app = offlineApp();
     if (mode != MuscleNameEntry) app().addHead();
     ui.mode = mode;
     ui.typedText.clear();
@@ -120,8 +110,7 @@ TEST_F(KeyboardTest, CommandKeysSwitchModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, char(c.key)) + " in mode " + std::to_string(c.fromMode));
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.app = offlineApp();
     app().addHead();
     ui.mode = c.fromMode;
     ui.refPointIndex = c.fromIndex;
@@ -143,8 +132,7 @@ TEST_F(KeyboardTest, CommandKeysSwitchModes) {
 TEST_F(KeyboardTest, EditingKeysInCommandModes) {
   for (int mode : {Normal, ReferenceFrameEntry}) {
     SCOPED_TRACE(mode);
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.app = offlineApp();
     app().addHead();
     ui.mode = mode;
     addPointHere();
@@ -182,8 +170,7 @@ TEST_F(KeyboardTest, ArrowsCycleFibresAndLayersInEveryMode) {
   for (int mode :
        {Normal, MuscleNameEntry, HeadNameEntry, ReferenceFrameEntry, RecoveryFileEntry}) {
     SCOPED_TRACE(mode);
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.app = offlineApp();
     ui.mode = mode;
     app().addHead();
     for (int i = 0; i < 3; ++i) app().addFibre();

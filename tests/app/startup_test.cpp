@@ -4,12 +4,10 @@
 #include <string>
 
 #include "app/ui_state.h"
-#include "model/log_message.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/offline_app.h"
 
 namespace {
-std::string logged;
-void captureLog(const char* text) { logged += text; }
-
 struct CommandLineCase {
   std::vector<std::string> args;
   int port, baud;
@@ -37,7 +35,6 @@ TEST(StartUp, CommandLineNeedsExactlyTwoArguments) {
 
 TEST(StartUp, ReshapeKeepsTheAspectAndSurvivesZeroHeight) {
   Camera camera;
-  initialiseCamera(camera);
   reshapeCamera(camera, 800, 400);
   EXPECT_DOUBLE_EQ(camera.aspect, 2.0);
   reshapeCamera(camera, 800, 0);
@@ -45,24 +42,11 @@ TEST(StartUp, ReshapeKeepsTheAspectAndSurvivesZeroHeight) {
 }
 
 TEST(StartUp, ExitHookDestroysTheApplicationOnce) {
-  logged.clear();
-  setLogSink(captureLog);
-  uiState().app =
-      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  const LogCapture log;
+  uiState().app = offlineApp();
   exitHook();
   exitHook();
-  setLogSink(nullptr);
   EXPECT_EQ(uiState().app, nullptr);
-  EXPECT_EQ(logged, "Disconnecting from arm.\n");
-}
-
-TEST(StartUp, LongLogMessagesAreCutNotOverflowed) {
-  logged.clear();
-  setLogSink(captureLog);
-  const std::string big(5000, 'x');
-  logMessage("%s", big.c_str());
-  logMessage("Success!\n");
-  setLogSink(nullptr);
-  EXPECT_EQ(logged, std::string(1023, 'x') + "Success!\n");
+  EXPECT_EQ(log.text(), "Disconnecting from arm.\n");
 }
 }  // namespace

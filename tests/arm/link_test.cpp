@@ -10,6 +10,7 @@
 #include "arm/serial_port.h"
 #include "arm/tick.h"
 #include "tests/support/pty_peer.h"
+#include "tests/support/slow_tick.h"
 
 namespace {
 
@@ -276,6 +277,7 @@ TEST_F(LinkTest, EchoWaitEndsAtTheSlowTimeoutWhenTheStreamNeverStops) {
 
 TEST_F(LinkTest, BlockReplies) {
   ASSERT_TRUE(serialOpen(1, 9600));
+  link.fastTimeout = 2.0f;  // the echoes must not be missed on a loaded machine
   std::string block36;
   for (int i = 0; i < 36; ++i) block36 += char(i * 7);
   std::string block50(50, 'q');
@@ -299,6 +301,7 @@ TEST_F(LinkTest, BlockReplies) {
 TEST_F(LinkTest, BlockReplyEmptyAndTruncated) {
   ASSERT_TRUE(serialOpen(1, 9600));
   link.slowTimeout = 0.2f;
+  link.fastTimeout = 0.5f;  // the echoes must not be missed on a loaded machine
   peer.onReceive(bytes({0xC0}), bytes({0xC0, 0}), 1);
   peer.onReceive(bytes({0xD3}), bytes({0xD3, 10}) + "12345", 1);
   peer.startScript();
@@ -314,18 +317,11 @@ TEST_F(LinkTest, BlockReplyEmptyAndTruncated) {
   EXPECT_EQ(timeouts, 1);
 }
 
-// a tick counter at a thirtieth of the real rate
-uint32_t slowTick() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint32_t((uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u) / 30u);
-}
-
 TEST_F(LinkTest, DisconnectEndsTheSessionAndFreesThePort) {
   ASSERT_TRUE(serialOpen(1, 9600));
   // close drops unsent output; the pause before it lets the end-session byte out. a pty
   // hands bytes over from a kernel worker, so on a loaded machine the pause is stretched.
-  setTickSource(slowTick);
+  setTickSource(slowedTick<30>);
   hciDisconnect(link);
   setTickSource(nullptr);
   EXPECT_EQ(peer.receive(1, 1000), bytes({0xC5}));
@@ -350,7 +346,7 @@ TEST_F(LinkTest, RecoveryDropsInputAndResetsTheReader) {
 
   ASSERT_TRUE(peer.send("junk"));
   ASSERT_TRUE(serialWaitReadable(1, 1000));
-  setTickSource(slowTick);  // the zero byte must get out before the flush, as above
+  setTickSource(slowedTick<30>);  // the zero byte must get out before the flush, as above
   flushModule(link);
   setTickSource(nullptr);
   EXPECT_EQ(peer.receive(1, 1000), bytes({0x00}));

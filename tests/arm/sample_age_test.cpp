@@ -159,10 +159,7 @@ TEST(SampleAge, StaysUnderTwoPacketTimesAtAThousandFramesASecond) {
       "packet %ld us\n",
       ages.size(), timeouts, lateFrames, p95 / 1000, oldest / 1000, kPacketNs / 1000);
   // the ages in wall time mean something only when the loop kept its 1 kHz schedule
-  if (lateFrames > 50) {
-    std::printf("machine too busy for a 1 kHz loop: sample ages not judged\n");
-    return;
-  }
+  if (lateFrames > 50) GTEST_SKIP() << "machine too busy for a 1 kHz loop: sample ages not judged";
   EXPECT_LT(p95, 2 * kPacketNs);
   // a loop that never fell behind must have had every sample fresh
   if (lateFrames == 0 && timeouts == 0) {

@@ -9,6 +9,7 @@
 
 #include "arm/tick.h"
 #include "tests/support/pty_peer.h"
+#include "tests/support/slow_tick.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -181,43 +182,34 @@ TEST(Milliseconds, SinglePrecisionSecondsTruncate) {
   EXPECT_EQ(millisecondsOf(-1.0f), 0);
 }
 
-// a tick counter under the test's control; each read moves it on by `step`
-uint32_t fakeNow = 0;
-uint32_t fakeStep = 0;
-uint32_t fakeTick() {
-  uint32_t t = fakeNow;
-  fakeNow += fakeStep;
-  return t;
-}
-
 TEST_F(SerialPortTest, PauseLastsItsTicksAcrossTheWrap) {
-  setTickSource(fakeTick);
-  fakeStep = 1;
+  setTickSource(FakeTick::read);
+  FakeTick::step = 1;
   for (uint32_t begin : {1000u, 0xFFFFFFF8u}) {
     SCOPED_TRACE(begin);
-    fakeNow = begin;
+    FakeTick::now = begin;
     pause(0.015f);
-    EXPECT_EQ(uint32_t(fakeNow - begin - 1), 14u);  // the last tick read was begin + 14
-    fakeNow = begin;
+    EXPECT_EQ(uint32_t(FakeTick::now - begin - 1), 14u);  // the last tick read was begin + 14
+    FakeTick::now = begin;
     pause(0.0f);
-    EXPECT_EQ(uint32_t(fakeNow - begin - 1), 1u);
+    EXPECT_EQ(uint32_t(FakeTick::now - begin - 1), 1u);
   }
 }
 
 TEST_F(SerialPortTest, TimerExpiresStrictlyAfterItsTimeAcrossTheWrap) {
-  setTickSource(fakeTick);
-  fakeStep = 0;
+  setTickSource(FakeTick::read);
+  FakeTick::step = 0;
   for (uint32_t begin : {5000u, 0xFFFFFFC0u}) {
     SCOPED_TRACE(begin);
-    fakeNow = begin;
+    FakeTick::now = begin;
     setTimeout(3, 0.1f);
     startTimer(3);
-    fakeNow = begin + 50;  // past the wrap for the second start
+    FakeTick::now = begin + 50;  // past the wrap for the second start
     EXPECT_FALSE(timerExpired(3));
     EXPECT_EQ(timerRemaining(3), 51);
-    fakeNow = begin + 100;
+    FakeTick::now = begin + 100;
     EXPECT_FALSE(timerExpired(3));
-    fakeNow = begin + 101;
+    FakeTick::now = begin + 101;
     EXPECT_TRUE(timerExpired(3));
     EXPECT_EQ(timerRemaining(3), 0);
   }

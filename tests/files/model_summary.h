@@ -1,9 +1,8 @@
 #pragma once
-// helpers for the file tests: a one-line picture of a model, and a log capture.
+// the file tests' one-line picture of a model.
 #include <string>
 
 #include "model/digitizer_application.h"
-#include "model/log_message.h"
 
 // "muscle|head:2,0;0|head2:1 @h,l,f": per head its name and per layer the point counts of
 // its fibres, then the selection
@@ -22,20 +21,3 @@ inline std::string summary(const DigitizerApplication& app) {
          std::to_string(app.currentFibre());
   return s;
 }
-
-// collects everything logged while it lives
-class LogCapture {
- public:
-  LogCapture() {
-    text().clear();
-    setLogSink([](const char* t) { text() += t; });
-  }
-  ~LogCapture() { setLogSink(nullptr); }
-  const std::string& str() const { return text(); }
-
- private:
-  static std::string& text() {
-    static std::string s;
-    return s;
-  }
-};

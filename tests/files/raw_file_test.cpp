@@ -18,6 +18,7 @@
 
 #include "files/file_io.h"
 #include "tests/files/model_summary.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(RawFile, WritesTheExampleByteForByteAndReadsItBack) {
   DigitizerApplication back(1, 19200, Arm::offline);
   Point3 centre;
   ASSERT_TRUE(importRaw(back, "M/recover1.raw", centre));
-  EXPECT_EQ(log.str(), "") << "the shell reports the outcome, not the files";
+  EXPECT_EQ(log.text(), "") << "the shell reports the outcome, not the files";
   EXPECT_EQ(summary(back), "M|A:2,0 @0,0,1");
   EXPECT_EQ(back.heads()[0][0][0][1], (Point3{1.5, 2, 3}));
   EXPECT_EQ(centre, (Point3{10, 20, -5}));

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/files/model_summary.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/scene_reader.h"
 #include "tests/support/temp_dir.h"
 
@@ -64,7 +65,7 @@ TEST_F(SceneFile, WritesNodesAndCurvesWithSkippedFibresKeepingTheirIndices) {
   LogCapture log;
   ASSERT_TRUE(writeSceneFile(app, {10, 0, 0}));
   const std::string path = "Big muscle/Big muscle - Sun Dec 06 09-55-14 2026.pa";
-  EXPECT_EQ(log.str(), "Attempting to write file: " + path + "\nSuccess!\n");
+  EXPECT_EQ(log.text(), "Attempting to write file: " + path + "\nSuccess!\n");
   EXPECT_EQ(readFile(path),
             "//Pelio ASCII Scene\n"
             "// Big muscle - Sun Dec 06 09:55:14 2026.pa\n"
@@ -173,7 +174,7 @@ TEST_F(SceneFile, UnwritableFolderFailsWithTheMessage) {
   app.setMuscleName("M");
   LogCapture log;
   EXPECT_FALSE(writeSceneFile(app, {}));
-  EXPECT_EQ(log.str(),
+  EXPECT_EQ(log.text(),
             "Attempting to write file: M/M - Sun Dec 06 09-55-14 2026.pa\nFailed to write!\n");
 }
 

@@ -3,9 +3,6 @@
 // buttons, and the autosave after the finished fibre must hold exactly those points.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>

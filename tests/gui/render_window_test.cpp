@@ -62,7 +62,6 @@ TEST(RenderWindow, StartupPictureLoadedMuscleAndAddLayerClick) {
   ASSERT_FALSE(window.empty()) << digitizer.stderrText();
 
   Camera camera;
-  initialiseCamera(camera);
   reshapeCamera(camera, W, H);
 
   // start-up: the muscle-name panel in the centre over the grid, on the clear colour.

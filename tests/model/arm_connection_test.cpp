@@ -8,36 +8,32 @@
 #include "arm/serial_port.h"
 #include "arm/tick.h"
 #include "model/digitizer_application.h"
-#include "model/log_message.h"
 #include "tests/support/line_speed.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/scripted_module.h"
 #include "tests/support/slow_tick.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-std::string logged;
-void captureLog(const char* text) { logged += text; }
-
 // the application connecting at construction, in a private working directory, with the
 // console prompts on string streams, the debug output captured and the link's time-outs
 // and pauses stretched (a loaded machine may hold the scripted module back)
 class ArmConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    logged.clear();
-    setLogSink(captureLog);
     setConsoleStreams(&in, &out);
     setSerialDeviceName(1, "/nonexistent/serial-device");
     setTickSource(tenthRateTick);
   }
   void TearDown() override {
     setTickSource(nullptr);
-    setLogSink(nullptr);
     setConsoleStreams(nullptr, nullptr);
     for (int port = 1; port <= 2; ++port) setSerialDeviceName(port, "");
   }
   TempDir dir;
   ScopedChdir here{dir.path()};
+  LogCapture log;
+  const std::string& logged = log.text();
   std::istringstream in;
   std::ostringstream out;
 };
@@ -59,7 +55,7 @@ TEST_F(ArmConnectionTest, PortAndRateTypedAtThePrompt) {
     EXPECT_EQ(app.armSession().link.baud, 19200);
     EXPECT_STREQ(app.armSession().lengthUnit, "mm");
     EXPECT_EQ(lineSpeed(module.peer().slaveFd()), 19200);
-    logged.clear();
+    log.clear();
   }
   EXPECT_EQ(logged, "Disconnecting from arm.\n");
   EXPECT_TRUE(module.peer().waitForReceived("\xC5", 2000));  // session ended
@@ -71,7 +67,7 @@ TEST_F(ArmConnectionTest, RunsOnWithoutAnArm) {
     DigitizerApplication app(1, 19200);
     EXPECT_EQ(logged, "Unable to connect to digitizer arm!\n");
     EXPECT_EQ(out.str().rfind("\nUnable to open serial port: port 1, 19200 baud\n", 0), 0u);
-    logged.clear();
+    log.clear();
   }
   EXPECT_EQ(logged, "Disconnecting from arm.\n");
 }

@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "model/digitizer_application.h"
-#include "model/log_message.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 using Arm = DigitizerApplication::ArmLink;
 constexpr HciStatus ok = HciStatus::ok;
 constexpr HciStatus timeout = HciStatus::packetTimeout;
-
-std::string logged;
-void captureLog(const char* text) { logged += text; }
-
-struct LogCapture {
-  LogCapture() {
-    logged.clear();
-    setLogSink(captureLog);
-  }
-  ~LogCapture() { setLogSink(nullptr); }
-};
 
 // sample i reports the arm tip (i+1, 10(i+1), 100(i+1)): every sample is told apart
 Point3 modelTip(int i) { return {double(i + 1), 100.0 * (i + 1), -10.0 * (i + 1)}; }
@@ -184,7 +173,8 @@ TEST(Capture, DegenerateReferencePointIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LogCapture log;
+    const LogCapture log;
+    const std::string& logged = log.text();
     DigitizerApplication app(1, 19200, Arm::offline);
     app.addHead();
     app.setReferencePoint(0, 0, 2, {5, 5, 5});  // a third point left from an earlier entry

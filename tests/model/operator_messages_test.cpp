@@ -6,21 +6,16 @@
 #include <vector>
 
 #include "model/digitizer_application.h"
-#include "model/log_message.h"
-
-namespace {
-std::vector<std::string> logged;
-void capture(const char* text) { logged.emplace_back(text); }
-}  // namespace
+#include "tests/support/log_capture.h"
 
 TEST(OperatorMessages, AreLoggedAndKeptInOrderWithoutTheLineFeed) {
   clearOperatorMessages();
-  logged.clear();
-  setLogSink(capture);
-  tellOperator(MessageKind::success, "Saved %s.\n", "a.raw");
-  tellOperator(MessageKind::error, "Failed %d\n", 2);
-  setLogSink(nullptr);
-  ASSERT_EQ(logged, (std::vector<std::string>{"Saved a.raw.\n", "Failed 2\n"}));
+  {
+    const LogCapture log;
+    tellOperator(MessageKind::success, "Saved %s.\n", "a.raw");
+    tellOperator(MessageKind::error, "Failed %d\n", 2);
+    ASSERT_EQ(log.text(), "Saved a.raw.\nFailed 2\n");
+  }
   const auto all = operatorMessagesSince(0);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].text, "Saved a.raw.");
@@ -33,9 +28,10 @@ TEST(OperatorMessages, AreLoggedAndKeptInOrderWithoutTheLineFeed) {
 
 TEST(OperatorMessages, KeepOnlyTheNewest) {
   clearOperatorMessages();
-  setLogSink([](const char*) {});
-  for (int i = 0; i < 100; ++i) tellOperator(MessageKind::info, "m%d", i);
-  setLogSink(nullptr);
+  {
+    const LogCapture quiet;
+    for (int i = 0; i < 100; ++i) tellOperator(MessageKind::info, "m%d", i);
+  }
   const auto kept = operatorMessagesSince(0);
   ASSERT_FALSE(kept.empty());
   EXPECT_LT(kept.size(), 100u);
@@ -43,7 +39,7 @@ TEST(OperatorMessages, KeepOnlyTheNewest) {
 }
 
 TEST(ModelRevision, ChangesWithEveryEditAndNotWithReads) {
-  setLogSink([](const char*) {});
+  const LogCapture quiet;
   DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
   std::uint64_t seen = app.revision();
   auto changed = [&] {
@@ -71,5 +67,4 @@ TEST(ModelRevision, ChangesWithEveryEditAndNotWithReads) {
   EXPECT_FALSE(changed());
   app.clearMuscle();
   EXPECT_TRUE(changed());
-  setLogSink(nullptr);
 }

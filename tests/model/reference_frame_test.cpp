@@ -1,10 +1,11 @@
 // points expressed in a layer's frame of three reference points
+#include "model/reference_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "model/digitizer_application.h"
-#include "model/reference_frame.h"
 
 namespace {
 struct FrameCase {
@@ -34,7 +35,7 @@ TEST(ReferenceFrame, WorkedExamples) {
 
 TEST(ReferenceFrame, DegenerateFramesActAsIdentity) {
   const ReferencePoints cases[] = {
-      {{{1, 1, 1}, {1, 1, 1}, {0, 0, 10}}},  // A equals O
+      {{{1, 1, 1}, {1, 1, 1}, {0, 0, 10}}},   // A equals O
       {{{10, 0, 0}, {0, 0, 0}, {20, 0, 0}}},  // C on the line through O and A
       {{{10, 0, 0}, {0, 0, 0}, {0, 0, 0}}},   // C equals O
   };

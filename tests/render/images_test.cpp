@@ -6,18 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "render/window_layout.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/screen_pixels.h"
 #include "tests/support/temp_dir.h"
-
-// after gtest: Xlib defines macros that clash with its names
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 struct Rgba {
@@ -158,46 +154,12 @@ TEST(InterfaceImages, GeneratorMakesTheCommittedFiles) {
   }
 }
 
-// the window's pixels as the X server holds them, y counted down from the top
-struct Screenshot {
-  int width = 0, height = 0;
-  std::vector<Rgba> pixels;
-  Rgba at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-bool grabWindow(Display* dpy, Window w, Screenshot& out) {
-  XWindowAttributes attr, rootAttr;
-  if (!XGetWindowAttributes(dpy, w, &attr) || !XGetWindowAttributes(dpy, attr.root, &rootAttr))
-    return false;
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(dpy, w, attr.root, 0, 0, &x, &y, &child);
-  // read from the root, and only what is on the screen: without a window manager the
-  // window sits at (-1, -1), its first row and column outside; those pixels get alpha 0
-  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const int x1 = std::min(x + attr.width, rootAttr.width);
-  const int y1 = std::min(y + attr.height, rootAttr.height);
-  if (x1 <= x0 || y1 <= y0) return false;
-  XImage* img = XGetImage(dpy, attr.root, x0, y0, x1 - x0, y1 - y0, AllPlanes, ZPixmap);
-  if (!img) return false;
-  out.width = attr.width;
-  out.height = attr.height;
-  out.pixels.assign(static_cast<size_t>(out.width) * out.height, Rgba{0, 0, 0, 0});
-  for (int j = y0; j < y1; ++j)
-    for (int i = x0; i < x1; ++i) {
-      const unsigned long v = XGetPixel(img, i - x0, j - y0);
-      out.pixels[static_cast<size_t>(j - y) * out.width + (i - x)] = {
-          int((v & img->red_mask) >> 16), int((v & img->green_mask) >> 8), int(v & img->blue_mask),
-          255};
-    }
-  XDestroyImage(img);
-  return true;
-}
-
-bool near(Rgba a, Rgba b, int tolerance) {
+bool near(Pixel a, Pixel b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance;
 }
+bool offScreen(Pixel p) { return p.r < 0; }
+constexpr Pixel kTextGrey = {51, 51, 51};  // the overlay's text, 0.2
 
 // where the screen differs from the picture drawn at window rectangle (left, bottom) with
 // opacity alpha over the background colour; the program's dark text is left out
@@ -205,23 +167,23 @@ struct DrawnCheck {
   int mismatches = 0, textPixels = 0;
   std::string first;
 };
-DrawnCheck compareDrawn(const Screenshot& s, const Picture& p, int left, int bottom, double alpha,
-                        Rgba background) {
+DrawnCheck compareDrawn(const WindowPixels& s, const Picture& p, int left, int bottom, double alpha,
+                        Pixel background) {
   DrawnCheck c;
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
-      const Rgba got = s.at(left + x, s.height - 1 - (bottom + y));
-      if (got.a == 0) continue;  // off the screen
-      if (near(got, {51, 51, 51, 255}, 1)) {
+      const Pixel got = s.at(left + x, s.height() - 1 - (bottom + y));
+      if (offScreen(got)) continue;
+      if (near(got, kTextGrey, 1)) {
         ++c.textPixels;
         continue;
       }
       const Rgba q = p.at(x, y);
       if (q.a != 255 && alpha == 1.0) continue;  // rounded corners show what lies behind
       const double a = alpha * q.a / 255.0;
-      const Rgba want = {int(a * q.r + (1 - a) * background.r + 0.5),
-                         int(a * q.g + (1 - a) * background.g + 0.5),
-                         int(a * q.b + (1 - a) * background.b + 0.5), 255};
+      const Pixel want = {int(a * q.r + (1 - a) * background.r + 0.5),
+                          int(a * q.g + (1 - a) * background.g + 0.5),
+                          int(a * q.b + (1 - a) * background.b + 0.5)};
       if (!near(got, want, 3) && c.mismatches++ == 0)
         c.first = "picture x " + std::to_string(x) + " y " + std::to_string(y);
     }
@@ -242,23 +204,15 @@ TEST(InterfaceImagesOnScreen, StartUpShowsLogoPanelAndButtonsUprightAndUnscaled)
   const std::string id = waitForWindow(x.display(), "Stelvane Digitizer Application");
   ASSERT_FALSE(id.empty()) << digitizer.stderrText();
 
-  Display* dpy = XOpenDisplay(x.display().c_str());
-  ASSERT_NE(dpy, nullptr);
-  const Window w = static_cast<Window>(std::strtoul(id.c_str(), nullptr, 10));
-  const Rgba clear = {230, 230, 230, 255};  // clear colour 0.9
-  Screenshot s;
-  DrawnCheck logoCheck;
-  // the program redraws without pause; every grab waits for the server's reply, and the
-  // first complete frame ends the loop
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  do {
-    ASSERT_TRUE(grabWindow(dpy, w, s));
-    logoCheck = compareDrawn(s, logo, s.width - 23, 3, 0.7, clear);
-  } while (logoCheck.mismatches > 0 && std::chrono::steady_clock::now() < deadline);
-  XCloseDisplay(dpy);
-  ASSERT_EQ(s.width, 640);
-  ASSERT_EQ(s.height, 480);
-  const int c = s.width / 2, m = s.height / 2;
+  const Pixel clear = {230, 230, 230};  // clear colour 0.9
+  // the program redraws without pause: the first grab with the whole logo ends the wait
+  const WindowPixels s = waitForPixels(x.display(), id, [&](const WindowPixels& p) {
+    return !p.empty() && compareDrawn(p, logo, p.width() - 23, 3, 0.7, clear).mismatches == 0;
+  });
+  ASSERT_EQ(s.width(), 640);
+  ASSERT_EQ(s.height(), 480);
+  const DrawnCheck logoCheck = compareDrawn(s, logo, s.width() - 23, 3, 0.7, clear);
+  const int c = s.width() / 2, m = s.height() / 2;
 
   EXPECT_EQ(logoCheck.mismatches, 0) << logoCheck.first;
   EXPECT_EQ(logoCheck.textPixels, 0);
@@ -270,14 +224,14 @@ TEST(InterfaceImagesOnScreen, StartUpShowsLogoPanelAndButtonsUprightAndUnscaled)
   int okPixels = 0;
   for (int y = m - 64; y < m - 18; ++y)
     for (int xx = c - 128; xx < c + 128; ++xx) {
-      if (!near(s.at(xx, s.height - 1 - y), {51, 51, 51, 255}, 1)) continue;
+      if (!near(s.at(xx, s.height() - 1 - y), kTextGrey, 1)) continue;
       ++okPixels;
       EXPECT_TRUE(xx > c && xx < c + 119 && y > m - 56 && y < m - 25) << xx << "," << y;
     }
   EXPECT_GT(okPixels, 0);
 
   // "Add Layer" at the top, a picture 75 wide drawn at its own size
-  const DrawnCheck buttonCheck = compareDrawn(s, button, c, s.height - 16, 1.0, clear);
+  const DrawnCheck buttonCheck = compareDrawn(s, button, c, s.height() - 16, 1.0, clear);
   EXPECT_EQ(buttonCheck.mismatches, 0) << buttonCheck.first;
   EXPECT_GT(buttonCheck.textPixels, 0);
 

@@ -31,7 +31,7 @@ TEST(OverlayHitTest, ClicksInA640By480WindowWithTwoHeads) {
       {100, 32, K::nothing, 0},
   };
   for (const auto& c : cases) {
-    const OverlayHit hit = hitTestCommands(c.x, c.y, 640, 480, 2);
+    const OverlayHit hit = hitTestCommands(c.x, c.y, 640, 2);
     EXPECT_EQ(hit.kind, c.kind) << c.x << "," << c.y;
     if (hit.kind == c.kind && (c.kind == K::headIcon || c.kind == K::headTab)) {
       EXPECT_EQ(hit.head, c.head) << c.x << "," << c.y;
@@ -40,9 +40,9 @@ TEST(OverlayHitTest, ClicksInA640By480WindowWithTwoHeads) {
 }
 
 TEST(OverlayHitTest, TabsAnswerOnlyForExistingHeads) {
-  EXPECT_EQ(hitTestCommands(100, 20, 640, 480, 0).kind, OverlayHitKind::nothing);
-  EXPECT_EQ(hitTestCommands(440, 20, 640, 480, 4).kind, OverlayHitKind::headIcon);
-  EXPECT_EQ(hitTestCommands(440, 20, 640, 480, 4).head, 3u);
+  EXPECT_EQ(hitTestCommands(100, 20, 640, 0).kind, OverlayHitKind::nothing);
+  EXPECT_EQ(hitTestCommands(440, 20, 640, 4).kind, OverlayHitKind::headIcon);
+  EXPECT_EQ(hitTestCommands(440, 20, 640, 4).head, 3u);
 }
 
 TEST(OverlayHitTest, TextOkAreaIsStrictAroundTheOkLabel) {

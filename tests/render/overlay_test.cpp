@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/digitizer_application.h"
+#include "tests/support/offline_app.h"
 
 namespace {
 constexpr int W = 640, H = 480;
@@ -10,10 +11,6 @@ constexpr int W = 640, H = 480;
 // distinct ids so each quad tells which image it uses
 OverlayTextures numberedTextures() { return {1, 2, 3, 4, 5, 6, 7, 8}; }
 enum : unsigned { kLogo = 1, kTextInput, kTab, kLayerCard, kPrompt, kButton, kViewOne, kViewAll };
-
-std::unique_ptr<DigitizerApplication> offlineApp() {
-  return std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
-}
 
 Overlay build(const DigitizerApplication* app, OverlayPanel panel = OverlayPanel::none,
               std::string typed = "", int refIndex = -1, int width = W) {

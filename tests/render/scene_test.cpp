@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model/digitizer_application.h"
+#include "tests/support/offline_app.h"
 
 namespace {
-std::unique_ptr<DigitizerApplication> offlineApp() {
-  return std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
-}
 
 // two heads: head 0 with two layers of two fibres each, head 1 with one layer of one fibre
 std::unique_ptr<DigitizerApplication> twoHeads() {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
 
 XvfbServer::XvfbServer(int width, int height) {
@@ -115,14 +116,7 @@ std::string ChildProcess::stderrText() const { return readFile(errPath_); }
 std::string ChildProcess::stdoutText() const { return readFile(outPath_); }
 
 std::string runOnDisplay(const std::string& display, const std::string& command) {
-  const std::string full = "DISPLAY=" + display + " " + command;
-  FILE* p = popen(full.c_str(), "r");
-  if (!p) return "";
-  std::string out;
-  char buf[256];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
+  std::string out = commandOutput("DISPLAY=" + display + " " + command);
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
 }

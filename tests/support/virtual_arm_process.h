@@ -1,20 +1,16 @@
 #pragma once
 // the virtual arm as its own process, linked as COM1 in a folder, with its control input
 // and replies on pipes: what the GUI tests steer the real binary with.
-#include <sys/types.h>
-
 #include <string>
 
 #include "model/point3.h"
+#include "tests/support/piped_child.h"
 
 constexpr int kReplyTimeoutMs = 30000;
 
 class VirtualArmProcess {
  public:
   explicit VirtualArmProcess(const std::string& linkDir);
-  ~VirtualArmProcess();
-  VirtualArmProcess(const VirtualArmProcess&) = delete;
-  VirtualArmProcess& operator=(const VirtualArmProcess&) = delete;
   const std::string& devicePath() const { return devicePath_; }
 
   // sends one control line and returns its result line ("ok ..." or "error: ...")
@@ -24,9 +20,7 @@ class VirtualArmProcess {
   static bool tipOf(const std::string& reply, Point3& tip);
 
  private:
-  std::string readLine();
-  pid_t pid_ = -1;
-  int control_ = -1, replies_ = -1;
+  PipedChild child_;
   std::string devicePath_;
 };
 

@@ -1,9 +1,8 @@
 // the shipped sample muscle: what its generator writes, and traceable by the virtual arm.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "model/reference_frame.h"
+#include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
 #include "tools/virtual_arm/inverse_kinematics.h"
 #include "tools/virtual_arm/point_file.h"
@@ -14,13 +13,7 @@ const std::string kSample = std::string(SV_SOURCE_DIR) + "/examples/sample_muscl
 std::string generatorOutput() {
   const std::string command =
       "sh " + std::string(SV_SOURCE_DIR) + "/examples/make_sample_muscle.sh";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return "";
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
+  return commandOutput(command);
 }
 }  // namespace
 

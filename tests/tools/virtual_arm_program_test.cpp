@@ -1,75 +1,26 @@
 // the virtual-arm program itself: the COM link it makes and removes, and the digitiser's
 // default port finding it in the working directory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 
 #include "arm/hci_link.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/piped_child.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/running_arm.h"
 
 namespace {
 // the program with its standard input and output on pipes
-class ArmProgram {
- public:
-  explicit ArmProgram(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-    std::vector<std::string> argv = {builtBinary("virtual-arm")};
-    argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      std::vector<char*> a;
-      for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-      a.push_back(nullptr);
-      execv(a[0], a.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    toArm_ = in[1];
-    fromArm_ = out[0];
+struct ArmProgram : PipedChild {
+  explicit ArmProgram(std::vector<std::string> args) : PipedChild(withBinary(std::move(args))) {}
+  std::string line() { return PipedChild::line(20000); }
+  static std::vector<std::string> withBinary(std::vector<std::string> args) {
+    args.insert(args.begin(), builtBinary("virtual-arm"));
+    return args;
   }
-  ~ArmProgram() {
-    if (pid_ > 0 && status_ < 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(toArm_);
-    close(fromArm_);
-  }
-  void send(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(write(toArm_, text.data(), text.size()), ssize_t(text.size()));
-  }
-  // the next line of standard output; "" at its end or after 20 s
-  std::string line() {
-    std::string s;
-    char c;
-    pollfd p{fromArm_, POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0 && read(fromArm_, &c, 1) == 1 && c != '\n') s += c;
-    return s;
-  }
-  int wait() {
-    int st = 0;
-    waitpid(pid_, &st, 0);
-    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return status_;
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  int status_ = -1;
-  int toArm_ = -1, fromArm_ = -1;
 };
 
 std::string linkTarget(const std::string& path) {
@@ -97,7 +48,7 @@ TEST(VirtualArmProgram, TheDigitisersDefaultPortFindsItAndTheLinkGoesAtTheEnd) {
       armDisconnect(s);
     }
     if (std::string(ending) == "quit") {
-      arm.send("quit");
+      EXPECT_TRUE(arm.send("quit"));
       EXPECT_EQ(arm.line(), "> quit");
       EXPECT_EQ(arm.line(), "ok bye");
     } else {
@@ -120,7 +71,7 @@ TEST(VirtualArmProgram, LeavesSomethingElseNamedLikeThePortAlone) {
   ArmProgram arm({"--link", dir.path(), "--port", "3", "--no-pacing"});
   const std::string device = arm.line();
   EXPECT_EQ(linkTarget(dir.file("COM3")), device);
-  arm.send("quit");
+  EXPECT_TRUE(arm.send("quit"));
   EXPECT_EQ(arm.wait(), 0);
   EXPECT_EQ(linkTarget(dir.file("COM3")), "");
   EXPECT_EQ(ArmProgram({"--baud"}).wait(), 2);  // usage

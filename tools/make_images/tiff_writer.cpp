@@ -13,8 +13,8 @@ void put32(std::string& out, uint32_t v) {
   put16(out, v & 0xffff);
   put16(out, v >> 16);
 }
-}  // namespace
 
+// the whole file as bytes
 std::string encodeRgbaTiff(const Canvas& canvas) {
   const uint32_t w = canvas.width(), h = canvas.height(), dataSize = w * h * 4;
   constexpr uint32_t kEntries = 15;
@@ -65,6 +65,8 @@ std::string encodeRgbaTiff(const Canvas& canvas) {
     }
   return out;
 }
+
+}  // namespace
 
 bool writeRgbaTiff(const std::string& path, const Canvas& canvas) {
   const std::string bytes = encodeRgbaTiff(canvas);

@@ -5,6 +5,6 @@
 
 #include "tools/make_images/canvas.h"
 
-// the whole file as bytes; fixed content (no dates), so the same picture gives the same file
-std::string encodeRgbaTiff(const Canvas& canvas);
+// the whole file at path; fixed content (no dates), so the same picture gives the same
+// file. false when it cannot be written.
 bool writeRgbaTiff(const std::string& path, const Canvas& canvas);

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "model/reference_frame.h"
 #include "tools/virtual_arm/inverse_kinematics.h"
+#include "tools/virtual_arm/layer_frame.h"
 #include "tools/virtual_arm/point_file.h"
 #include "tools/virtual_arm/pty_device.h"
 
@@ -189,7 +189,7 @@ bool VirtualArm::planPoints(const ControlCommand& c, std::string& error) {
         if (layer.fibres[f].empty()) continue;  // an empty fibre needs no stroke
         for (size_t p = 0; p < layer.fibres[f].size(); ++p)
           targets.push_back(
-              {modelToArm(frameToModel(layer.reference, layer.fibres[f][p])), 1,
+              {modelToArm(layerPointToModel(layer.reference, layer.fibres[f][p])), 1,
                at + " fibre " + std::to_string(f + 1) + " point " + std::to_string(p + 1)});
         targets.push_back({{}, 2, ""});
         points += long(layer.fibres[f].size());
@@ -297,7 +297,7 @@ void VirtualArm::execute(const std::string& line) {
   }
 }
 
-bool VirtualArm::advance(double now) {
+void VirtualArm::advance(double now) {
   while (!steps_.empty()) {
     Step& s = steps_.front();
     switch (s.kind) {
@@ -313,14 +313,14 @@ bool VirtualArm::advance(double now) {
       case Step::awaitShown:
         // a packet showing the change has gone out, and the host asked again after it;
         // twice, so one packet the host throws away after a time-out loses no click
-        if (s.requests < 0 || requestsArrived_ <= s.requests) return true;
+        if (s.requests < 0 || requestsArrived_ <= s.requests) return;
         if (++s.shown < kClickPackets) {
           s.requests = -1;
-          return true;
+          return;
         }
         break;
       case Step::awaitPackets:
-        if (motionSent_ < s.target) return true;
+        if (motionSent_ < s.target) return;
         break;
       case Step::injectFault:
         if (!s.started) {
@@ -331,7 +331,7 @@ bool VirtualArm::advance(double now) {
           if (s.fault == FaultKind::corrupt) protocol_.corruptNextMotionPacket();
           if (s.fault == FaultKind::echo) protocol_.wrongNextEcho();
         }
-        if (faultsSent_ < s.target) return true;
+        if (faultsSent_ < s.target) return;
         reply(s.fault == FaultKind::stray     ? "ok sent a stray byte"
               : s.fault == FaultKind::header  ? "ok sent an undefined header"
               : s.fault == FaultKind::corrupt ? "ok sent a corrupted packet"
@@ -343,7 +343,7 @@ bool VirtualArm::advance(double now) {
           unanswered_ = 0;
           silentUntil_ = now + double(s.target);
         }
-        if (now < silentUntil_) return true;
+        if (now < silentUntil_) return;
         reply("ok silent for " + std::to_string(s.target) + " ms, " + std::to_string(unanswered_) +
               " bytes ignored");
         break;
@@ -351,7 +351,6 @@ bool VirtualArm::advance(double now) {
     }
     steps_.pop_front();
   }
-  return true;
 }
 
 void VirtualArm::run(int masterFd, int controlFd, int replyFd, const std::atomic<bool>& stop) {

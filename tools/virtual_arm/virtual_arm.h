@@ -37,12 +37,11 @@ class VirtualArm {
     int mask = 0;
     bool down = false;
     FaultKind fault = FaultKind::stray;
-    int click = 0;       // planning only: a click of this button follows
     long target = 0;     // packets / faults: counter to reach; silence: end in ms
     long requests = -1;  // shown: request count once the packet went out
     int shown = 0;       // shown: packets seen so far, each followed by a request
     bool started = false;
-    std::string text;  // finish: the result line
+    std::string text;  // report: the result line
   };
   struct Marker {
     long end;  // stream offset just past the packet
@@ -55,7 +54,7 @@ class VirtualArm {
   void transmit(int masterFd, double now);
   void enqueue(const std::string& bytes, bool motion, int buttons, bool fault, double now);
   void execute(const std::string& line);
-  bool advance(double now);  // runs steps while they can; false once `quit` ran
+  void advance(double now);  // runs steps until one has to wait or none is left
   bool planPoints(const ControlCommand& c, std::string& error);
   void planClick(int button);
   void reply(const std::string& text);

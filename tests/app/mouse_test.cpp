@@ -7,31 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "model/log_message.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/offline_ui.h"
 
 namespace {
 constexpr int W = 640, H = 480;
 constexpr int kLeft = 0, kMiddle = 1, kRight = 2, kDown = 0, kUp = 1;
 
-std::string logged;
-void captureLog(const char* text) { logged += text; }
-
-struct MouseTest : ::testing::Test {
-  TempDir dir;
-  ScopedChdir chdir{dir.path()};
-  UiState ui;
+struct MouseTest : OfflineUiTest {
+  LogCapture log;
+  const std::string& logged = log.text();
   MouseTest() {
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
-    ui.camera = std::make_unique<Camera>();
-    initialiseCamera(*ui.camera);
     reshapeCamera(*ui.camera, W, H);
     ui.app->setMuscleName("m");
-    logged.clear();
-    setLogSink(captureLog);
   }
-  ~MouseTest() override { setLogSink(nullptr); }
   void twoHeadsInNormal() {
     ui.app->addHead();
     ui.app->addHead();  // head 1 current
@@ -74,8 +63,7 @@ TEST_F(MouseTest, LeftClicksInTheNormalMode) {
   };
   for (const auto& c : cases) {
     UiState fresh;
-    fresh.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    fresh.app = offlineApp();
     fresh.camera = std::make_unique<Camera>();
     fresh.app->addHead();
     fresh.app->addHead();
@@ -137,7 +125,7 @@ TEST_F(MouseTest, HeldButtonsChooseOneCameraMove) {
   };
   for (const auto& c : cases) {
     ui.mode = Normal;
-    initialiseCamera(*ui.camera);
+    *ui.camera = Camera();
     reshapeCamera(*ui.camera, W, H);
     Camera expected = *ui.camera;
     for (int b : c.buttons) onMouseButton(ui, b, kDown, 100, 100, W, H);
