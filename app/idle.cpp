@@ -1,11 +1,20 @@
 #include "app/idle.h"
 
 #include "app/actions.h"
+#include "app/arm_news.h"
 
-void idleStep(UiState& ui) {
+namespace {
+// the stylus marker moved by less than this (mm) shows no change worth a frame
+constexpr double kVisibleMove = 0.05;
+}  // namespace
+
+bool idleStep(UiState& ui) {
   // the first head, right after the muscle name, or after loading a file without heads
   if (ui.mode == Normal && ui.app->headNames().empty()) startNewHead(ui);
-  ui.app->pollArm(ui.refPointIndex);
+  bool redraw = takeArmNews(ui);
   // a failed autosave is reported and stays on show; the next finished fibre tries again
   if (ui.app->takeRecoveryDue()) autosave(ui);
+  const Point3 moved = ui.app->tipPosition() - ui.drawnTip;
+  return redraw || ui.app->revision() != ui.drawnRevision ||
+         dot(moved, moved) > kVisibleMove * kVisibleMove;
 }

@@ -10,6 +10,8 @@
 
 #include "app/actions.h"
 #include "app/callbacks_glut.h"
+#include "app/loop_wake.h"
+#include "app/main_loop_glut.h"
 #include "app/stop_signals.h"
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
@@ -49,7 +51,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  // the stencil lays the kept picture of the fibres over the stylus marker
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
   glutInitWindowSize(640, 480);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
@@ -80,7 +83,17 @@ int main(int argc, char** argv) {
     ui.mode = Normal;
   }
 
+  // the arm is read on its own thread from here on; the window loop sleeps until news
+  initialiseLoopWake();
+  // the port and rate in use: a console prompt at start-up may have changed them
+  ui.armStatus.port = ui.app->armSession().link.port;
+  ui.armStatus.baud = ui.app->armSession().link.baud;
+  ui.armStatus.since = std::chrono::steady_clock::now();
+  ui.armStatus.state =
+      ui.app->armConnected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
+  ui.app->startSampling(wakeMainLoop);
+
   atexit(exitHook);
-  glutMainLoop();
+  runMainLoop();
   return 0;
 }

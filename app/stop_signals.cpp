@@ -1,30 +1,21 @@
 #include "app/stop_signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <initializer_list>
+
+#include "app/loop_wake.h"
 
 namespace {
 volatile sig_atomic_t received = 0;
-int pipeEnds[2] = {-1, -1};
 
 void onStopSignal(int signal) {
-  const int saved = errno;
   received = signal;
-  if (pipeEnds[1] >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = write(pipeEnds[1], &byte, 1);
-  }
-  errno = saved;
+  wakeMainLoop();  // keeps errno as it was
 }
 }  // namespace
 
 void installStopSignals() {
-  if (pipeEnds[0] < 0 && pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
-    pipeEnds[0] = pipeEnds[1] = -1;
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
@@ -35,5 +26,3 @@ void installStopSignals() {
 }
 
 int stopSignalReceived() { return received; }
-
-int stopSignalDescriptor() { return pipeEnds[0]; }

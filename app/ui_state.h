@@ -36,7 +36,10 @@ struct UiState {
   int lastMouseY = 0;
   unsigned gridList = 0;
   UiTextures textures;
-  ArmStatus armStatus;              // as the sampling loop last reported it
+  ArmStatus armStatus;  // as the sampling loop last reported it
+  // what the last frame showed, so the loop draws again only when it changed
+  std::uint64_t drawnRevision = ~std::uint64_t(0);
+  Point3 drawnTip;
   SaveStatus saveStatus;            // the last save's outcome
   std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
 };

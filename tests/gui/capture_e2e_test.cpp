@@ -13,11 +13,24 @@
 #include "model/reference_frame.h"
 #include "tests/support/file_watch.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/screen_pixels.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_arm_process.h"
 
 namespace {
-void hold(VirtualArmProcess& arm, int button) { ASSERT_TRUE(holdButton(arm, button)); }
+constexpr int kReplyTimeoutMs = 30000;
+
+Point3 armToModel(Point3 a) { return {a.x, a.z, -a.y}; }
+
+// a press held over several packets, then a release held as long: a sample lost to a
+// link time-out on a loaded machine must not lose the press or the release
+void hold(VirtualArmProcess& arm, int button) {
+  const std::string b = std::to_string(button);
+  ASSERT_EQ(arm.command("press " + b), "ok buttons " + b);
+  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
+  ASSERT_EQ(arm.command("release " + b), "ok buttons 0");
+  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
+}
 
 void xdo(const std::string& display, const std::string& args) {
   runOnDisplay(display, "xdotool " + args);
@@ -42,15 +55,24 @@ TEST(CaptureEndToEnd, TouchedFrameAndPointsReachTheRecoveryFile) {
       << digitizer.stderrText() << digitizer.stdoutText();
 
   // muscle name; the next idle tick opens the head-name panel over a new head
+  // the arm is read whatever the window does: each step waits until the window shows it
+  // took the keys
   xdo(x.display(), "windowfocus --sync " + window);
   xdo(x.display(), "type --delay 10 m");
   xdo(x.display(), "key Return");
-  ASSERT_EQ(arm.command("wait 20"), "ok waited 20");
+  WindowPixels px = waitForPixels(x.display(), window, [](const WindowPixels& p) {
+    return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;  // head name
+  });
+  ASSERT_GT(layerCounterTextPixels(px), 0);
   xdo(x.display(), "type --delay 10 h");
   xdo(x.display(), "key Return");
+  px = waitForPixels(x.display(), window,
+                     [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
+  ASSERT_EQ(panelTitleTextPixels(px), 0);
   xdo(x.display(), "key f");
-  // the window handles its queued keys before the arm's next packets are asked for
-  ASSERT_EQ(arm.command("wait 20"), "ok waited 20");
+  px = waitForPixels(x.display(), window,
+                     [](const WindowPixels& p) { return panelTitleTextPixels(p) > 10; });
+  ASSERT_GT(panelTitleTextPixels(px), 10);  // the reference-frame panel
 
   // reference points 1, 2, 3, then two points and the end of the fibre (arm axes, mm)
   const Point3 touches[] = {

@@ -4,8 +4,12 @@
 
 #include "tests/support/gui_session.h"
 
-VirtualArmProcess::VirtualArmProcess(const std::string& linkDir)
-    : child_({builtBinary("virtual-arm"), "--link", linkDir}),
+namespace {
+constexpr int kReplyTimeoutMs = 30000;
+}
+
+VirtualArmProcess::VirtualArmProcess(const std::string& linkDir, const std::string& baud)
+    : child_({builtBinary("virtual-arm"), "--link", linkDir, "--baud", baud}),
       devicePath_(child_.line(kReplyTimeoutMs)) {}  // printed once COM1 is linked
 
 std::string VirtualArmProcess::command(const std::string& line) {
@@ -21,8 +25,6 @@ bool VirtualArmProcess::tipOf(const std::string& reply, Point3& tip) {
   std::string ok, word;
   return bool(in >> ok >> word >> tip.x >> tip.y >> tip.z) && word == "tip";
 }
-
-Point3 armToModel(Point3 a) { return {a.x, a.z, -a.y}; }
 
 bool holdButton(VirtualArmProcess& arm, int button) {
   const std::string b = std::to_string(button);

@@ -1,17 +1,19 @@
 #pragma once
-// the virtual arm as its own process, linked as COM1 in a folder, with its control input
-// and replies on pipes: what the GUI tests steer the real binary with.
+// GUI tests: the virtual arm as a child process, linked as COM1 in a folder, steered
+// with its control language through pipes
+#include <sys/types.h>
+
 #include <string>
 
 #include "model/point3.h"
 #include "tests/support/piped_child.h"
 
-constexpr int kReplyTimeoutMs = 30000;
-
 class VirtualArmProcess {
  public:
-  explicit VirtualArmProcess(const std::string& linkDir);
+  // baud: the arm's line rate (the digitiser must be started at the same)
+  explicit VirtualArmProcess(const std::string& linkDir, const std::string& baud = "19200");
   const std::string& devicePath() const { return devicePath_; }
+  pid_t pid() const { return child_.pid(); }
 
   // sends one control line and returns its result line ("ok ..." or "error: ...")
   std::string command(const std::string& line);
@@ -23,9 +25,6 @@ class VirtualArmProcess {
   PipedChild child_;
   std::string devicePath_;
 };
-
-// arm axes to model axes (x, z, -y)
-Point3 armToModel(Point3 a);
 
 // a press held over several packets, then a release held as long: a sample lost to a
 // link time-out on a loaded machine must not lose the press or the release. false when

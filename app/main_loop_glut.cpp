@@ -1,0 +1,42 @@
+#include "app/main_loop_glut.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <csignal>
+
+#include "app/idle.h"
+#include "app/loop_wake.h"
+#include "app/stop_signals.h"
+#include "app/ui_state.h"
+
+namespace {
+// a wake-up lost in a race (a signal between the check and the sleep) costs at most this
+constexpr int kLongestSleepMs = 500;
+}  // namespace
+
+void runMainLoop() {
+  Display* display = glXGetCurrentDisplay();
+  const int xfd = display ? ConnectionNumber(display) : -1;
+  for (;;) {
+    glutMainLoopEvent();  // every pending event, then the frame if one was asked for
+    clearLoopWake();
+    // a stop signal ends the process the way a normal exit does (saving unsaved work and
+    // disconnecting the arm), then by that signal
+    if (const int signal = stopSignalReceived()) {
+      exitHook();
+      std::signal(signal, SIG_DFL);
+      std::raise(signal);
+    }
+    if (idleStep(uiState())) {
+      glutPostRedisplay();
+      continue;  // the next pass draws it
+    }
+    // events the last calls already read from the socket would not wake the poll
+    if (display && XPending(display)) continue;
+    pollfd fds[2] = {{xfd, POLLIN, 0}, {loopWakeFd(), POLLIN, 0}};
+    poll(fds, 2, kLongestSleepMs);
+  }
+}
