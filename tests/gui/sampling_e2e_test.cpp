@@ -133,8 +133,9 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
 
   // a fresh fibre (and a first autosave), then ten presses of 30 ms, then its end (the
   // fibre's presses are held longer: they are not what is judged)
+  // (the load saved the work before it as recover1.raw: the alternation goes on at 2)
   ASSERT_EQ(arm.command("hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
-  ASSERT_TRUE(waitForFile(dir.file("big/recover1.raw"), 60000)) << digitizer.stderrText();
+  ASSERT_TRUE(waitForFile(dir.file("big/recover2.raw"), 60000)) << digitizer.stderrText();
   std::string held;
   int judged = 0;
   for (int i = 0; i < 10; ++i) {
@@ -150,10 +151,10 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
     ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
   }
   ASSERT_EQ(arm.command("hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
-  ASSERT_TRUE(waitForFile(dir.file("big/recover2.raw"), 60000)) << digitizer.stderrText();
+  ASSERT_TRUE(waitForFile(dir.file("big/recover1.raw"), 60000)) << digitizer.stderrText();
 
   // the file ends with the traced fibre and the empty one opened after it
-  const std::vector<std::string> lines = linesOf(readFile(dir.file("big/recover2.raw")));
+  const std::vector<std::string> lines = linesOf(readFile(dir.file("big/recover1.raw")));
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines.back(), "0");
   // the traced fibre's point count stands 3 lines a point before that
