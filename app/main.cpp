@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/actions.h"
+#include "app/bell_glut.h"
 #include "app/callbacks_glut.h"
+#include "app/command_line.h"
 #include "app/loop_wake.h"
 #include "app/main_loop_glut.h"
 #include "app/stop_signals.h"
@@ -32,13 +34,18 @@ std::string imagesBesideExecutable() {
 
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
-  installStopSignals();
-  glutInit(&argc, argv);
-  const PortAndBaud args = parseCommandLine(argc, argv);
-  if (args.openMissing) {
-    std::fprintf(stderr, "--open needs the path of a point file.\n");
-    return 2;
+  // read before the window system starts: help and refusals need no display
+  const CommandLine args = parseCommandLine(argc, argv);
+  switch (args.action) {
+    case CommandLine::Action::help: std::fputs(usageText().c_str(), stdout); return 0;
+    case CommandLine::Action::version: std::fputs(versionText().c_str(), stdout); return 0;
+    case CommandLine::Action::refuse:
+      std::fprintf(stderr, "stelvane-digitizer: %s\n\n%s", args.problem.c_str(),
+                   usageText().c_str());
+      return 2;
+    case CommandLine::Action::run: break;
   }
+  installStopSignals();
   if (!args.openPath.empty()) {
     // a file that cannot be loaded ends the start here, before the arm and the window
     DigitizerApplication probe(args.port, args.baud, DigitizerApplication::ArmLink::modelOnly);
@@ -51,6 +58,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  glutInit(&argc, argv);
   // the stencil lays the kept picture of the fibres over the stylus marker
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
   glutInitWindowSize(640, 480);
@@ -62,6 +70,8 @@ int main(int argc, char** argv) {
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
   ui.camera = std::make_unique<Camera>();  // at home
+  ui.quiet = args.quiet;
+  ui.ringBell = ringWindowBell;
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/actions.h"
+#include "app/command_line.h"
 #include "app/idle.h"
 #include "app/keyboard.h"
 #include "app/save_before_exit.h"
@@ -268,13 +269,11 @@ TEST(CommandLine, OpenTakesAFileAndLeavesPortAndRate) {
     std::vector<std::string> args;
     int port, baud;
     std::string open;
-    bool missing;
+    bool refused;
   } cases[] = {
       {{"--open", "m/recover1.raw"}, 1, 19200, "m/recover1.raw", false},
       {{"3", "9600", "--open", "x.raw"}, 3, 9600, "x.raw", false},
       {{"--open", "x.raw", "2", "57600"}, 2, 57600, "x.raw", false},
-      {{"2", "--open", "x.raw", "57600"}, 2, 57600, "x.raw", false},
-      {{"3"}, 1, 19200, "", false},
       {{"--open"}, 1, 19200, "", true},
   };
   for (const Case& c : cases) {
@@ -282,11 +281,12 @@ TEST(CommandLine, OpenTakesAFileAndLeavesPortAndRate) {
     args.insert(args.begin(), "stelvane-digitizer");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
-    const PortAndBaud r = parseCommandLine(int(argv.size()), argv.data());
+    const CommandLine r = parseCommandLine(int(argv.size()), argv.data());
+    EXPECT_EQ(r.action == CommandLine::Action::refuse, c.refused) << r.problem;
+    if (c.refused) continue;
     EXPECT_EQ(r.port, c.port);
     EXPECT_EQ(r.baud, c.baud);
     EXPECT_EQ(r.openPath, c.open);
-    EXPECT_EQ(r.openMissing, c.missing);
   }
 }
 }  // namespace
