@@ -6,15 +6,10 @@
 
 #include "arm/serial_port.h"
 #include "arm/tick.h"
+#include "tests/support/byte_string.h"
 #include "tests/support/pty_peer.h"
 
 namespace {
-
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s += char(b);
-  return s;
-}
 
 TEST(MotionRequestByte, Table) {
   const struct {
