@@ -11,6 +11,7 @@
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
 #include "render/textures.h"
+#include "render/window_layout.h"
 
 namespace {
 // the images folder beside the executable (the build copies the images there)
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(640, 480);
+  glutInitWindowSize(layout::kStartWidth, layout::kStartHeight);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
 
