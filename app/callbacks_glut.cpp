@@ -3,7 +3,6 @@
 #include <GL/freeglut.h>
 
 #include "app/display_glut.h"
-#include "app/idle.h"
 #include "app/keyboard.h"
 #include "app/mouse.h"
 #include "app/ui_state.h"
@@ -14,24 +13,31 @@ int windowHeight() { return glutGet(GLUT_WINDOW_HEIGHT); }
 
 void display() { displayFrame(uiState(), windowWidth(), windowHeight()); }
 
+// every input may change what the window shows: each is followed by a frame
 void reshape(int w, int h) {
   glViewport(0, 0, w, h);
   if (uiState().camera) reshapeCamera(*uiState().camera, w, h);
+  glutPostRedisplay();
 }
 
 void mouse(int button, int state, int x, int y) {
   onMouseButton(uiState(), button, state, x, y, windowWidth(), windowHeight());
-}
-
-void motion(int x, int y) { onMouseMotion(uiState(), x, y, windowWidth(), windowHeight()); }
-
-void idle() {
-  idleStep(uiState());
   glutPostRedisplay();
 }
 
-void keyboard(unsigned char key, int, int) { onKey(uiState(), key); }
-void special(int key, int, int) { onSpecialKey(uiState(), key); }
+void motion(int x, int y) {
+  onMouseMotion(uiState(), x, y, windowWidth(), windowHeight());
+  glutPostRedisplay();
+}
+
+void keyboard(unsigned char key, int, int) {
+  onKey(uiState(), key);
+  glutPostRedisplay();
+}
+void special(int key, int, int) {
+  onSpecialKey(uiState(), key);
+  glutPostRedisplay();
+}
 }  // namespace
 
 void registerCallbacks() {
@@ -39,7 +45,6 @@ void registerCallbacks() {
   glutReshapeFunc(reshape);
   glutMouseFunc(mouse);
   glutMotionFunc(motion);
-  glutIdleFunc(idle);
   glutKeyboardFunc(keyboard);
   glutSpecialFunc(special);
 }

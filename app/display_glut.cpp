@@ -6,6 +6,7 @@
 #include "render/overlay_gl.h"
 #include "render/scene.h"
 #include "render/scene_gl.h"
+#include "render/scene_picture_gl.h"
 
 namespace {
 OverlayPanel panelFor(int mode) {
@@ -21,13 +22,20 @@ OverlayPanel panelFor(int mode) {
 }  // namespace
 
 void displayFrame(UiState& ui, int width, int height) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (ui.camera) ui.camera->applyView();
-  {
+  // the grid and the fibres are kept as pictures while they stay the same: a frame that
+  // only moves the stylus marker or changes the overlay costs no walk over the muscle
+  static ScenePicture scene;
+  if (ui.camera) {
+    // the mode is read before the overlay can change it
+    const StylusMarks marks =
+        ui.app ? stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry)
+               : StylusMarks{};
+    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height);
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const ScenePass pass;
     drawGrid(ui.gridList, ui.viewCentre);
     if (ui.app) {
-      // the mode is read before the overlay can change it
       drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
       drawFibres(visibleFibres(*ui.app));
     }
@@ -38,4 +46,8 @@ void displayFrame(UiState& ui, int width, int height) {
   drawOverlay(overlay, width, height);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
+  if (ui.app) {
+    ui.drawnRevision = ui.app->revision();
+    ui.drawnTip = ui.app->tipPosition();
+  }
 }

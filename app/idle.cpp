@@ -1,15 +1,24 @@
 #include "app/idle.h"
 
 #include "app/actions.h"
+#include "app/arm_news.h"
 #include "files/raw_file.h"
 
-void idleStep(UiState& ui) {
+namespace {
+// the stylus marker moved by less than this (mm) shows no change worth a frame
+constexpr double kVisibleMove = 0.05;
+}  // namespace
+
+bool idleStep(UiState& ui) {
   // the first head, right after the muscle name, or after loading a file without heads
   if (ui.mode == Normal && ui.app->headNames().empty()) startNewHead(ui);
-  ui.app->pollArm(ui.refPointIndex);
+  bool redraw = takeArmNews(ui);
   if (ui.app->takeRecoveryDue()) {
     // a failed autosave is silent; the next one still goes to the other file
     exportRaw(*ui.app, ui.useSecondRecoveryFile ? "recover2.raw" : "recover1.raw", ui.viewCentre);
     ui.useSecondRecoveryFile = !ui.useSecondRecoveryFile;
   }
+  const Point3 moved = ui.app->tipPosition() - ui.drawnTip;
+  return redraw || ui.app->revision() != ui.drawnRevision ||
+         dot(moved, moved) > kVisibleMove * kVisibleMove;
 }

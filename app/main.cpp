@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/callbacks_glut.h"
+#include "app/loop_wake.h"
+#include "app/main_loop_glut.h"
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
 #include "render/textures.h"
@@ -28,7 +30,8 @@ std::string imagesBesideExecutable() {
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
   glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  // the stencil lays the kept picture of the fibres over the stylus marker
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
   glutInitWindowSize(layout::kStartWidth, layout::kStartHeight);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
@@ -53,7 +56,17 @@ int main(int argc, char** argv) {
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
 
+  // the arm is read on its own thread from here on; the window loop sleeps until news
+  initialiseLoopWake();
+  // the port and rate in use: a console prompt at start-up may have changed them
+  ui.armStatus.port = ui.app->armSession().link.port;
+  ui.armStatus.baud = ui.app->armSession().link.baud;
+  ui.armStatus.since = std::chrono::steady_clock::now();
+  ui.armStatus.state =
+      ui.app->armConnected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
+  ui.app->startSampling(wakeMainLoop);
+
   atexit(exitHook);
-  glutMainLoop();
+  runMainLoop();
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // the process-wide application state that every window callback shares.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,7 +36,10 @@ struct UiState {
   int lastMouseY = 0;
   unsigned gridList = 0;
   UiTextures textures;
-  ArmStatus armStatus;    // as the sampling loop last reported it
+  ArmStatus armStatus;  // as the sampling loop last reported it
+  // what the last frame showed, so the loop draws again only when it changed
+  std::uint64_t drawnRevision = ~std::uint64_t(0);
+  Point3 drawnTip;
   SaveStatus saveStatus;  // the last save's outcome
 };
 

@@ -9,9 +9,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 
 #include "arm/serial_line_settings.h"
 #include "arm/tick.h"
@@ -104,13 +107,20 @@ int normaliseBaud(int b) {
   return 9600;
 }
 
+// the sampling thread may reopen a port while a test or tool renames it
+static std::mutex deviceNameMutex;
+
 void setSerialDeviceName(int port, const std::string& path) {
+  std::lock_guard<std::mutex> lock(deviceNameMutex);
   if (isValidPort(port)) deviceOverride[port] = path;
 }
 
 std::string serialDeviceName(int port) {
   if (!isValidPort(port)) return {};
-  if (!deviceOverride[port].empty()) return deviceOverride[port];
+  {
+    std::lock_guard<std::mutex> lock(deviceNameMutex);
+    if (!deviceOverride[port].empty()) return deviceOverride[port];
+  }
   std::string local = "COM" + std::to_string(port);
   struct stat st {};
   // lstat: a link to an unplugged adapter still names this port, it must not fall through
@@ -195,6 +205,15 @@ bool serialWriteString(int port, const char* text) {
   return writeAll(fd, reinterpret_cast<const unsigned char*>(text), len);
 }
 
+bool serialIsOpen(int port) { return openFd(port) >= 0; }
+
+bool serialHungUp(int port) {
+  const int fd = openFd(port);
+  if (fd < 0) return true;
+  pollfd p{fd, 0, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 bool serialWaitReadable(int port, int milliseconds) {
   int fd = openFd(port);
   return fd >= 0 && waitFor(fd, POLLIN, milliseconds);
@@ -230,7 +249,11 @@ int timerRemaining(int port) {
 void pause(float seconds) {
   uint32_t d = uint32_t(millisecondsOf(seconds));
   if (d == 0) d = 1;
-  uint32_t start = tickCount();
-  while (uint32_t(tickCount() - start) < d) {
+  const uint32_t start = tickCount();
+  for (uint32_t gone; (gone = uint32_t(tickCount() - start)) < d;) {
+    // naps of at most a millisecond keep the pause as exact as the counter, whatever
+    // source drives it
+    timespec nap{0, long(std::min<uint32_t>(d - gone, 1)) * 1000000L};
+    nanosleep(&nap, nullptr);
   }
 }

@@ -20,6 +20,10 @@ int serialReadBlock(int port, unsigned char* buffer, int count, float seconds);
 bool serialWriteByte(int port, int byte);
 // refused (false, nothing written) when the text does not fit the 2048-byte output queue
 bool serialWriteString(int port, const char* text);
+bool serialIsOpen(int port);
+// true when the open device has hung up or failed (or the port is not open): no byte
+// will come from it again; a device that went away must be opened anew
+bool serialHungUp(int port);
 // waits at most milliseconds until a byte can be read; true if one is waiting
 bool serialWaitReadable(int port, int milliseconds);
 
@@ -33,7 +37,7 @@ bool timerExpired(int port);
 int timerRemaining(int port);
 
 // returns once the tick counter has moved on by the milliseconds of seconds (at least 1);
-// spins on the counter without sleeping
+// sleeps in short naps, so a pause costs no processor time
 void pause(float seconds);
 // seconds (single precision) to milliseconds, truncated: 0.015f -> 14, 0.1f -> 100
 int millisecondsOf(float seconds);

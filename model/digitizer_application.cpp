@@ -16,7 +16,8 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
   installConsoleHandlers(arm_);
   setLengthUnit(arm_, "mm");
   // the message names the port and rate asked for, even when a prompt changed them
-  if (armConnect(arm_, port, baud) == HciStatus::ok)
+  armConnected_ = armConnect(arm_, port, baud) == HciStatus::ok;
+  if (armConnected_)
     logMessage("Successfully connected to arm at COM%i baud rate %i.\n", port_, baud_);
   else
     logMessage("Unable to connect to digitizer arm!\n");
@@ -25,6 +26,7 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
 // harmless when the port was never opened
 DigitizerApplication::~DigitizerApplication() {
   logMessage("Disconnecting from arm.\n");
+  sampler_.reset();  // the session is ours again
   // an offline object never touched a port: leave whatever port 1 is to its owner
   if (armLinked_) armDisconnect(arm_);
 }
@@ -106,6 +108,7 @@ void DigitizerApplication::addPoint(Point3 p) {
   ++revision_;
   if (!hasCurrentFibre()) return;
   currentFibreRef().push_back(toReferenceFrame(p));
+  lastAppend_ = {revision_, currentHead_, currentLayer_, currentFibre_};
 }
 
 void DigitizerApplication::appendStoredPoint(unsigned head, unsigned layer, unsigned fibre,

@@ -8,9 +8,12 @@
 // exception is selectFibre, which keeps any index: while no fibre has it, the operations
 // on the current fibre do nothing.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "arm/arm_sampler.h"
 #include "arm/arm_session.h"
 #include "model/muscle.h"
 
@@ -64,6 +67,31 @@ class DigitizerApplication {
 
   // one arm sample per call: requests and reads a sample, then applySample
   void pollArm(int& refPointIndex);
+
+  // true when the connection at start-up succeeded with the arm's geometry read
+  bool armConnected() const { return armConnected_; }
+  // from now on the arm is read on its own thread (only when connected); wake is called
+  // on that thread whenever samples or news of the link are waiting
+  void startSampling(std::function<void()> wake);
+  // what the samples and news taken by takeArmSamples brought
+  struct ArmNews {
+    std::size_t samples = 0;
+    bool buttonsChanged = false;
+    std::vector<LinkEvent> events;
+  };
+  // every sample the thread handed over goes through the capture rules, in order
+  ArmNews takeArmSamples(int& refPointIndex);
+  // the sampling thread's view of the link (for the status): answering, packets dropped
+  bool armAnswering() const { return !sampler_ || sampler_->answering(); }
+  unsigned droppedPackets() const { return sampler_ ? sampler_->droppedPackets() : 0; }
+
+  // the last change to the model, when it was a point appended to a fibre: lets the
+  // drawing add that point to a cached picture instead of drawing everything again
+  struct AppendedPoint {
+    std::uint64_t revision = 0;  // the revision the append made (0: none yet)
+    unsigned head = 0, layer = 0, fibre = 0;
+  };
+  AppendedPoint lastAppendedPoint() const { return lastAppend_; }
   // the capture rules for one sample: tip (arm axes) and button bits of the session;
   // refPointIndex -1 adds points, 0..2 records that reference point of the current layer
   void applySample(HciStatus status, const float tip[3], int buttons, int& refPointIndex);
@@ -87,7 +115,12 @@ class DigitizerApplication {
   int port_;
   int baud_;
   bool armLinked_;  // false for an offline object, which never opens a port
+  bool armConnected_ = false;
   ArmSession arm_;
+  std::unique_ptr<ArmSampler> sampler_;  // owns arm_ while it runs
+  std::vector<ArmSample> sampleBuffer_;
+  int lastButtons_ = 0;
+  AppendedPoint lastAppend_;
   bool fibreButtonArmed_ = true;
   bool pointButtonArmed_ = true;
   Point3 tipPosition_;

@@ -13,40 +13,12 @@
 #include "model/reference_frame.h"
 #include "tests/support/file_watch.h"
 #include "tests/support/gui_session.h"
-#include "tests/support/piped_child.h"
+#include "tests/support/screen_pixels.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_arm_process.h"
 
 namespace {
 constexpr int kReplyTimeoutMs = 30000;
-
-// the virtual arm with its control input and replies on pipes
-class VirtualArmProcess {
- public:
-  explicit VirtualArmProcess(const std::string& linkDir)
-      : child_({builtBinary("virtual-arm"), "--link", linkDir}),
-        devicePath_(child_.line(kReplyTimeoutMs)) {}  // printed once COM1 is linked
-  const std::string& devicePath() const { return devicePath_; }
-
-  // sends one control line and returns its result line ("ok ..." or "error: ...")
-  std::string command(const std::string& line) {
-    if (!child_.send(line)) return "error: write";
-    for (;;) {
-      const std::string reply = child_.line(kReplyTimeoutMs);
-      if (reply.empty() || reply.rfind("ok", 0) == 0 || reply.rfind("error", 0) == 0) return reply;
-    }
-  }
-
-  // the stylus tip in arm axes from a pose reply "ok tip x y z joints ..."
-  static bool tipOf(const std::string& reply, Point3& tip) {
-    std::istringstream in(reply);
-    std::string ok, word;
-    return bool(in >> ok >> word >> tip.x >> tip.y >> tip.z) && word == "tip";
-  }
-
- private:
-  PipedChild child_;
-  std::string devicePath_;
-};
 
 Point3 armToModel(Point3 a) { return {a.x, a.z, -a.y}; }
 
@@ -83,15 +55,24 @@ TEST(CaptureEndToEnd, TouchedFrameAndPointsReachTheRecoveryFile) {
       << digitizer.stderrText() << digitizer.stdoutText();
 
   // muscle name; the next idle tick opens the head-name panel over a new head
+  // the arm is read whatever the window does: each step waits until the window shows it
+  // took the keys
   xdo(x.display(), "windowfocus --sync " + window);
   xdo(x.display(), "type --delay 10 m");
   xdo(x.display(), "key Return");
-  ASSERT_EQ(arm.command("wait 20"), "ok waited 20");
+  WindowPixels px = waitForPixels(x.display(), window, [](const WindowPixels& p) {
+    return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;  // head name
+  });
+  ASSERT_GT(layerCounterTextPixels(px), 0);
   xdo(x.display(), "type --delay 10 h");
   xdo(x.display(), "key Return");
+  px = waitForPixels(x.display(), window,
+                     [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
+  ASSERT_EQ(panelTitleTextPixels(px), 0);
   xdo(x.display(), "key f");
-  // the window handles its queued keys before the arm's next packets are asked for
-  ASSERT_EQ(arm.command("wait 20"), "ok waited 20");
+  px = waitForPixels(x.display(), window,
+                     [](const WindowPixels& p) { return panelTitleTextPixels(p) > 10; });
+  ASSERT_GT(panelTitleTextPixels(px), 10);  // the reference-frame panel
 
   // reference points 1, 2, 3, then two points and the end of the fibre (arm axes, mm)
   const Point3 touches[] = {

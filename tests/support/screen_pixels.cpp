@@ -132,3 +132,15 @@ WindowPoint projectToWindow(const Camera& camera, Point3 p, int width, int heigh
   const double xw = (ndcX + 1) * width / 2, yw = (ndcY + 1) * height / 2;
   return {int(std::floor(xw)), height - 1 - int(std::floor(yw))};
 }
+
+namespace {
+bool isOverlayText(Pixel p) { return p == Pixel{51, 51, 51}; }
+}  // namespace
+
+int panelTitleTextPixels(const WindowPixels& p) {
+  return p.count(205, 180, 280, 196, isOverlayText);
+}
+int panelPromptTextPixels(const WindowPixels& p) {
+  return p.count(205, 212, 330, 228, isOverlayText);
+}
+int layerCounterTextPixels(const WindowPixels& p) { return p.count(0, 36, 60, 48, isOverlayText); }

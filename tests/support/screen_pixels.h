@@ -50,3 +50,10 @@ struct WindowPoint {
   int x, y;
 };
 WindowPoint projectToWindow(const Camera& camera, Point3 p, int width, int height);
+
+// the overlay's dark text (grey 0.2) in three places of a 640 x 480 window: the centred
+// panel's title ("Text Entry", "Reference Frame Entry"), its prompt line, and the layer
+// counter at the top left. tests wait on them to know the window took their keys.
+int panelTitleTextPixels(const WindowPixels& p);
+int panelPromptTextPixels(const WindowPixels& p);
+int layerCounterTextPixels(const WindowPixels& p);

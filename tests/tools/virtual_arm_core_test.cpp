@@ -163,6 +163,10 @@ TEST(VirtualArmControl, ParsesCommandsAndRefusesMalformedLines) {
   ASSERT_EQ(parseControlLine("fault silence 300", c, error), ParseOutcome::command);
   EXPECT_EQ(c.fault, FaultKind::silence);
   EXPECT_EQ(c.count, 300);
+  ASSERT_EQ(parseControlLine("hold 2 30", c, error), ParseOutcome::command);
+  EXPECT_EQ(c.kind, CommandKind::hold);
+  EXPECT_EQ(c.button, 2);
+  EXPECT_EQ(c.count, 30);
   EXPECT_EQ(parseControlLine("   ", c, error), ParseOutcome::empty);
   EXPECT_EQ(parseControlLine("# a note", c, error), ParseOutcome::empty);
   for (const char* bad :
@@ -170,7 +174,8 @@ TEST(VirtualArmControl, ParsesCommandsAndRefusesMalformedLines) {
         "click",      "click 1 2",     "wait 0",          "wait -1",          "wait 1.5",
         "trace",      "trace f 0",     "trace f 1 1 1",   "frame f 1",        "fault",
         "fault loud", "fault silence", "fault silence 0", "quit now",         "where 1",
-        "MOVE 1 2 3", "jump"}) {
+        "MOVE 1 2 3", "jump",          "hold 1",          "hold 3 30",        "hold 1 0",
+        "hold 1 2.5"}) {
     error.clear();
     EXPECT_EQ(parseControlLine(bad, c, error), ParseOutcome::error) << bad;
     EXPECT_FALSE(error.empty()) << bad;

@@ -126,6 +126,9 @@ TEST(VirtualArmSession, ButtonsAndPacketCountsReachTheHost) {
     r = samples >= 3 ? arm.result(2000) : arm.resultIfReady();
   }
   EXPECT_EQ(r, "ok waited 3");
+  // the session asks again as soon as a header arrives, so a packet that went out before
+  // the result may be waiting unread: only what has arrived already is taken
+  for (HciStatus st; (st = readSample(host.s)) == HciStatus::ok;) ++samples;
   EXPECT_GE(samples, 3);
 }
 

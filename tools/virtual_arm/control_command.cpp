@@ -57,6 +57,12 @@ ParseOutcome parseControlLine(const std::string& line, ControlCommand& out, std:
     c.kind = verb == "press"     ? CommandKind::press
              : verb == "release" ? CommandKind::release
                                  : CommandKind::click;
+  } else if (verb == "hold") {
+    long b = 0;
+    if (args != 2 || !whole(w[1], 1, 2, b) || !whole(w[2], 1, 600000, c.count))
+      return fail(error, "hold takes button 1 or 2 and milliseconds, 1 to 600000");
+    c.button = int(b);
+    c.kind = CommandKind::hold;
   } else if (verb == "wait") {
     if (args != 1 || !whole(w[1], 1, 1000000, c.count))
       return fail(error, "wait takes a number of motion packets, 1 or more");

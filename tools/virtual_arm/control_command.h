@@ -9,6 +9,7 @@ enum class CommandKind {
   press,
   release,
   click,
+  hold,
   wait,
   trace,
   frame,
@@ -21,7 +22,7 @@ struct ControlCommand {
   CommandKind kind = CommandKind::where;
   double values[6] = {};    // joints: degrees; move: x y z in mm (arm axes)
   int button = 0;           // 1 or 2
-  long count = 0;           // wait: packets; silence: milliseconds
+  long count = 0;           // wait: packets; silence, hold: milliseconds
   std::string path;         // trace and frame: the point file
   int head = 0, layer = 0;  // 1-based; 0 means every one
   FaultKind fault = FaultKind::stray;

@@ -128,6 +128,7 @@ void VirtualArm::transmit(int masterFd, double now) {
     markers_.pop_front();
     ++motionSent_;
     lastSentButtons_ = m.buttons;
+    if (m.buttons & heldMask_) ++heldShown_;
     if (!steps_.empty() && steps_.front().kind == Step::awaitShown && steps_.front().requests < 0 &&
         bool(m.buttons & steps_.front().mask) == steps_.front().down)
       steps_.front().requests = requestsArrived_;
@@ -268,6 +269,19 @@ void VirtualArm::execute(const std::string& line) {
       done.text = "ok clicked " + std::to_string(c.button);
       steps_.push_back(done);
       return;
+    case CommandKind::hold: {
+      // a hand's press: down for the time given, whatever the host asks meanwhile
+      Step down(Step::setButton);
+      down.mask = 1 << (c.button - 1);
+      down.down = true;
+      steps_.push_back(down);
+      Step hold(Step::holdFor);
+      hold.target = c.count;
+      hold.mask = down.mask;
+      hold.button = c.button;
+      steps_.push_back(hold);
+      return;
+    }
     case CommandKind::wait: {
       Step w(Step::awaitPackets);
       w.target = motionSent_ + c.count;
@@ -347,6 +361,21 @@ void VirtualArm::advance(double now) {
         reply("ok silent for " + std::to_string(s.target) + " ms, " + std::to_string(unanswered_) +
               " bytes ignored");
         break;
+      case Step::holdFor:
+        if (!s.started) {
+          s.started = true;
+          s.until = holdUntil_ = now + double(s.target);
+          heldMask_ = s.mask;
+          heldShown_ = 0;
+        }
+        if (now < s.until) return;
+        buttons_ &= ~s.mask;
+        heldMask_ = 0;
+        // the packets showing the press that have left by now: what the host had the
+        // chance to see (more may be on their way)
+        reply("ok held " + std::to_string(s.button) + " for " + std::to_string(s.target) + " ms, " +
+              std::to_string(heldShown_) + " packets showed it");
+        break;
       case Step::report: reply(s.text); break;
     }
     steps_.pop_front();
@@ -382,13 +411,18 @@ void VirtualArm::run(int masterFd, int controlFd, int replyFd, const std::atomic
     if (!outQueue_.empty())
       wait = options_.paced ? std::fmax(0.0, txClock_ + 10000.0 / options_.baud - now) : 0.0;
     if (!steps_.empty() && silentUntil_ > now) wait = std::fmin(wait, silentUntil_ - now);
+    if (!steps_.empty() && holdUntil_ > now) wait = std::fmin(wait, holdUntil_ - now);
     pollfd fds[2];
     int nfds = 0;
     if (wireOk) fds[nfds++] = {masterFd, POLLIN, 0};
     const bool wantControl =
         controlFd >= 0 && steps_.empty() && pending.find('\n') == std::string::npos;
     if (wantControl) fds[nfds++] = {controlFd, POLLIN, 0};
-    const int ready = poll(fds, nfds_t(nfds), int(std::ceil(wait)));
+    // to the microsecond: a poll in whole milliseconds loses up to one between bytes and
+    // leaves the line idle for it
+    const long waitNs = long(std::fmax(0.0, wait) * 1e6);
+    const timespec timeout{waitNs / 1000000000L, waitNs % 1000000000L};
+    const int ready = ppoll(fds, nfds_t(nfds), &timeout, nullptr);
     if (ready <= 0) continue;
     if (wireOk && (fds[0].revents & (POLLHUP | POLLERR)) && !(fds[0].revents & POLLIN))
       wireOk = false;  // nobody holds the slave: stop polling it, keep the control input

@@ -1,0 +1,35 @@
+#include "app/arm_news.h"
+
+#include "model/operator_messages.h"
+
+bool takeArmNews(UiState& ui) {
+  DigitizerApplication& app = *ui.app;
+  const DigitizerApplication::ArmNews news = app.takeArmSamples(ui.refPointIndex);
+  bool changed = news.buttonsChanged;
+  ArmStatus& status = ui.armStatus;
+  for (const LinkEvent& e : news.events) {
+    switch (e.kind) {
+      case LinkEvent::Kind::lost:
+        status.state = ArmStatus::State::notAnswering;
+        status.since = std::chrono::steady_clock::now();
+        tellOperator(MessageKind::error,
+                     "The arm stopped answering on COM%d at %d baud; reconnecting.\n", status.port,
+                     status.baud);
+        break;
+      case LinkEvent::Kind::back:
+        status.state = ArmStatus::State::connected;
+        status.since = std::chrono::steady_clock::now();
+        tellOperator(MessageKind::success,
+                     "The arm is answering again on COM%d (%u time-outs while it was away).\n",
+                     status.port, e.count);
+        break;
+      case LinkEvent::Kind::dropped:
+        tellOperator(MessageKind::info, "Dropped %u damaged or unexpected packets from the arm.\n",
+                     e.count);
+        break;
+    }
+    changed = true;
+  }
+  status.droppedPackets = app.droppedPackets();
+  return changed;
+}

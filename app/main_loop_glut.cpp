@@ -1,0 +1,32 @@
+#include "app/main_loop_glut.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include "app/idle.h"
+#include "app/loop_wake.h"
+#include "app/ui_state.h"
+
+namespace {
+// a wake-up lost in a race (a signal between the check and the sleep) costs at most this
+constexpr int kLongestSleepMs = 500;
+}  // namespace
+
+void runMainLoop() {
+  Display* display = glXGetCurrentDisplay();
+  const int xfd = display ? ConnectionNumber(display) : -1;
+  for (;;) {
+    glutMainLoopEvent();  // every pending event, then the frame if one was asked for
+    clearLoopWake();
+    if (idleStep(uiState())) {
+      glutPostRedisplay();
+      continue;  // the next pass draws it
+    }
+    // events the last calls already read from the socket would not wake the poll
+    if (display && XPending(display)) continue;
+    pollfd fds[2] = {{xfd, POLLIN, 0}, {loopWakeFd(), POLLIN, 0}};
+    poll(fds, 2, kLongestSleepMs);
+  }
+}

@@ -1,0 +1,208 @@
+#include "arm/arm_sampler.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "arm/packets.h"
+#include "arm/serial_port.h"
+#include "arm/tick.h"
+
+namespace {
+constexpr int kTimeoutsForOutage = 3;       // in a row: the module is not answering
+constexpr uint32_t kReconnectMs = 2000;     // a full reconnection at most this often
+constexpr uint32_t kBurstQuietMs = 1000;    // a drop burst ends after this much quiet
+constexpr uint32_t kBurstReportMs = 10000;  // a burst that goes on is reported this often
+constexpr int kWaitSliceMs = 50;            // how long a wait may miss the stop flag
+constexpr int kResyncMs = 50;               // after a time-out, the line settles
+// a tip that moved less than this since the window last heard is not worth a wake
+constexpr float kVisibleMove = 0.05f;
+
+// a motion packet carries seven-bit data; a byte with the top bit set is damage
+bool sevenBitData(const HciLink& l) {
+  const int n = packetDataLength(l.packet[0]);
+  for (int i = 1; i <= n; ++i)
+    if (l.packet[i] & 0x80) return false;
+  return true;
+}
+}  // namespace
+
+ArmSampler::ArmSampler(ArmSession& session, std::function<void()> wake)
+    : s_(session), wake_(std::move(wake)) {}
+
+ArmSampler::~ArmSampler() { stop(); }
+
+void ArmSampler::start() {
+  if (thread_.joinable()) return;
+  HciLink& l = s_.link;
+  for (HciHandler* h :
+       {&l.onPortOutOfRange, &l.onPortOpenFailed, &l.onModuleNotFound, &l.onSessionRefused,
+        &l.onPacketTimeout, &l.onCorruptPacket, &l.onPasswordRejected, &l.onFirmwareTooOld,
+        &l.onParameterFormatUnknown, &l.onAnyFailure})
+    *h = nullptr;
+  filter_.reset();
+  stop_ = false;
+  answering_ = true;
+  thread_ = std::thread([this] { run(); });
+}
+
+void ArmSampler::stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  stopped_.notify_all();
+  thread_.join();
+}
+
+std::vector<LinkEvent> ArmSampler::takeEvents() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<LinkEvent> out;
+  out.swap(events_);
+  return out;
+}
+
+void ArmSampler::event(LinkEvent::Kind kind, unsigned count) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back({kind, count});
+  }
+  if (wake_) wake_();
+}
+
+void ArmSampler::nap(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  stopped_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stop_.load(); });
+}
+
+void ArmSampler::run() {
+  while (!stop_) {
+    const uint32_t sinceAttempt = tickCount() - lastReconnect_;
+    if (answering_)
+      sampleOnce();
+    else if (sinceAttempt >= kReconnectMs)
+      reconnect();
+    else if (serialIsOpen(s_.link.port))
+      sampleOnce();  // the module may answer again on its own
+    else
+      nap(int(kReconnectMs - sinceAttempt));
+    reportBurst(false);
+  }
+  reportBurst(true);
+}
+
+void ArmSampler::hand(const ArmSample& s) {
+  // a full queue means the window is far behind: wait for room rather than lose a press
+  while (!queue_.push(s, kWaitSliceMs) && !stop_) {
+    if (wake_) wake_();
+  }
+  const float dx = s.tip[0] - wokenTip_[0], dy = s.tip[1] - wokenTip_[1],
+              dz = s.tip[2] - wokenTip_[2];
+  const bool moved = dx * dx + dy * dy + dz * dz > kVisibleMove * kVisibleMove;
+  if (moved || s.buttons != wokenButtons_ || queue_.size() >= 64) {
+    wokenButtons_ = s.buttons;
+    for (int k = 0; k < 3; ++k) wokenTip_[k] = s.tip[k];
+    if (wake_) wake_();
+  }
+}
+
+void ArmSampler::sampleOnce() {
+  HciLink& l = s_.link;
+  if (serialHungUp(l.port)) {
+    // the device has gone: no packet can come until it is opened again
+    onTimeout();
+    if (!answering_) serialClose(l.port);
+    return;
+  }
+  requestSample(s_);
+  if (!l.awaitingHeader && l.bytesRemaining > 0) {
+    // the rest of a packet cannot come sooner than the line carries it: one wake-up for
+    // it rather than one for each byte
+    const long ns = long(l.bytesRemaining) * 10 * 1000000000L / l.baud;
+    timespec rest{ns / 1000000000L, ns % 1000000000L};
+    nanosleep(&rest, nullptr);
+  }
+  if (!serialWaitReadable(l.port, std::min(kWaitSliceMs, timerRemaining(l.port)))) {
+    if (!timerExpired(l.port)) return;
+  }
+  const HciStatus st = readSample(s_);
+  if (st == HciStatus::packetIncomplete) return;
+  if (st == HciStatus::packetTimeout) {
+    onTimeout();
+    return;
+  }
+  // a packet is taken only as the answer asked for: a motion header with the request's
+  // groups and nothing but seven-bit data after it
+  const int asked = motionRequestByte(s_.requestTimer, s_.requestAnalogCount, 6);
+  if (st != HciStatus::ok || l.packet[0] >= 0xC0 || (l.packet[0] & 0x2F) != asked ||
+      !sevenBitData(l)) {
+    drop();
+    return;
+  }
+  timeoutsInARow_ = 0;
+  if (!answering_) {
+    answering_ = true;
+    event(LinkEvent::Kind::back, outageTimeouts_);
+  }
+  ArmSample sample;
+  for (int k = 0; k < 3; ++k) sample.tip[k] = s_.tip[k];
+  sample.buttons = filter_.take(l.buttons);
+  hand(sample);
+}
+
+void ArmSampler::onTimeout() {
+  HciLink& l = s_.link;
+  ++timeoutsInARow_;
+  if (!answering_) ++outageTimeouts_;
+  if (answering_ && timeoutsInARow_ >= kTimeoutsForOutage) {
+    answering_ = false;
+    outageTimeouts_ = unsigned(timeoutsInARow_);
+    outageBegun_ = lastReconnect_ = tickCount();
+    event(LinkEvent::Kind::lost, 0);
+  }
+  // what is left of the packet on the line is of no use: let it arrive, then drop it
+  nap(kResyncMs);
+  serialFlush(l.port);
+  resetPacketState(l);
+  // the buttons stand as they were: a press held through the gap is not pressed again
+  filter_.forgetLast();
+}
+
+void ArmSampler::drop() {
+  ++dropped_;
+  const uint32_t now = tickCount();
+  if (burst_++ == 0) burstBegun_ = now;
+  lastDrop_ = now;
+}
+
+void ArmSampler::reportBurst(bool force) {
+  if (burst_ == 0) return;
+  const uint32_t now = tickCount();
+  if (force || uint32_t(now - lastDrop_) > kBurstQuietMs ||
+      uint32_t(now - burstBegun_) > kBurstReportMs) {
+    event(LinkEvent::Kind::dropped, burst_);
+    burst_ = 0;
+  }
+}
+
+void ArmSampler::reconnect() {
+  HciLink& l = s_.link;
+  lastReconnect_ = tickCount();
+  serialClose(l.port);
+  const float patience = l.fastTimeout;
+  linkSetPort(l, l.port, l.baud);
+  if (hciConnect(l) == HciStatus::ok && readArmConfiguration(s_) == HciStatus::ok) {
+    l.fastTimeout = std::max(l.fastTimeout, patience);
+    resetPacketState(l);
+    filter_.forgetLast();
+    timeoutsInARow_ = 0;
+    answering_ = true;
+    event(LinkEvent::Kind::back, outageTimeouts_);
+    return;
+  }
+  l.fastTimeout = std::max(l.fastTimeout, patience);
+  serialClose(l.port);
+  ++outageTimeouts_;
+}

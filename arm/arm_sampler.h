@@ -1,0 +1,87 @@
+#pragma once
+// the arm read on its own thread, as fast as the line carries packets, whatever the window
+// is doing. the thread owns the session from start() to stop(): it keeps one motion
+// request in flight, turns each good packet into a sample and hands it over through a
+// small bounded queue; the window's thread takes the samples and the link's news.
+//
+// line faults cost no work and never ask the console: a corrupt, stray or unexpected
+// packet is dropped and counted; a button change stands only once two consecutive samples
+// show it; when the module stops answering the thread keeps asking, and reconnects on
+// its own (the device reopened, the handshake and the geometry read again).
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "arm/arm_session.h"
+#include "arm/button_filter.h"
+#include "arm/sample_queue.h"
+
+// what the window should hear about the link
+struct LinkEvent {
+  enum class Kind {
+    lost,     // the module stopped answering (or the device went away)
+    back,     // answering again; count = the time-outs while it was away
+    dropped,  // a burst of dropped packets ended (or went on for long); count = packets
+  };
+  Kind kind;
+  unsigned count;
+};
+
+class ArmSampler {
+ public:
+  // wake is called on the sampling thread when samples or news are waiting; it must be
+  // cheap and must not touch the model (a byte into the window loop's pipe)
+  ArmSampler(ArmSession& session, std::function<void()> wake);
+  ~ArmSampler();  // stops the thread
+  ArmSampler(const ArmSampler&) = delete;
+  ArmSampler& operator=(const ArmSampler&) = delete;
+
+  // the session must be connected with its geometry read; its console handlers are
+  // dropped, since from now on no failure may wait for the operator
+  void start();
+  // ends the thread and hands the session back (at most one reconnection attempt long)
+  void stop();
+
+  // for the window's thread
+  void takeSamples(std::vector<ArmSample>& out) { queue_.drainInto(out); }
+  std::vector<LinkEvent> takeEvents();
+  bool answering() const { return answering_.load(); }
+  unsigned droppedPackets() const { return dropped_.load(); }
+
+ private:
+  void run();
+  void sampleOnce();
+  void reconnect();
+  void drop();
+  void onTimeout();
+  void event(LinkEvent::Kind kind, unsigned count);
+  void hand(const ArmSample& s);
+  void nap(int ms);  // sleeps, but returns at once on stop
+  void reportBurst(bool force);
+
+  ArmSession& s_;
+  std::function<void()> wake_;
+  SampleQueue queue_;
+  ButtonFilter filter_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;  // guards events_ and the stop wait
+  std::condition_variable stopped_;
+  std::vector<LinkEvent> events_;
+  std::atomic<bool> answering_{true};
+  std::atomic<unsigned> dropped_{0};
+
+  // the sampling thread's own state
+  int timeoutsInARow_ = 0;
+  unsigned outageTimeouts_ = 0;
+  uint32_t outageBegun_ = 0;
+  uint32_t lastReconnect_ = 0;
+  unsigned burst_ = 0;
+  uint32_t burstBegun_ = 0, lastDrop_ = 0;
+  int wokenButtons_ = -1;
+  float wokenTip_[3] = {};
+};

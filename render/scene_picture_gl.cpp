@@ -1,0 +1,148 @@
+#include "render/scene_picture_gl.h"
+
+#include <GL/gl.h>
+
+#include "model/digitizer_application.h"
+#include "render/scene_gl.h"
+
+namespace {
+// window pixels with the raster position at the lower left corner; the matrices are
+// set again by the camera before anything 3-D is drawn
+void rasterAtOrigin(int width, int height) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, width, 0, height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRasterPos2i(0, 0);
+}
+
+// the appended point is drawn as its fibre's last two vertices (or its only one): the
+// picture of the whole fibre minus the ones it already holds
+bool appendable(const DigitizerApplication& app, std::uint64_t cachedRevision, unsigned head,
+                unsigned layer, unsigned fibre) {
+  const DigitizerApplication::AppendedPoint a = app.lastAppendedPoint();
+  if (a.revision != app.revision() || cachedRevision + 1 != app.revision()) return false;
+  // the fibre was the current one already, so its colours are the ones in the picture
+  if (a.head != head || a.layer != layer || a.fibre != fibre) return false;
+  if (a.head != app.currentHead() || a.layer != app.currentLayer() || a.fibre != app.currentFibre())
+    return false;
+  // and it is shown: all layers, or this is the head's last
+  return app.showsAllLayers(a.head) || a.layer + 1 == app.layerCount(a.head);
+}
+}  // namespace
+
+void ScenePicture::grab(Layer& layer) {
+  layer.colour.resize(std::size_t(width_) * std::size_t(height_));
+  layer.depth.resize(layer.colour.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, layer.colour.data());
+  glReadPixels(0, 0, width_, height_, GL_DEPTH_COMPONENT, GL_FLOAT, layer.depth.data());
+}
+
+void ScenePicture::putColour(const Layer& layer) {
+  glDisable(GL_DEPTH_TEST);
+  glDrawPixels(width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, layer.colour.data());
+  glEnable(GL_DEPTH_TEST);
+}
+
+void ScenePicture::putDepth(const Layer& layer) {
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthFunc(GL_ALWAYS);
+  glDrawPixels(width_, height_, GL_DEPTH_COMPONENT, GL_FLOAT, layer.depth.data());
+  glDepthFunc(GL_LESS);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+bool ScenePicture::sameView(const double (&matrices)[32], Point3 centre, int width,
+                            int height) const {
+  if (!valid_ || width != width_ || height != height_) return false;
+  if (centre.x != centre_.x || centre.y != centre_.y || centre.z != centre_.z) return false;
+  for (int i = 0; i < 32; ++i)
+    if (matrices[i] != matrices_[i]) return false;
+  return true;
+}
+
+void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
+                        const DigitizerApplication* app, const StylusMarks& marks, int width,
+                        int height) {
+  const ScenePass pass;
+  if (!checkedStencil_) {
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    hasStencil_ = bits > 0;
+    checkedStencil_ = true;
+  }
+  camera.applyView();
+  if (!app || !hasStencil_ || width <= 0 || height <= 0) {
+    // nothing worth keeping, or no stencil to lay the fibres over the marker with
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawGrid(gridList, centre);
+    if (app) {
+      drawStylus(marks);
+      drawFibres(visibleFibres(*app));
+    }
+    made_ = Made::direct;
+    return;
+  }
+  double matrices[32];
+  glGetDoublev(GL_PROJECTION_MATRIX, matrices);
+  glGetDoublev(GL_MODELVIEW_MATRIX, matrices + 16);
+
+  const bool viewKept = sameView(matrices, centre, width, height);
+  if (!viewKept) {
+    width_ = width, height_ = height, centre_ = centre;
+    for (int i = 0; i < 32; ++i) matrices_[i] = matrices[i];
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawGrid(gridList, centre);
+    grab(grid_);
+  }
+  if (!viewKept || app->revision() != revision_) {
+    if (viewKept && appendable(*app, revision_, head_, layer_, fibre_)) {
+      // the fibres' picture back, the new point and its segment onto it
+      rasterAtOrigin(width, height);
+      putDepth(fibres_);
+      putColour(fibres_);
+      camera.applyView();
+      const Fibre& f = app->heads()[head_][layer_][fibre_];
+      const std::size_t n = f.size() >= 2 ? 2 : f.size();
+      drawFibres(
+          {FibreRun{f.data() + f.size() - n, n, FibreRole::currentFibre, head_, layer_, fibre_}});
+      made_ = Made::appendedPoint;
+    } else {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      drawFibres(visibleFibres(*app));
+      made_ = Made::everything;
+    }
+    grab(fibres_);
+    revision_ = app->revision();
+    head_ = app->currentHead(), layer_ = app->currentLayer(), fibre_ = app->currentFibre();
+    valid_ = true;
+  } else {
+    made_ = Made::reused;
+  }
+
+  // the grid as drawn, then the marker over it as drawFrame draws it
+  rasterAtOrigin(width, height);
+  putDepth(grid_);
+  putColour(grid_);
+  camera.applyView();
+  drawStylus(marks);
+  // a fibre pixel shows where its depth beats what is there (the grid, the marker's tip;
+  // the marker's translucent parts write no depth): the depth test marks those pixels in
+  // the stencil, then the fibres' colours go only there
+  rasterAtOrigin(width, height);
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 1, 1);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDrawPixels(width, height, GL_DEPTH_COMPONENT, GL_FLOAT, fibres_.depth.data());
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilFunc(GL_EQUAL, 1, 1);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  putColour(fibres_);
+  glDisable(GL_STENCIL_TEST);
+  camera.applyView();
+}

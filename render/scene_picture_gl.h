@@ -1,0 +1,46 @@
+#pragma once
+// the 3-D scene of a frame (grid, stylus marks, fibres) drawn from two kept pictures,
+// each colour and depth: the grid, and the fibres alone. a frame that only moves the
+// stylus marker or changes the overlay puts them back and draws the marker between them,
+// so it looks exactly as drawing everything again in that order; a point appended to the
+// current fibre is drawn into the fibres' picture, not the whole muscle again.
+#include <cstdint>
+#include <vector>
+
+#include "render/camera.h"
+#include "render/scene.h"
+
+class DigitizerApplication;
+
+class ScenePicture {
+ public:
+  // what drawFrame draws: the grid at centre, then (with an application) the stylus marks
+  // and the fibres, as drawGrid, drawStylus and drawFibres in that order would
+  void draw(const Camera& camera, unsigned& gridList, Point3 centre,
+            const DigitizerApplication* app, const StylusMarks& marks, int width, int height);
+  // the next frame draws everything again (tests, benchmarks)
+  void invalidate() { valid_ = false; }
+  // how the last frame was made: everything again, a point added, or the pictures reused
+  enum class Made { everything, appendedPoint, reused, direct };
+  Made lastMade() const { return made_; }
+
+ private:
+  struct Layer {
+    std::vector<std::uint32_t> colour;
+    std::vector<float> depth;
+  };
+  void grab(Layer& layer);
+  void putColour(const Layer& layer);
+  void putDepth(const Layer& layer);
+  bool sameView(const double (&matrices)[32], Point3 centre, int width, int height) const;
+
+  bool valid_ = false;
+  bool hasStencil_ = false, checkedStencil_ = false;
+  int width_ = 0, height_ = 0;
+  double matrices_[32] = {};
+  Point3 centre_;
+  std::uint64_t revision_ = 0;
+  unsigned head_ = 0, layer_ = 0, fibre_ = 0;  // the current fibre the picture shows
+  Layer grid_, fibres_;
+  Made made_ = Made::everything;
+};

@@ -1,0 +1,171 @@
+// the window loop with the arm read on its own thread, on the real binary: it sleeps when
+// nothing changes, and no press is lost however long a frame takes (a 1 M point muscle)
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <time.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_watch.h"
+#include "tests/support/gui_session.h"
+#include "tests/support/screen_pixels.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/virtual_arm_process.h"
+
+namespace {
+void xdo(const std::string& display, const std::string& args) {
+  runOnDisplay(display, "xdotool " + args);
+}
+
+// the processor time the process has used, by its own clock
+double cpuSeconds(pid_t pid) {
+  clockid_t clock;
+  timespec t{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// processor time over a quiet stretch of wall time
+double cpuShareOver(pid_t pid, int ms) {
+  const double before = cpuSeconds(pid);
+  poll(nullptr, 0, ms);  // the interval measured, not a wait for anything
+  return (cpuSeconds(pid) - before) * 1000.0 / ms;
+}
+
+// one head, one layer, fibres of 50 points in a box around the origin
+std::string bigPointFile(int fibres) {
+  std::string f = "0.000000\n0.000000\n0.000000\nbig\n1\nh\n1\n" + std::to_string(fibres) + "\n";
+  for (const char* r : {"10", "0", "0", "0", "0", "0", "0", "0", "10"})
+    f += std::string(r) + ".000000\n";
+  char line[64];
+  for (int i = 0; i < fibres; ++i) {
+    f += "50\n";
+    for (int p = 0; p < 50; ++p) {
+      const double v[3] = {-80 + (i % 200) * 0.8, p * 1.0, -80 + (i / 200) * 1.6 * 200 / fibres};
+      for (double c : v) {
+        snprintf(line, sizeof line, "%f\n", c);
+        f += line;
+      }
+    }
+  }
+  return f;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+}  // namespace
+
+TEST(SamplingLoop, NothingChangingCostsNoProcessorTime) {
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty());
+  for (bool withArm : {false, true}) {
+    SCOPED_TRACE(withArm ? "with the virtual arm" : "without an arm");
+    TempDir dir;
+    std::unique_ptr<VirtualArmProcess> arm;
+    if (withArm)
+      arm = std::make_unique<VirtualArmProcess>(dir.path());
+    else
+      ASSERT_EQ(symlink("/nonexistent-serial-device", dir.file("COM1").c_str()), 0);
+    ChildProcess digitizer({builtBinary("stelvane-digitizer")}, x.display(), dir.path());
+    const std::string window = waitForWindow(x.display(), "Stelvane Digitizer Application");
+    ASSERT_FALSE(window.empty()) << digitizer.stderrText();
+    if (arm) {
+      ASSERT_EQ(arm->command("wait 20"), "ok waited 20") << digitizer.stderrText();
+    }
+    // the muscle-name panel open, the arm still: the busy loop took most of a core here.
+    // generous, for a loaded machine: sampling the arm alone takes a few per cent
+    EXPECT_LT(cpuShareOver(digitizer.pid(), 2000), 0.15) << digitizer.stderrText();
+    ASSERT_TRUE(sendDeleteWindow(x.display(), window));
+    EXPECT_EQ(digitizer.wait(), 0);
+  }
+}
+
+TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty());
+  TempDir dir;
+  // the sanitizer build, unoptimised, takes minutes over a million points: it checks the
+  // same paths on a tenth of them
+#ifdef __SANITIZE_ADDRESS__
+  writeFile(dir.file("big.raw"), bigPointFile(2000));
+#else
+  writeFile(dir.file("big.raw"), bigPointFile(20000));
+#endif
+  VirtualArmProcess arm(dir.path());
+  ASSERT_FALSE(arm.devicePath().empty());
+  ChildProcess digitizer({builtBinary("stelvane-digitizer")}, x.display(), dir.path());
+  const std::string window = waitForWindow(x.display(), "Stelvane Digitizer Application");
+  ASSERT_FALSE(window.empty()) << digitizer.stderrText();
+  ASSERT_EQ(arm.command("wait 5"), "ok waited 5") << digitizer.stderrText();
+
+  // each step waits until the window shows it took the keys
+  xdo(x.display(), "windowfocus --sync " + window);
+  xdo(x.display(), "type --delay 10 m");
+  xdo(x.display(), "key Return");
+  WindowPixels px = waitForPixels(x.display(), window, [](const WindowPixels& p) {
+    return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;  // head name
+  });
+  ASSERT_GT(layerCounterTextPixels(px), 0);
+  xdo(x.display(), "type --delay 10 h");
+  xdo(x.display(), "key Return");
+  px = waitForPixels(x.display(), window,
+                     [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
+  ASSERT_EQ(panelTitleTextPixels(px), 0);
+  xdo(x.display(), "key r");
+  std::string keys = "key --delay 5";
+  for (int i = 0; i < 30; ++i) keys += " BackSpace";
+  xdo(x.display(), keys);
+  xdo(x.display(), "type --delay 10 big.raw");
+  xdo(x.display(), "key Return");
+  for (int i = 0; i < 1000; ++i) {
+    if (digitizer.stderrText().find("Successfully loaded") != std::string::npos) break;
+    ASSERT_EQ(arm.command("wait 10"), "ok waited 10");
+  }
+  ASSERT_NE(digitizer.stderrText().find("Successfully loaded"), std::string::npos)
+      << digitizer.stderrText();
+
+  // a fresh fibre (and a first autosave), then ten presses of 30 ms, then its end (the
+  // fibre's presses are held longer: they are not what is judged)
+  ASSERT_EQ(arm.command("hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
+  ASSERT_TRUE(waitForFile(dir.file("big/recover1.raw"), 60000)) << digitizer.stderrText();
+  std::string held;
+  int judged = 0;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(arm.command("move " + std::to_string(280 + 3 * i) + " 0 100").substr(0, 2), "ok");
+    const std::string r = arm.command("hold 1 30");
+    held += r + "\n";
+    // "ok held 1 for 30 ms, N packets showed it": a press needs two samples in a row to
+    // count; with fewer the machine held back the arm or the reading thread, and that press
+    // cannot be judged
+    long packets = 0;
+    ASSERT_EQ(sscanf(r.c_str(), "ok held 1 for 30 ms, %ld packets showed it", &packets), 1) << r;
+    if (packets >= 2) ++judged;
+    ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
+  }
+  ASSERT_EQ(arm.command("hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
+  ASSERT_TRUE(waitForFile(dir.file("big/recover2.raw"), 60000)) << digitizer.stderrText();
+
+  // the file ends with the traced fibre and the empty one opened after it
+  const std::vector<std::string> lines = linesOf(readFile(dir.file("big/recover2.raw")));
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_EQ(lines.back(), "0");
+  // the traced fibre's point count stands 3 lines a point before that
+  int captured = -1;
+  for (int n = 0; n <= 10; ++n) {
+    const size_t at = lines.size() - 2 - size_t(3 * n);
+    if (at < lines.size() && lines[at] == std::to_string(n)) captured = n;
+  }
+  if (judged < 5) GTEST_SKIP() << "the machine is too busy to judge: " << held;
+  EXPECT_GE(captured, judged) << held << digitizer.stderrText();
+  EXPECT_LE(captured, 10);
+
+  ASSERT_TRUE(sendDeleteWindow(x.display(), window));
+  EXPECT_EQ(digitizer.wait(), 0);
+}

@@ -1,0 +1,147 @@
+// the arm read on its own thread, against the virtual arm: presses held like a hand, line
+// faults, silence, and the device going away and coming back
+#include "arm/arm_sampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "arm/console_prompts.h"
+#include "tests/tools/running_arm.h"
+
+namespace {
+struct Sampling {
+  ArmSession session;
+  std::unique_ptr<ArmSampler> sampler;
+  std::vector<ArmSample> samples;
+  std::vector<LinkEvent> events;
+  std::ostringstream console;
+
+  explicit Sampling(int baud) {
+    setConsoleStreams(nullptr, &console);
+    armSetup(session);
+    installConsoleHandlers(session);
+    setLengthUnit(session, "mm");
+    EXPECT_EQ(connectPatiently(session, 1, baud), HciStatus::ok);
+    sampler = std::make_unique<ArmSampler>(session, nullptr);
+    sampler->start();
+  }
+  ~Sampling() {
+    sampler.reset();
+    armDisconnect(session);
+    setConsoleStreams(nullptr, nullptr);
+  }
+  // takes samples and news while the arm works on a command; its result line
+  std::string collectUntilResult(RunningArm& arm, const std::string& command) {
+    arm.send(command);
+    std::string r;
+    for (int i = 0; i < 3000 && r.empty(); ++i) {
+      r = arm.result(20);
+      take();
+    }
+    return r;
+  }
+  void take() {
+    sampler->takeSamples(samples);
+    for (const LinkEvent& e : sampler->takeEvents()) events.push_back(e);
+  }
+  // presses of button b as the capture rules see them: rises of its value alone
+  int presses(int b) const {
+    int n = 0, last = 0;
+    for (const ArmSample& s : samples) {
+      if (s.buttons == b && last != b) ++n;
+      last = s.buttons;
+    }
+    return n;
+  }
+  bool sawEvent(LinkEvent::Kind k) const {
+    for (const LinkEvent& e : events)
+      if (e.kind == k) return true;
+    return false;
+  }
+};
+
+VirtualArmOptions at(int baud) {
+  VirtualArmOptions o;
+  o.baud = baud;
+  return o;
+}
+}  // namespace
+
+TEST(ArmSampler, EveryPressHeldThirtyMillisecondsArrives) {
+  RunningArm arm(at(19200));
+  Sampling s(19200);
+  int judged = 0;
+  std::string held;
+  for (int i = 0; i < 10; ++i) {
+    const std::string r = s.collectUntilResult(arm, "hold 1 30");
+    held += r + "\n";
+    // "ok held 1 for 30 ms, N packets showed it": a press needs two samples in a row to
+    // count; with fewer the machine held back the arm or the sampling thread, and that
+    // press cannot be judged
+    long packets = 0;
+    ASSERT_EQ(sscanf(r.c_str(), "ok held 1 for 30 ms, %ld packets showed it", &packets), 1) << r;
+    if (packets >= 2) ++judged;
+    ASSERT_EQ(s.collectUntilResult(arm, "wait 3"), "ok waited 3");
+  }
+  if (judged < 5) GTEST_SKIP() << "the machine is too busy to judge:\n" << held;
+  EXPECT_GE(s.presses(1), judged) << held;
+  EXPECT_LE(s.presses(1), 10);
+  EXPECT_EQ(s.sampler->droppedPackets(), 0u);
+  EXPECT_TRUE(s.events.empty());
+}
+
+TEST(ArmSampler, DamagedPacketsAreDroppedQuietlyAndMakeNoPress) {
+  RunningArm arm(at(115200));
+  Sampling s(115200);
+  for (const char* fault : {"stray", "header", "corrupt", "stray", "corrupt", "header"})
+    ASSERT_EQ(s.collectUntilResult(arm, std::string("fault ") + fault).substr(0, 7), "ok sent");
+  ASSERT_EQ(s.collectUntilResult(arm, "wait 20"), "ok waited 20");
+  EXPECT_GE(s.sampler->droppedPackets(), 6u);
+  EXPECT_EQ(s.presses(1) + s.presses(2), 0);
+  // a press right after still counts once
+  // (held long enough that a busy machine cannot keep the thread from seeing it)
+  ASSERT_EQ(s.collectUntilResult(arm, "hold 1 300").substr(0, 21), "ok held 1 for 300 ms,");
+  ASSERT_EQ(s.collectUntilResult(arm, "wait 3"), "ok waited 3");
+  EXPECT_EQ(s.presses(1), 1);
+  EXPECT_TRUE(s.sampler->answering());
+  EXPECT_EQ(s.console.str(), "");  // nothing asked at the console
+}
+
+TEST(ArmSampler, SilenceIsOneOutageReportedOnceAndRecovered) {
+  RunningArm arm(at(115200));
+  Sampling s(115200);
+  ASSERT_EQ(s.collectUntilResult(arm, "fault silence 1500").substr(0, 17), "ok silent for 150");
+  ASSERT_EQ(s.collectUntilResult(arm, "wait 20"), "ok waited 20");
+  s.take();
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[0].kind, LinkEvent::Kind::lost);
+  EXPECT_EQ(s.events[1].kind, LinkEvent::Kind::back);
+  EXPECT_GE(s.events[1].count, 3u);
+  EXPECT_TRUE(s.sampler->answering());
+  EXPECT_EQ(s.console.str(), "");
+}
+
+TEST(ArmSampler, TheArmComesBackAfterItsDeviceWentAway) {
+  auto arm = std::make_unique<RunningArm>(at(115200));
+  Sampling s(115200);
+  ASSERT_EQ(s.collectUntilResult(*arm, "wait 5"), "ok waited 5");
+  arm.reset();  // the device is gone
+  setSerialDeviceName(1, "/nonexistent-serial-device");
+  for (int i = 0; i < 500 && !s.sawEvent(LinkEvent::Kind::lost); ++i) {
+    pollfd none{-1, 0, 0};
+    poll(&none, 0, 10);  // nothing to wait on but the thread's news
+    s.take();
+  }
+  ASSERT_TRUE(s.sawEvent(LinkEvent::Kind::lost));
+  arm = std::make_unique<RunningArm>(at(115200));  // plugged in again, on a new device
+  ASSERT_EQ(s.collectUntilResult(*arm, "wait 5"), "ok waited 5");
+  s.samples.clear();
+  ASSERT_EQ(s.collectUntilResult(*arm, "hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
+  ASSERT_EQ(s.collectUntilResult(*arm, "wait 3"), "ok waited 3");
+  EXPECT_TRUE(s.sawEvent(LinkEvent::Kind::back));
+  EXPECT_EQ(s.presses(2), 1);
+  EXPECT_EQ(s.console.str(), "");
+}
