@@ -1,5 +1,7 @@
 // frame time of the fibre drawing on muscles of 10 thousand to 1 million points: the
 // vertex-array drawing beside the naive one (one begin/end per point and per segment),
+// and the window's frame when only the stylus moves (the kept scene pictures) beside the
+// same frame on an empty scene,
 // after counting the pixels in which the two pictures differ. Time is wall-clock per
 // frame; CPU is the whole process's, renderer threads included. needs an X display:
 // DISPLAY, or an Xvfb it starts itself. exits 1 when the pictures differ in more than
@@ -21,6 +23,7 @@
 #include "render/camera.h"
 #include "render/scene.h"
 #include "render/scene_gl.h"
+#include "render/scene_picture_gl.h"
 #include "render/window_layout.h"
 #include "tests/support/gui_session.h"
 
@@ -141,6 +144,28 @@ void BM_Frame(benchmark::State& state, bool naive) {
   state.counters["points"] = points;
 }
 
+// a frame in which only the stylus moves: the kept pictures of the grid and the fibres
+// put back, the marker drawn between them (the window's frame). 0 points: the empty scene
+void BM_StylusOnlyFrame(benchmark::State& state) {
+  const int points = int(state.range(0));
+  static DigitizerApplication empty(1, 19200, DigitizerApplication::ArmLink::offline);
+  if (empty.headCount() == 0) empty.addHead();
+  const DigitizerApplication& app = points == 0 ? empty : *muscles().at(points);
+  ScenePicture picture;
+  unsigned grid = 0;
+  StylusMarks marks{};
+  marks.tip = {10, 20, 30};
+  marks.groundPoint = {10, 0, 30};
+  picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight);  // the pictures are made
+  int k = 0;
+  for (auto _ : state) {
+    marks.tip.x = marks.groundPoint.x = 10 + (++k % 20);
+    picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight);
+    glFinish();
+  }
+  if (picture.lastMade() != ScenePicture::Made::reused) state.SkipWithError("pictures not kept");
+  state.counters["points"] = points;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +177,7 @@ int main(int argc, char** argv) {
   }
   int glutArgc = 1;
   glutInit(&glutArgc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
   glutInitWindowSize(kWidth, kHeight);
   const int window = glutCreateWindow("scene bench");
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
@@ -188,6 +213,13 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+  for (int points : {0, 100000, 1000000})
+    benchmark::RegisterBenchmark(("stylus-only/" + std::to_string(points)).c_str(),
+                                 BM_StylusOnlyFrame)
+        ->Arg(points)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
   camera().setClipping(10.0, 1000.0);
   const std::size_t longDiffer = differingPixels(*makeLongFibre());
   std::printf("one fibre of 20000 points, near plane 10: %zu pixels differ\n", longDiffer);

@@ -1,0 +1,288 @@
+// the arm read on its own thread while the window works: samples per second that reach
+// the window's side against what the virtual arm delivers to a host that asks without
+// pause (the floor, measured in the same run), presses held 30 ms that become points, and
+// the time from a press to the end of the frame that shows its point. the virtual arm
+// runs as its own process (build/virtual-arm) on a pseudo-terminal. the window's side is
+// the window loop's: it sleeps until the sampling thread wakes it, takes the samples into
+// a model of 0, 100 k or 1 M points, then spends a frame on it: as long as the window's
+// frame with the kept scene pictures takes at that size (7 ms, stylus-only in
+// scene_gl_bench), or, for comparison, as long as drawing every fibre took before
+// (3, 24 and 175 ms, the vertex-array figures there), on every pass as the old loop did.
+// also the processor share of a still arm: the sampling thread with the window asleep,
+// beside a bare loop that only samples.
+//   sampling_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arm/arm_sampler.h"
+#include "arm/kinematics.h"
+#include "arm/packets.h"
+#include "arm/serial_port.h"
+#include "model/digitizer_application.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+std::string besideMe(const std::string& name) {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return name;
+  path[n] = '\0';
+  std::string dir(path);
+  return dir.substr(0, dir.find_last_of('/') + 1) + name;
+}
+
+// build/virtual-arm on its own pseudo-terminal, steered through pipes
+class ArmProcess {
+ public:
+  explicit ArmProcess(int baud) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      const std::string bin = besideMe("virtual-arm"), rate = std::to_string(baud);
+      execl(bin.c_str(), bin.c_str(), "--no-link", "--baud", rate.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    control_ = in[1], replies_ = out[0];
+    device_ = line();
+  }
+  ~ArmProcess() {
+    if (control_ >= 0) close(control_);
+    if (pid_ > 0) kill(pid_, SIGTERM), waitpid(pid_, nullptr, 0);
+    if (replies_ >= 0) close(replies_);
+  }
+  const std::string& device() const { return device_; }
+  void send(const std::string& l) {
+    const std::string t = l + "\n";
+    if (write(control_, t.data(), t.size()) != ssize_t(t.size())) device_.clear();
+  }
+  // the next result line ("ok ..."), "" when none within ms
+  std::string result(int ms) {
+    for (;;) {
+      const std::string l = line(ms);
+      if (l.empty() || l.compare(0, 2, "> ") != 0) return l;
+    }
+  }
+
+ private:
+  std::string line(int ms = 30000) {
+    std::string l;
+    for (char c;;) {
+      pollfd p{replies_, POLLIN, 0};
+      if (poll(&p, 1, ms) <= 0 || read(replies_, &c, 1) != 1 || c == '\n') return l;
+      l += c;
+    }
+  }
+  pid_t pid_ = -1;
+  int control_ = -1, replies_ = -1;
+  std::string device_;
+};
+
+bool connect(ArmSession& s, const std::string& device, int baud) {
+  setSerialDeviceName(1, device);
+  armSetup(s);
+  setLengthUnit(s, "mm");
+  return armConnect(s, 1, baud) == HciStatus::ok;
+}
+
+// a host that asks again the moment a packet is in: what the module and line deliver
+double floorSamplesPerSecond(ArmSession& s, double seconds) {
+  long n = 0;
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    requestSample(s);
+    serialWaitReadable(s.link.port, 20);
+    const HciStatus st = readSample(s);
+    if (st == HciStatus::ok) ++n;
+    if (st == HciStatus::packetTimeout) recoverFromTimeout(s.link);
+  }
+  return n / seconds;
+}
+
+std::unique_ptr<DigitizerApplication> model(long points) {
+  auto app =
+      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  app->addHead();
+  for (long i = 0; i < points / 50; ++i) {
+    if (i > 0) app->addFibre();
+    for (int k = 0; k < 50; ++k)
+      app->appendStoredPoint(0, 0, unsigned(i), {double(i % 200), double(k), double(i / 200)});
+  }
+  app->addFibre();
+  return app;
+}
+
+double fullRedrawMs(long points) { return points == 0 ? 3 : points <= 100000 ? 24 : 175; }
+constexpr double kKeptPictureFrameMs = 7;
+
+void spin(double ms) {
+  const auto end = Clock::now() + std::chrono::duration<double, std::milli>(ms);
+  while (Clock::now() < end) {
+  }
+}
+
+// baud, points, kept: the window side takes samples and draws while the arm presses
+// button 1 for 30 ms again and again. kept = 1: the new loop (sleeps until woken, a
+// kept-picture frame when samples came); 0: the old one (a full redraw every pass)
+void BM_SamplingWhileDrawing(benchmark::State& state) {
+  const int baud = int(state.range(0));
+  const long points = state.range(1);
+  const bool kept = state.range(2) != 0;
+  ArmProcess arm(baud);
+  ArmSession session;
+  if (arm.device().empty() || !connect(session, arm.device(), baud))
+    return state.SkipWithError("no virtual arm");
+  auto app = model(points);
+  int ref = -1;
+  double floor = 0, rate = 0;
+  long sent = 0, captured = 0;
+  std::vector<double> delays;
+  const double frameMs = kept ? kKeptPictureFrameMs : fullRedrawMs(points);
+  for (auto _ : state) {
+    floor = floorSamplesPerSecond(session, 2.0);
+    int wake[2];
+    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return state.SkipWithError("no pipe");
+    ArmSampler sampler(session, [&] {
+      const char b = 1;
+      if (write(wake[1], &b, 1) < 0) {
+      }
+    });
+    sampler.start();
+    std::vector<ArmSample> samples;
+    long taken = 0;
+    int last = 0;
+    const std::size_t pointsBefore = app->heads()[0][0].back().size();
+    int awaited = 0;  // results still due for the press under way
+    Clock::time_point pressedAt;
+    const auto begin = Clock::now();
+    const double seconds = 4.0;
+    while (Clock::now() - begin < std::chrono::duration<double>(seconds)) {
+      if (awaited == 0) {
+        arm.send("hold 1 30");
+        arm.send("wait 4");  // released long enough to count as released
+        pressedAt = Clock::now();
+        awaited = 2;
+        ++sent;
+      }
+      if (kept) {
+        pollfd p{wake[0], POLLIN, 0};
+        poll(&p, 1, 20);  // (20 ms: the arm's results are read between)
+        char buf[64];
+        while (read(wake[0], buf, sizeof buf) > 0) {
+        }
+      }
+      samples.clear();
+      sampler.takeSamples(samples);
+      bool pressed = false;
+      for (const ArmSample& s : samples) {
+        app->applySample(HciStatus::ok, s.tip, s.buttons, ref);
+        if (s.buttons == 1 && last != 1) pressed = true;
+        last = s.buttons;
+      }
+      taken += long(samples.size());
+      if (!kept || !samples.empty()) spin(frameMs);  // the frame
+      // the point shows once the frame that draws it is done
+      if (pressed)
+        delays.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - pressedAt).count());
+      while (awaited > 0 && !arm.result(0).empty()) --awaited;
+    }
+    while (awaited > 0 && !arm.result(2000).empty()) --awaited;
+    sampler.stop();
+    samples.clear();
+    sampler.takeSamples(samples);
+    for (const ArmSample& s : samples) app->applySample(HciStatus::ok, s.tip, s.buttons, ref);
+    taken += long(samples.size());
+    rate = taken / seconds;
+    captured += long(app->heads()[0][0].back().size() - pointsBefore);
+    close(wake[0]);
+    close(wake[1]);
+  }
+  armDisconnect(session);
+  std::sort(delays.begin(), delays.end());
+  state.counters["samples_per_s"] = rate;
+  state.counters["floor_per_s"] = floor;
+  state.counters["ratio"] = floor > 0 ? rate / floor : 0;
+  state.counters["presses"] = double(sent);
+  state.counters["captured"] = double(captured);
+  state.counters["press_to_point_ms"] = delays.empty() ? -1 : delays[delays.size() / 2];
+}
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// a still arm, nothing to draw: the processor share of the sampling thread with the
+// window's side asleep until woken (as the window loop), beside a bare loop that only
+// samples (the floor)
+void BM_StillArmCpu(benchmark::State& state) {
+  const int baud = int(state.range(0));
+  ArmProcess arm(baud);
+  ArmSession session;
+  if (arm.device().empty() || !connect(session, arm.device(), baud))
+    return state.SkipWithError("no virtual arm");
+  const double seconds = 3;
+  double floorShare = 0, share = 0;
+  for (auto _ : state) {
+    double c0 = processCpuSeconds();
+    floorSamplesPerSecond(session, seconds);
+    floorShare = (processCpuSeconds() - c0) / seconds;
+    int wake[2];
+    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return state.SkipWithError("no pipe");
+    {
+      ArmSampler sampler(session, [&] {
+        const char b = 1;
+        if (write(wake[1], &b, 1) < 0) {
+        }
+      });
+      sampler.start();
+      std::vector<ArmSample> samples;
+      c0 = processCpuSeconds();
+      const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+      while (Clock::now() < end) {
+        pollfd p{wake[0], POLLIN, 0};
+        poll(&p, 1, 500);
+        char buf[64];
+        while (read(wake[0], buf, sizeof buf) > 0) {
+        }
+        samples.clear();
+        sampler.takeSamples(samples);
+      }
+      share = (processCpuSeconds() - c0) / seconds;
+    }
+    close(wake[0]);
+    close(wake[1]);
+  }
+  armDisconnect(session);
+  state.counters["cpu_share"] = share;
+  state.counters["floor_share"] = floorShare;
+}
+}  // namespace
+
+BENCHMARK(BM_StillArmCpu)->Arg(19200)->Arg(115200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamplingWhileDrawing)
+    ->ArgsProduct({{19200, 115200}, {0, 100000, 1000000}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
