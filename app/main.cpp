@@ -19,6 +19,7 @@
 #include "arm/console_prompts.h"
 #include "files/raw_file.h"
 #include "render/textures.h"
+#include "render/window_layout.h"
 
 namespace {
 // the images folder beside the executable (the build copies the images there)
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   glutInit(&argc, argv);
   // the stencil lays the kept picture of the fibres over the stylus marker
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
-  glutInitWindowSize(640, 480);
+  glutInitWindowSize(layout::kStartWidth, layout::kStartHeight);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
 
