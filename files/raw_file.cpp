@@ -1,5 +1,6 @@
 #include "files/raw_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -41,16 +42,16 @@ void writePoint(SafeFileWriter& out, const Point3& p) {
 // the values of the file, one per line; every read fails once the data has ended
 class ValueReader {
  public:
-  explicit ValueReader(int fd) : lines_(fd) {}
+  explicit ValueReader(int fd) : lines_(fd), size_(fileSize(fd)) {}
   bool real(double& v) {
     std::string_view s;
-    if (!lines_.next(s)) return false;
+    if (!line(s)) return false;
     v = parseReal(s);
     return true;
   }
   bool count(int& n) {
     std::string_view s;
-    if (!lines_.next(s)) return false;
+    if (!line(s)) return false;
     n = parseCount(s);
     return true;
   }
@@ -58,14 +59,27 @@ class ValueReader {
   // a name ends at a line feed (already gone) or at a nul, as a C string would
   bool text(std::string& t) {
     std::string_view s;
-    if (!lines_.next(s)) return false;
+    if (!line(s)) return false;
     t.assign(s.data(), strnlen(s.data(), s.size()));
     return true;
   }
   bool ready() { return lines_.ready(); }
+  // how many points the rest of the file can hold at most (three lines of "0" each), so
+  // that reserving room for a fibre's count costs memory in proportion to the file
+  std::size_t pointsLeft() const {
+    return size_ > read_ ? std::size_t((size_ - read_) / kShortestPoint) : 0;
+  }
 
  private:
+  static constexpr unsigned long long kShortestPoint = 6;
+  bool line(std::string_view& s) {
+    if (!lines_.next(s)) return false;
+    read_ += s.size() + 1;
+    return true;
+  }
   LineReader lines_;
+  unsigned long long size_;
+  unsigned long long read_ = 0;
 };
 
 // the counts are trusted; every loop pass reads at least one line, so a count larger than
@@ -94,6 +108,11 @@ bool readModel(ValueReader& in, DigitizerApplication& app, Point3& viewCentre) {
       for (int f = 0; f < fibres; ++f) {
         int points = 0;
         if (!in.count(points)) return false;
+        // a fibre is read whole or the load stops, so only the last one read can keep
+        // unused room, and that is bounded by the file's size
+        if (points > 0)
+          app.reserveStoredPoints(unsigned(h), unsigned(l), unsigned(f),
+                                  std::min(std::size_t(points), in.pointsLeft()));
         for (int k = 0; k < points; ++k) {
           Point3 p;
           if (!in.point(p)) return false;
