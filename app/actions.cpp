@@ -2,7 +2,7 @@
 
 #include "files/raw_file.h"
 #include "files/scene_file.h"
-#include "model/log_message.h"
+#include "model/operator_messages.h"
 #include "render/window_layout.h"
 
 void startNewHead(UiState& ui) {
@@ -24,16 +24,16 @@ void beginReferenceFrame(UiState& ui) {
 
 void exportScene(UiState& ui) {
   if (writeSceneFile(*ui.app, ui.viewCentre))
-    logMessage("Successfully exported PA.\n");
+    tellOperator(MessageKind::success, "Successfully exported PA.\n");
   else
-    logMessage("Could not export PA.\n");
+    tellOperator(MessageKind::error, "Could not export PA.\n");
 }
 
 void saveRecoveryFile(UiState& ui) {
   if (exportRaw(*ui.app, "recover1.raw", ui.viewCentre))
-    logMessage("Successfully exported RAW.\n");
+    tellOperator(MessageKind::success, "Successfully exported RAW.\n");
   else
-    logMessage("Could not export RAW.\n");
+    tellOperator(MessageKind::error, "Could not export RAW.\n");
 }
 
 void centreViewOn(UiState& ui, Point3 p) {
@@ -48,9 +48,9 @@ void commitTextEntry(UiState& ui) {
     case HeadNameEntry: ui.app->setHeadName(ui.typedText); break;
     case RecoveryFileEntry:
       if (importRaw(*ui.app, ui.typedText, ui.viewCentre))
-        logMessage("Successfully loaded recovery file.\n");
+        tellOperator(MessageKind::success, "Successfully loaded recovery file.\n");
       else
-        logMessage("Error loading recovery file.\n");
+        tellOperator(MessageKind::error, "Error loading recovery file.\n");
       // on a failed load the view centre is unchanged and the camera is re-aimed at it
       centreViewOn(ui, ui.viewCentre);
       break;

@@ -10,7 +10,7 @@ void startNewHead(UiState& ui);
 void beginRecoveryImport(UiState& ui);
 // reference-frame panel; the next three arm presses record the current layer's points
 void beginReferenceFrame(UiState& ui);
-// scene file into the muscle folder, reported through logMessage
+// scene file into the muscle folder, reported to the operator
 void exportScene(UiState& ui);
 // "recover1.raw" now; leaves the autosave alternation alone
 void saveRecoveryFile(UiState& ui);

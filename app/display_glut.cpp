@@ -2,6 +2,11 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "render/message_list.h"
 #include "render/overlay.h"
 #include "render/overlay_gl.h"
 #include "render/scene.h"
@@ -19,6 +24,9 @@ OverlayPanel panelFor(int mode) {
   }
 }
 
+using Clock = std::chrono::steady_clock;
+// a capture ring animates at about 30 frames a second while it lasts
+constexpr std::chrono::milliseconds kFlashFrame{33};
 }  // namespace
 
 void displayFrame(UiState& ui, int width, int height) {
@@ -40,14 +48,32 @@ void displayFrame(UiState& ui, int width, int height) {
       drawFibres(visibleFibres(*ui.app));
     }
   }
-  const Overlay overlay =
-      buildOverlay({ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex},
-                   width, height);
-  drawOverlay(overlay, width, height);
+  const Clock::time_point now = Clock::now();
+  const StatusLine status =
+      buildStatusLine({ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr)});
+  const std::vector<OperatorMessage> told = operatorMessagesSince(0);
+  const ShownMessages messages = shownMessages(told, now);
+  OverlayInput input{ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex};
+  input.status = &status;
+  input.messages = messages.newestFirst;
+  const Overlay overlay = buildOverlay(input, width, height);
+  // a message that expires or a ring that fades needs a frame although nothing changed
+  Clock::time_point redrawBy = messages.nextExpiry.value_or(Clock::time_point::max());
+  std::optional<FlashRing> ring;
+  if (ui.flash && ui.camera) {
+    ring = flashRing(*ui.flash, *ui.camera, width, height, now);
+    if (now - ui.flash->when >= kFlashFor)
+      ui.flash.reset();
+    else
+      redrawBy = std::min(redrawBy, now + kFlashFrame);
+  }
+  drawOverlay(overlay, width, height, ring);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
   if (ui.app) {
     ui.drawnRevision = ui.app->revision();
     ui.drawnTip = ui.app->tipPosition();
   }
+  ui.drawnMessage = told.empty() ? 0 : told.back().sequence;
+  ui.redrawBy = redrawBy;
 }

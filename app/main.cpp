@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/bell_glut.h"
 #include "app/callbacks_glut.h"
+#include "app/command_line.h"
 #include "app/loop_wake.h"
 #include "app/main_loop_glut.h"
 #include "app/ui_state.h"
@@ -28,6 +31,17 @@ std::string imagesBesideExecutable() {
 
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
+  // read before the window system starts: help and refusals need no display
+  const CommandLine args = parseCommandLine(argc, argv);
+  switch (args.action) {
+    case CommandLine::Action::help: std::fputs(usageText().c_str(), stdout); return 0;
+    case CommandLine::Action::version: std::fputs(versionText().c_str(), stdout); return 0;
+    case CommandLine::Action::refuse:
+      std::fprintf(stderr, "stelvane-digitizer: %s\n\n%s", args.problem.c_str(),
+                   usageText().c_str());
+      return 2;
+    case CommandLine::Action::run: break;
+  }
   glutInit(&argc, argv);
   // the stencil lays the kept picture of the fibres over the stylus marker
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
@@ -37,10 +51,11 @@ int main(int argc, char** argv) {
 
   initialiseImageLibrary();
 
-  const PortAndBaud args = parseCommandLine(argc, argv);
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
   ui.camera = std::make_unique<Camera>();  // at home
+  ui.quiet = args.quiet;
+  ui.ringBell = ringWindowBell;
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
 

@@ -5,6 +5,9 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "app/idle.h"
 #include "app/loop_wake.h"
 #include "app/ui_state.h"
@@ -26,7 +29,10 @@ void runMainLoop() {
     }
     // events the last calls already read from the socket would not wake the poll
     if (display && XPending(display)) continue;
+    // no longer than until a frame is due for a message's expiry or a fading ring
+    const auto due = uiState().redrawBy - std::chrono::steady_clock::now();
+    const long long dueMs = std::chrono::duration_cast<std::chrono::milliseconds>(due).count();
     pollfd fds[2] = {{xfd, POLLIN, 0}, {loopWakeFd(), POLLIN, 0}};
-    poll(fds, 2, kLongestSleepMs);
+    poll(fds, 2, int(std::clamp<long long>(dueMs + 1, 0, kLongestSleepMs)));
   }
 }

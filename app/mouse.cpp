@@ -42,7 +42,8 @@ void onMouseButton(UiState& ui, int button, int state, int x, int y, int width, 
   if (isTextEntry(ui.mode)) {
     if (hitsTextOk(x, y, width, height) && !ui.typedText.empty()) commitTextEntry(ui);
   } else if (ui.mode == Normal) {
-    runCommand(ui, hitTestCommands(x, y, width, ui.app ? ui.app->headCount() : 0));
+    runCommand(ui, hitTestCommands(x, y, width, ui.app ? ui.app->headCount() : 0,
+                                   ui.app ? ui.app->currentHead() : 0));
   }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // the process-wide application state that every window callback shares.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "files/save_status.h"
 #include "model/arm_status.h"
 #include "model/digitizer_application.h"
 #include "render/camera.h"
+#include "render/capture_flash.h"
 #include "render/overlay.h"
 
 enum UiMode : int {
@@ -40,19 +43,18 @@ struct UiState {
   // what the last frame showed, so the loop draws again only when it changed
   std::uint64_t drawnRevision = ~std::uint64_t(0);
   Point3 drawnTip;
-  SaveStatus saveStatus;  // the last save's outcome
+  std::uint64_t drawnMessage = 0;  // the newest operator message the last frame knew of
+  // when a frame is due although nothing changed: a message expires, a capture ring fades
+  std::chrono::steady_clock::time_point redrawBy = std::chrono::steady_clock::time_point::max();
+  SaveStatus saveStatus;              // the last save's outcome
+  std::optional<CaptureFlash> flash;  // the last capture, marked for a moment
+  bool quiet = false;                 // --quiet: no bell
+  // rings the bell `times` times (the window system's bell; tests put a recorder here)
+  std::function<void(int times)> ringBell;
 };
 
 // the one instance the window callbacks work on
 UiState& uiState();
-
-// the command line rule: exactly two arguments give port and rate (leading decimal
-// digits, else 0); anything else gives port 1 at 19200
-struct PortAndBaud {
-  int port;
-  int baud;
-};
-PortAndBaud parseCommandLine(int argc, char** argv);
 
 // reshape without GL: the aspect follows the window; a zero height keeps the old one
 void reshapeCamera(Camera& camera, int width, int height);

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <string>
 
+#include "arm/serial_port.h"
+
 namespace {
 std::istream* consoleIn = nullptr;
 std::ostream* consoleOut = nullptr;
@@ -39,26 +41,29 @@ char readChoice() {
   return word[0];
 }
 
-// a decimal integer at the start of the next word into target; false when input
-// has ended or the word does not begin with a number (the word is used up
-// either way)
-bool readNumber(int& target) {
-  std::string word;
-  if (!(in() >> word)) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(word.c_str(), &end, 10);
-  if (end == word.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
-  target = int(value);
-  return true;
+// a decimal integer (the whole word) into target, asking with `prompt`; a word that is
+// not one is a typo and is asked for again. false only when input has ended.
+bool readNumber(const char* prompt, int& target) {
+  for (;;) {
+    print("%s", prompt);
+    std::string word;
+    if (!(in() >> word)) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(word.c_str(), &end, 10);
+    if (end != word.c_str() && *end == '\0' && errno != ERANGE && value >= INT_MIN &&
+        value <= INT_MAX) {
+      target = int(value);
+      return true;
+    }
+    print("\"%s\" is not a number.\n", word.c_str());
+  }
 }
 
-// asks for a new port and rate; false when either could not be read
+// asks for a new port and rate; false when input ended first
 bool readPortAndRate(HciLink& link) {
-  print("Type the new port -> ");
-  if (!readNumber(link.port)) return false;
-  print("Type the new baud rate -> ");
-  return readNumber(link.baud);
+  return readNumber("Type the new port -> ", link.port) &&
+         readNumber("Type the new baud rate -> ", link.baud);
 }
 
 HciStatus retrying() {
@@ -93,8 +98,7 @@ HciStatus portOutOfRangePrompt(HciLink& link, HciStatus status) {
   print("   Type any other key to ABORT.\n");
   const char c = readChoice();
   if (c != 'p' && c != 'P') return status;
-  print("Type a new port to try -> ");
-  return readNumber(link.port) ? HciStatus::retryOperation : status;
+  return readNumber("Type a new port to try -> ", link.port) ? HciStatus::retryOperation : status;
 }
 
 HciStatus corruptPacketPrompt(HciLink& link, HciStatus status) {
@@ -132,6 +136,9 @@ HciStatus sessionRefusedPrompt(HciLink& link, HciStatus status) {
 
 HciStatus portOpenFailedPrompt(HciLink& link, HciStatus status) {
   heading(link, status);
+  // which device and why: missing, busy, no permission
+  const std::string why = serialOpenFailure(link.port);
+  if (!why.empty()) print("%s\n", why.c_str());
   print("Check communications parameters and host hardware.\n");
   print("   Type 'c' to change baud rate or port number and RETRY,\n");
   print("   Type 'a' to ABORT,\n");

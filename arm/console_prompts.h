@@ -1,8 +1,8 @@
 #pragma once
 // the console handlers of link failures: each prints a heading line with the status text,
 // the port and the rate, and (except the time-out notice) asks the operator what to do.
-// when standard input ends or a number cannot be read, a prompt gives up and returns the
-// status it handles instead of asking again.
+// a typed number that is not one is asked for again; when standard input ends, a prompt
+// gives up and returns the status it handles.
 #include <iosfwd>
 
 #include "arm/hci_link.h"

@@ -28,6 +28,7 @@ constexpr int kWriteWaitMs = 2000;  // a write that cannot drain by then has fai
 // the port table and the timer tables, indexed by port number (entry 0 unused)
 int portFd[kPorts + 1] = {-1, -1, -1, -1, -1};
 std::string deviceOverride[kPorts + 1];
+std::string openFailure[kPorts + 1];
 int timeoutMs[kPorts + 1] = {};
 uint32_t timerStart[kPorts + 1] = {};
 
@@ -71,7 +72,37 @@ void requestLowLatency(int fd) {
   ioctl(fd, TIOCSSERIAL, &s);
 }
 
+// the device as the operator knows it: a link in the working directory and its target
+std::string describeDevice(const std::string& name) {
+  char target[4096];
+  const ssize_t n = readlink(name.c_str(), target, sizeof target - 1);
+  if (n <= 0) return name;
+  target[n] = '\0';
+  return name + " (a link to " + target + ")";
+}
+
+std::string explainOpenError(const std::string& name, int error, int rate) {
+  const std::string device = describeDevice(name);
+  switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return device + " is missing: is the arm's serial adapter plugged in?";
+    case EBUSY:
+    case EWOULDBLOCK: return device + " is in use by another program (another digitiser?)";
+    case EACCES:
+    case EPERM:
+      return device +
+             ": permission denied; add yourself to the dialout group "
+             "(sudo adduser $USER dialout) and log in again";
+    case ENOTTY:
+    case EINVAL:
+      return device + " is not a serial line, or does not take " + std::to_string(rate) + " baud";
+    default: return device + ": " + std::strerror(error);
+  }
+}
 }  // namespace
+
+std::string serialOpenFailure(int port) { return isValidPort(port) ? openFailure[port] : ""; }
 
 bool isValidPort(int port) { return port >= 1 && port <= kPorts; }
 
@@ -129,22 +160,30 @@ std::string serialDeviceName(int port) {
 }
 
 bool serialOpen(int port, int rate) {
-  if (rate <= 0 || !isValidPort(port) || portFd[port] >= 0) return false;
-  std::string name = serialDeviceName(port);
+  if (!isValidPort(port) || portFd[port] >= 0) return false;
+  const std::string name = serialDeviceName(port);
+  const auto fail = [&](int error) {
+    openFailure[port] = explainOpenError(name, error, rate);
+    return false;
+  };
+  if (rate <= 0) return fail(EINVAL);
   int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(errno);
   // TIOCEXCL keeps other users out but not root; the lock holds against everyone
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     close(fd);
-    return false;
+    return fail(error);
   }
   ioctl(fd, TIOCEXCL);
   requestLowLatency(fd);
   if (!applyLineSettings(fd, rate)) {
+    const int error = errno != 0 ? errno : EINVAL;
     closeFd(fd);
-    return false;
+    return fail(error);
   }
   portFd[port] = fd;
+  openFailure[port].clear();
   return true;
 }
 

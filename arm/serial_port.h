@@ -11,6 +11,10 @@ int normaliseBaud(int rate);
 // opens the port's device exclusively at the rate; false if it is open already,
 // cannot be opened or does not take the line settings
 bool serialOpen(int port, int rate);
+// why the port's last serialOpen failed, naming the device (a link's target too): missing,
+// in use by another program, no permission (with the dialout hint), not a serial line.
+// "" when the last open succeeded or none was tried.
+std::string serialOpenFailure(int port);
 void serialClose(int port);  // pending input and output are dropped, not sent
 void serialFlush(int port);  // empties both queues
 // next received byte 0..255, or -1 when none is waiting; never waits

@@ -9,7 +9,7 @@
 #include "files/muscle_folder.h"
 #include "files/number_parse.h"
 #include "files/safe_file_writer.h"
-#include "model/log_message.h"
+#include "model/operator_messages.h"
 
 namespace {
 // a name as "%s" writes it, without line feeds: one would shift every later line
@@ -169,6 +169,8 @@ bool importRaw(DigitizerApplication& app, const std::string& path, Point3& viewC
   app.clearMuscle();
   const bool complete = readModel(in, app, viewCentre);
   fileClose(fd);
-  if (!complete) logMessage("Point file %s ends early; loaded what it holds.\n", path.c_str());
+  if (!complete)
+    tellOperator(MessageKind::info, "Point file %s ends early; loaded what it holds.\n",
+                 path.c_str());
   return true;
 }

@@ -1,5 +1,5 @@
 #include "model/digitizer_application.h"
-#include "model/log_message.h"
+#include "model/operator_messages.h"
 #include "model/reference_frame.h"
 
 namespace {
@@ -26,13 +26,14 @@ bool DigitizerApplication::acceptsReferencePoint(int index, Point3 p) const {
   ReferencePoints r = referencePoints_[currentHead_][currentLayer_];
   r[index] = p;
   if (index == 1 && length(r[0] - r[1]) <= kTouchTolerance) {
-    logMessage("Reference point 2 is too close to reference point 1; touch another point.\n");
+    tellOperator(MessageKind::error,
+                 "Reference point 2 is too close to reference point 1; touch another point.\n");
     return false;
   }
   if (index == 2 && isDegenerateFrame(r, kTouchTolerance)) {
-    logMessage(
-        "Reference point 3 is too close to the line through reference points 1 and 2; "
-        "touch another point.\n");
+    tellOperator(MessageKind::error,
+                 "Reference point 3 is too close to the line through reference points 1 and 2; "
+                 "touch another point.\n");
     return false;
   }
   return true;
@@ -50,10 +51,15 @@ void DigitizerApplication::applySample(HciStatus status, const float tip[3], int
       pointButtonArmed_ = false;
       if (hasHead && refPointIndex == -1) {
         addPoint(tipPosition_);
-      } else if (hasHead && refPointIndex >= 0 && refPointIndex <= 2 &&
-                 acceptsReferencePoint(refPointIndex, tipPosition_)) {
-        setReferencePoint(currentHead_, currentLayer_, unsigned(refPointIndex), tipPosition_);
-        if (++refPointIndex == 3) refPointIndex = -1;
+        ++captureCounts_.points;
+      } else if (hasHead && refPointIndex >= 0 && refPointIndex <= 2) {
+        if (acceptsReferencePoint(refPointIndex, tipPosition_)) {
+          setReferencePoint(currentHead_, currentLayer_, unsigned(refPointIndex), tipPosition_);
+          if (++refPointIndex == 3) refPointIndex = -1;
+          ++captureCounts_.referencePoints;
+        } else {
+          ++captureCounts_.refusedReferencePoints;
+        }
       }
     }
   }
@@ -63,6 +69,7 @@ void DigitizerApplication::applySample(HciStatus status, const float tip[3], int
     if (hasHead) {
       addFibre();
       recoveryDue_ = true;
+      ++captureCounts_.fibres;
     }
   }
   // both buttons down re-arms nothing; any other value re-arms the buttons not down

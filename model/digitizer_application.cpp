@@ -1,6 +1,8 @@
 #include "model/digitizer_application.h"
 
+#include "arm/serial_port.h"
 #include "model/log_message.h"
+#include "model/operator_messages.h"
 #include "model/reference_frame.h"
 
 namespace {
@@ -16,11 +18,19 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
   installConsoleHandlers(arm_);
   setLengthUnit(arm_, "mm");
   // the message names the port and rate asked for, even when a prompt changed them
-  armConnected_ = armConnect(arm_, port, baud) == HciStatus::ok;
-  if (armConnected_)
-    logMessage("Successfully connected to arm at COM%i baud rate %i.\n", port_, baud_);
-  else
-    logMessage("Unable to connect to digitizer arm!\n");
+  const HciStatus status = armConnect(arm_, port, baud);
+  armConnected_ = status == HciStatus::ok;
+  if (armConnected_) {
+    tellOperator(MessageKind::success, "Successfully connected to arm at COM%i baud rate %i.\n",
+                 port_, baud_);
+    return;
+  }
+  // which device and why (missing, busy, no permission) before the verdict, which the
+  // window then shows on top
+  const std::string why = serialOpenFailure(arm_.link.port);
+  if (status == HciStatus::portOpenFailed && !why.empty())
+    tellOperator(MessageKind::error, "%s\n", why.c_str());
+  tellOperator(MessageKind::error, "Unable to connect to digitizer arm!\n");
 }
 
 // harmless when the port was never opened

@@ -99,6 +99,16 @@ class DigitizerApplication {
   void applySample(HciStatus status, const float tip[3], int buttons, int& refPointIndex);
   void clearMuscle();
 
+  // what the arm's buttons have done so far, counted for feedback (a flash, the bell):
+  // a caller compares two readings to see what one poll did
+  struct CaptureCounts {
+    std::uint64_t points = 0;           // points added by button 1
+    std::uint64_t fibres = 0;           // fibres finished by button 2
+    std::uint64_t referencePoints = 0;  // reference points recorded
+    std::uint64_t refusedReferencePoints = 0;
+  };
+  const CaptureCounts& captureCounts() const { return captureCounts_; }
+
   // read access for the drawing and the files
   const std::vector<Head>& heads() const { return heads_; }
   const std::vector<std::vector<ReferencePoints>>& referencePoints() const {
@@ -136,4 +146,5 @@ class DigitizerApplication {
   std::vector<std::vector<ReferencePoints>> referencePoints_;
   bool recoveryDue_ = false;
   std::uint64_t revision_ = 0;
+  CaptureCounts captureCounts_;
 };

@@ -1,6 +1,7 @@
 #include "render/overlay.h"
 
 #include "model/digitizer_application.h"
+#include "render/head_tabs.h"
 #include "render/window_layout.h"
 
 using namespace layout;
@@ -12,7 +13,9 @@ class Builder {
   void quad(unsigned texture, int left, int bottom, int right, int top, float alpha) {
     items_.push_back({false, {texture, left, bottom, right, top, alpha}, {}});
   }
-  void text(float x, float y, std::string s) { items_.push_back({true, {}, {x, y, std::move(s)}}); }
+  void text(float x, float y, std::string s, TextColour colour = kTextGrey) {
+    items_.push_back({true, {}, {x, y, std::move(s), colour}});
+  }
 
  private:
   std::vector<OverlayItem>& items_;
@@ -41,8 +44,11 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   b.text(0, H - kHeadLineFromTop, "Head:");
 
   const unsigned heads = app ? app->headCount() : 0;
-  for (unsigned i = 0; i < heads; ++i) {
-    const int r = tabRight(i);
+  const HeadTabRow row = headTabRow(W, heads, heads > 0 ? app->currentHead() : 0);
+  if (row.scrolled) b.text(kMoreTabsMarkX, H - kHeadLineFromTop, "<");  // more heads to the left
+  for (const HeadTab& tab : row.tabs) {
+    const unsigned i = tab.head;
+    const int r = tab.right;
     b.quad(t.tabTexture, r - kTabWidth, H - kTabBottomFromTop, r, H - kTabTopFromTop,
            i == app->currentHead() ? 0.85f : 0.2f);
     b.text(r - kTabNameFromRight, H - kHeadLineFromTop, app->headNames()[i]);
@@ -69,6 +75,25 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
     b.quad(t.buttonTexture, c + button.leftFromCentre, H - kButtonHeight,
            c + button.rightFromCentre, H, 1.0f);
     b.text(c + button.labelFromCentre, H - kButtonLabelFromTop, button.label);
+  }
+
+  if (in.status) {
+    // a pale band keeps the rows readable over the grid and the fibres
+    b.quad(0, 0, 0, W - kStatusBandRightMargin, kStatusBandTop, 0.6f);
+    b.text(kStatusTextX, kStatusWorkBaseline, in.status->work);
+    b.text(kStatusTextX, kStatusArmBaseline, in.status->arm,
+           in.status->armTrouble ? kTextRed : kTextGrey);
+    b.text(kStatusSaveX, kStatusArmBaseline, in.status->save,
+           in.status->saveFailing ? kTextRed : kTextGrey);
+  }
+  // newest on top: the oldest shown sits just above the status line
+  const int shown = int(in.messages.size());
+  for (int k = 0; k < shown; ++k) {
+    const OperatorMessage& told = in.messages[std::size_t(k)];
+    const TextColour colour = told.kind == MessageKind::error     ? kTextRed
+                              : told.kind == MessageKind::success ? kTextGreen
+                                                                  : kTextGrey;
+    b.text(kStatusTextX, kMessageBaseline + kMessagePitch * (shown - 1 - k), told.text, colour);
   }
 
   const int panelLeft = c - kPanelWidth / 2, panelBottom = m - kPanelHeight / 2;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "model/operator_messages.h"
+#include "render/status_line.h"
+
 class DigitizerApplication;
 
 // the interface images as GL texture names; 0 draws a plain rectangle
@@ -28,9 +31,17 @@ struct OverlayQuad {
   float alpha;
 };
 
+struct TextColour {
+  float r, g, b;
+};
+constexpr TextColour kTextGrey{0.2f, 0.2f, 0.2f};
+constexpr TextColour kTextRed{0.8f, 0.05f, 0.05f};
+constexpr TextColour kTextGreen{0.0f, 0.45f, 0.1f};
+
 struct OverlayText {
   float x, y;
   std::string text;
+  TextColour colour = kTextGrey;
 };
 
 // one element: a quad, or a text line when isText
@@ -46,6 +57,9 @@ struct OverlayInput {
   OverlayPanel panel;
   std::string typedText;
   int refPointIndex;
+  const StatusLine* status = nullptr;  // null: no status line
+  // the messages to show, newest first (render/message_list.h picks them)
+  std::vector<OperatorMessage> messages = {};
 };
 
 struct Overlay {

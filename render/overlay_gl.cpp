@@ -2,9 +2,10 @@
 
 #include <GL/freeglut.h>
 
+#include <cmath>
+
 namespace {
 constexpr int kLetterSpacing = 1;
-constexpr float kTextGrey = 0.2f;
 
 // turns texturing on and off only when it changes from one item to the next
 class Texturing {
@@ -38,7 +39,7 @@ void drawQuad(const OverlayQuad& q) {
 // texturing must be off: bitmap fragments are textured like any other
 void drawText(const OverlayText& t) {
   void* const font = GLUT_BITMAP_HELVETICA_10;
-  glColor3f(kTextGrey, kTextGrey, kTextGrey);
+  glColor3f(t.colour.r, t.colour.g, t.colour.b);
   int pen = int(t.x);
   for (unsigned char ch : t.text) {
     glRasterPos2f(float(pen), t.y);
@@ -46,10 +47,28 @@ void drawText(const OverlayText& t) {
     pen += glutBitmapWidth(font, ch) + kLetterSpacing;
   }
 }
+// orange for a point, blue for a finished fibre: both stand out on the grey ground
+void drawRing(const FlashRing& ring) {
+  if (ring.fibreFinished)
+    glColor4f(0.1f, 0.35f, 1.0f, ring.alpha);
+  else
+    glColor4f(1.0f, 0.5f, 0.0f, ring.alpha);
+  glEnable(GL_LINE_SMOOTH);
+  glLineWidth(3);
+  constexpr int kSegments = 40;
+  glBegin(GL_LINE_LOOP);
+  for (int i = 0; i < kSegments; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / kSegments;
+    glVertex2d(ring.x + ring.radius * std::cos(a), ring.y + ring.radius * std::sin(a));
+  }
+  glEnd();
+  glLineWidth(1);
+}
 }  // namespace
 
-void drawOverlay(const Overlay& overlay, int width, int height) {
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+void drawOverlay(const Overlay& overlay, int width, int height,
+                 const std::optional<FlashRing>& ring) {
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_LINE_BIT);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -71,6 +90,11 @@ void drawOverlay(const Overlay& overlay, int width, int height) {
       texturing.use(item.quad.texture);
       drawQuad(item.quad);
     }
+  }
+
+  if (ring) {
+    texturing.use(0);
+    drawRing(*ring);
   }
 
   glMatrixMode(GL_PROJECTION);

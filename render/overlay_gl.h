@@ -1,8 +1,12 @@
 #pragma once
 // the overlay in window pixels: textured rectangles and bitmap text.
+#include <optional>
+
+#include "render/capture_flash.h"
 #include "render/overlay.h"
 
 // one overlay pass: pixel projection, no depth test (the overlay lies on everything),
 // alpha blending; draws the items in order (10-point Helvetica, letters 1 pixel apart)
-// and gives the caller back its state and matrices
-void drawOverlay(const Overlay& overlay, int width, int height);
+// and the capture ring last, then gives the caller back its state and matrices
+void drawOverlay(const Overlay& overlay, int width, int height,
+                 const std::optional<FlashRing>& ring = std::nullopt);

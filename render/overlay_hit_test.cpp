@@ -1,5 +1,6 @@
 #include "render/overlay_hit_test.h"
 
+#include "render/head_tabs.h"
 #include "render/window_layout.h"
 
 using namespace layout;
@@ -8,7 +9,7 @@ namespace {
 bool inside(int v, int low, int high) { return low < v && v < high; }
 }  // namespace
 
-OverlayHit hitTestCommands(int x, int y, int width, unsigned headCount) {
+OverlayHit hitTestCommands(int x, int y, int width, unsigned headCount, unsigned currentHead) {
   const int c = width / 2;
   static const OverlayHitKind kButtonKinds[5] = {
       OverlayHitKind::addLayer, OverlayHitKind::addHead, OverlayHitKind::exportScene,
@@ -19,10 +20,10 @@ OverlayHit hitTestCommands(int x, int y, int width, unsigned headCount) {
         return {kButtonKinds[i], 0};
   }
   if (inside(y, kTabTopFromTop, kTabBottomFromTop)) {
-    for (unsigned i = 0; i < headCount; ++i) {
-      const int r = tabRight(i) + kTabHitPastPicture;
-      if (inside(x, r - kViewIconHitWidth, r)) return {OverlayHitKind::headIcon, i};
-      if (inside(x, r - kTabHitWidth, r)) return {OverlayHitKind::headTab, i};
+    for (const HeadTab& tab : headTabRow(width, headCount, currentHead).tabs) {
+      const int r = tab.right + kTabHitPastPicture;
+      if (inside(x, r - kViewIconHitWidth, r)) return {OverlayHitKind::headIcon, tab.head};
+      if (inside(x, r - kTabHitWidth, r)) return {OverlayHitKind::headTab, tab.head};
     }
   }
   return {};

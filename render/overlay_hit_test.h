@@ -21,8 +21,9 @@ struct OverlayHit {
 };
 
 // the command buttons and the head tabs, as they answer in the Normal mode
-// (all along the top edge, so the window's height does not matter)
-OverlayHit hitTestCommands(int x, int y, int width, unsigned headCount);
+// (all along the top edge, so the window's height does not matter; the tabs scroll with
+// the current head: render/head_tabs.h)
+OverlayHit hitTestCommands(int x, int y, int width, unsigned headCount, unsigned currentHead = 0);
 
 // the OK area of a text-entry panel
 bool hitsTextOk(int x, int y, int width, int height);

@@ -48,6 +48,10 @@ constexpr int kViewIconWidth = 19, kViewIconHeight = 20;
 // the right edge of head i's tab picture
 constexpr int tabRight(unsigned head) { return kFirstTabRight + kTabPitch * int(head); }
 
+// when the tabs do not all fit, the row scrolls to keep the current head's tab whole and
+// this mark, left of the first tab shown, says that heads are hidden before it
+constexpr int kMoreTabsMarkX = 38;
+
 // a tab answers the mouse on a wider area than its picture: 5 pixels further right and
 // as wide as the pitch, and its icon one pixel wider than its picture. kept as they
 // always were, so a click lands where operators are used to.
@@ -62,6 +66,18 @@ constexpr int kLayerCardWidth = 128, kLayerCardHeight = 64;
 constexpr int kLayerCardLeft = 3, kCurrentLayerCardShift = 15;
 constexpr int kFirstLayerCardBottomFromTop = 114;
 constexpr int kLayerCardStep = 10;
+
+// the status line along the bottom edge, under a pale band that stops short of the logo
+// strip: the work row (head, layer, fibre) above the row with the arm on the left and the
+// last save from kStatusSaveX. baselines from the bottom.
+constexpr int kStatusBandTop = 30;
+constexpr int kStatusBandRightMargin = kLogoWidth + kLogoMargin + 3;
+constexpr int kStatusTextX = 4;
+constexpr int kStatusWorkBaseline = 18, kStatusArmBaseline = 5;
+constexpr int kStatusSaveX = 280;
+// the operator's messages stacked above the status line, the oldest lowest
+constexpr int kMessageBaseline = kStatusBandTop + 6;
+constexpr int kMessagePitch = 13;
 
 // the modal panels (text entry, reference frame), centred on the window
 constexpr int kPanelWidth = 256, kPanelHeight = 128;

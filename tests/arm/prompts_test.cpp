@@ -64,6 +64,8 @@ TEST_F(PromptTest, EveryChoiceOfEveryHandler) {
        false, 1, 9600},
       {"out of range p abc", portOutOfRangePrompt, S::portOutOfRange, "p abc", S::portOutOfRange,
        false, false, 1, 9600},
+      {"out of range p typo", portOutOfRangePrompt, S::portOutOfRange, "p 2x two 2", retry, false,
+       false, 2, 9600},
       {"out of range p eof", portOutOfRangePrompt, S::portOutOfRange, "p", S::portOutOfRange, false,
        false, 1, 9600},
       {"corrupt f", corruptPacketPrompt, S::corruptPacket, "f", S::corruptPacket, false, true, 1,
@@ -99,6 +101,8 @@ TEST_F(PromptTest, EveryChoiceOfEveryHandler) {
        false, 1, 9600},
       {"open failed c", portOpenFailedPrompt, S::portOpenFailed, "c 2 19", retry, true, false, 2,
        19},
+      {"open failed c typos", portOpenFailedPrompt, S::portOpenFailed, "c x 3 19k 57", retry, true,
+       false, 3, 57},
       {"open failed x", portOpenFailedPrompt, S::portOpenFailed, "x", retry, false, false, 1, 9600},
       {"open failed eof", portOpenFailedPrompt, S::portOpenFailed, "", S::portOpenFailed, false,
        false, 1, 9600},
@@ -169,6 +173,12 @@ TEST_F(PromptTest, ExactTexts) {
        "\nUnable to open serial port" + portHeading +
            "Check communications parameters and host hardware.\n" + changeOrAbort +
            "   Type any other key to restart.\n" + newPortAndRate + "Retrying...\n"},
+      // a typo is named and asked for again
+      {moduleNotFoundPrompt, HciStatus::moduleNotFound, "c 2 l9200 19200",
+       "\nUnable to find HCI" + portHeading +
+           "Check that the electronics module is plugged in and turned on.\n" + changeOrAbort +
+           "   Type any other key to retry at same baud rate on same port.\n" + newPortAndRate +
+           "\"l9200\" is not a number.\nType the new baud rate -> Retrying...\n"},
   };
   for (const Case& c : cases) {
     linkInit(link, 1, 9600);
@@ -239,5 +249,11 @@ TEST_F(PromptedConnectTest, EndOfInputEndsTheConnectionLoop) {
   in.str("");
   EXPECT_EQ(armConnect(s, 1, 9600), HciStatus::portOpenFailed);
   EXPECT_EQ(out.str().find("Retrying"), std::string::npos);
+  // the prompt says which device failed and why
+  EXPECT_NE(out.str().find("Unable to open serial port: port 1, 9600 baud\n"
+                           "/nonexistent/serial-device is missing: is the arm's serial "
+                           "adapter plugged in?\n"),
+            std::string::npos)
+      << out.str();
 }
 }  // namespace

@@ -1,10 +1,12 @@
 #include "arm/serial_port.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "arm/tick.h"
@@ -80,6 +82,44 @@ TEST_F(SerialPortTest, OpenIsExclusiveEvenThroughAnotherPortNumber) {
   EXPECT_TRUE(serialOpen(2, 9600));  // closing released the device for the next user
   serialClose(2);
   EXPECT_TRUE(serialOpen(1, 9600));
+}
+
+TEST_F(SerialPortTest, OpenFailuresNameTheDeviceAndTheReason) {
+  TempDir dir;
+  ScopedChdir here(dir.path());
+  ASSERT_EQ(symlink("/nonexistent/ttyUSB9", "COM3"), 0);
+  EXPECT_FALSE(serialOpen(3, 9600));
+  EXPECT_EQ(serialOpenFailure(3),
+            "COM3 (a link to /nonexistent/ttyUSB9) is missing: is the arm's serial adapter "
+            "plugged in?");
+
+  setSerialDeviceName(1, peer.slavePath());
+  setSerialDeviceName(2, peer.slavePath());
+  ASSERT_TRUE(serialOpen(1, 9600));
+  EXPECT_EQ(serialOpenFailure(1), "");
+  EXPECT_FALSE(serialOpen(2, 9600));
+  EXPECT_EQ(serialOpenFailure(2),
+            peer.slavePath() + " is in use by another program (another digitiser?)");
+
+  // a plain file opens but is no serial line
+  const std::string plain = dir.file("plain");
+  {
+    FILE* f = fopen(plain.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+  }
+  setSerialDeviceName(4, plain);
+  EXPECT_FALSE(serialOpen(4, 9600));
+  EXPECT_NE(serialOpenFailure(4).find(plain + " is not a serial line"), std::string::npos);
+
+  // no permission: root is never refused, so only an ordinary user sees it
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(plain.c_str(), 0), 0);
+    EXPECT_FALSE(serialOpen(4, 9600));
+    EXPECT_EQ(serialOpenFailure(4), plain +
+                                        ": permission denied; add yourself to the dialout group "
+                                        "(sudo adduser $USER dialout) and log in again");
+  }
 }
 
 TEST_F(SerialPortTest, LineIsRaw8N1WithoutFlowControlAtEveryRate) {

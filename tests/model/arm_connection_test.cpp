@@ -8,6 +8,7 @@
 #include "arm/serial_port.h"
 #include "arm/tick.h"
 #include "model/digitizer_application.h"
+#include "model/operator_messages.h"
 #include "tests/support/line_speed.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_module.h"
@@ -63,10 +64,20 @@ TEST_F(ArmConnectionTest, PortAndRateTypedAtThePrompt) {
 
 TEST_F(ArmConnectionTest, RunsOnWithoutAnArm) {
   in.str("");  // no terminal: the prompt gives up
+  const std::uint64_t before =
+      operatorMessagesSince(0).empty() ? 0 : operatorMessagesSince(0).back().sequence;
   {
     DigitizerApplication app(1, 19200);
-    EXPECT_EQ(logged, "Unable to connect to digitizer arm!\n");
-    EXPECT_EQ(out.str().rfind("\nUnable to open serial port: port 1, 19200 baud\n", 0), 0u);
+    const std::string why =
+        "/nonexistent/serial-device is missing: is the arm's serial adapter plugged in?\n";
+    EXPECT_EQ(logged, why + "Unable to connect to digitizer arm!\n");
+    EXPECT_EQ(out.str().rfind("\nUnable to open serial port: port 1, 19200 baud\n" + why, 0), 0u);
+    // the window shows both as errors
+    const auto told = operatorMessagesSince(before);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].kind, MessageKind::error);
+    EXPECT_EQ(told[1].kind, MessageKind::error);
+    EXPECT_EQ(told[1].text, "Unable to connect to digitizer arm!");
     log.clear();
   }
   EXPECT_EQ(logged, "Disconnecting from arm.\n");

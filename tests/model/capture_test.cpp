@@ -96,6 +96,11 @@ TEST(Capture, ButtonSequences) {
     feed(app, c.samples, refPointIndex);
     const Layer& layer = app.heads()[0][0];
     ASSERT_EQ(layer.size(), c.fibres.size());
+    // the counts the window's feedback compares: each point and finish once
+    std::size_t points = 0;
+    for (const auto& f : c.fibres) points += f.size();
+    EXPECT_EQ(app.captureCounts().points, points);
+    EXPECT_EQ(app.captureCounts().fibres, c.fibres.size() - 1);
     for (size_t f = 0; f < layer.size(); ++f) {
       ASSERT_EQ(layer[f].size(), c.fibres[f].size()) << "fibre " << f;
       for (size_t p = 0; p < layer[f].size(); ++p)
@@ -185,6 +190,8 @@ TEST(Capture, DegenerateReferencePointIsRefused) {
       EXPECT_EQ(refPointIndex, 1);
       expectPoint(app.referencePoints()[0][0][1], {0, 0, 0});
       EXPECT_NE(logged.find("Reference point 2"), std::string::npos) << logged;
+      EXPECT_EQ(app.captureCounts().refusedReferencePoints, 1u);
+      EXPECT_EQ(app.captureCounts().referencePoints, 1u);
       continue;
     }
     press(app, c.third, refPointIndex);
@@ -196,12 +203,16 @@ TEST(Capture, DegenerateReferencePointIsRefused) {
       // the operator touches a better point and the entry completes
       press(app, {0, 0, 10}, refPointIndex);
       EXPECT_EQ(refPointIndex, -1);
+      EXPECT_EQ(app.captureCounts().refusedReferencePoints, 1u);
       expectPoint(app.referencePoints()[0][0][2], {0, 0, 10});
     } else {
       EXPECT_EQ(refPointIndex, -1);
       expectPoint(r[2], c.third);
       EXPECT_EQ(logged, "");
+      EXPECT_EQ(app.captureCounts().refusedReferencePoints, 0u);
     }
+    EXPECT_EQ(app.captureCounts().referencePoints, 3u);
+    EXPECT_EQ(app.captureCounts().points, 0u);
     EXPECT_TRUE(app.heads()[0][0][0].empty());
   }
 }

@@ -47,3 +47,17 @@ TEST(StelvaneInfo, AFileEndingEarlyIsDescribedAndFlagged) {
   EXPECT_TRUE(contains(r.out, "muscle  cut")) << r.out;
   EXPECT_TRUE(contains(r.err, "cut.raw: ends before its counts say")) << r.err;
 }
+
+TEST(StelvaneInfo, NamesAreShownSafelyAndAlignedByCharacter) {
+  TempDir dir;
+  TestLayer layer;
+  layer.fibres = {{{1, 1, 1}}};
+  // a typed escape sequence would recolour the terminal; an accent takes one column
+  writeFile(dir.file("m.raw"), rawText({"m\x1b[31m", {{"café", {layer}}, {"tab\there", {layer}}}}));
+  const ProgramResult r = stelvane({"info", dir.file("m.raw")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "muscle  m\\x1b[31m\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "  1  café              1       1         1\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "  2  tab\\x09here       1       1         1\n")) << r.out;
+  EXPECT_FALSE(contains(r.out, "\x1b")) << r.out;
+}

@@ -148,17 +148,18 @@ int runCheck(const CheckOptions& options) {
 void addCheckCommand(CLI::App& program) {
   auto options = std::make_shared<CheckOptions>();
   CLI::App* command = program.add_subcommand(
-      "check",
+      "check", "what to know before trusting a file; exit 1 when something is found");
+  command->footer(wrapText(
       "Reports what to know before trusting a file, one line per finding: the file ends "
       "before its counts say, numbers that are not finite, fibres of one point, the same "
       "point twice in a row, a segment much longer than the fibre's others, degenerate "
-      "reference points. Exit 0: nothing found; 1: something found; 2: a file cannot be read.");
+      "reference points. Exit 0: nothing found; 1: something found; 2: a file cannot be read."));
   command->add_option("FILE", options->files, "point files (.raw)")->required();
   command
       ->add_option("--stray-factor", options->strayFactor,
                    "a segment longer than this many times the median of the fibre's other "
                    "segments is reported (fibres of at least three segments)")
       ->check(CLI::Range(1.0, 1e9))
-      ->capture_default_str();
+      ->option_text("F (default 5)");
   command->callback([options] { finishCommand(runCheck(*options)); });
 }

@@ -48,3 +48,25 @@ int runCommandLine(CLI::App& program, int argc, char** argv) {
   }
   return 0;
 }
+
+std::string wrapText(const std::string& text, std::size_t width) {
+  std::string wrapped;
+  std::size_t lineLength = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t word = end - start;
+    if (lineLength > 0 && lineLength + 1 + word > width) {
+      wrapped += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      wrapped += ' ';
+      ++lineLength;
+    }
+    wrapped.append(text, start, word);
+    lineLength += word;
+    start = end + 1;
+  }
+  return wrapped;
+}

@@ -14,5 +14,8 @@ void reportError(const std::string& what, const std::string& reason);
 // so a status other than 0 travels out as CLI11's silent RuntimeError)
 void finishCommand(int status);
 
+// text broken into lines of at most `width` characters at blanks (help texts)
+std::string wrapText(const std::string& text, std::size_t width = 88);
+
 // parses the arguments and runs the chosen command; the process's exit status
 int runCommandLine(CLI::App& program, int argc, char** argv);

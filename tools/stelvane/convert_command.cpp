@@ -51,11 +51,12 @@ int runConvert(const ConvertOptions& options) {
 
 void addConvertCommand(CLI::App& program) {
   auto options = std::make_shared<ConvertOptions>();
-  CLI::App* command = program.add_subcommand(
-      "convert",
+  CLI::App* command =
+      program.add_subcommand("convert", "the muscle as CSV, OBJ or VTP for other tools");
+  command->footer(wrapText(
       "Writes the muscle in the format OUT's extension names: .csv (a row per point), .obj "
       "(an object of line segments per fibre) or .vtp (VTK poly data, a poly line per fibre). "
-      "Empty fibres are left out.");
+      "Empty fibres are left out."));
   command->add_option("FILE", options->file, "point file (.raw)")->required();
   command->add_option("OUT", options->out, "output file, or - for standard output")->required();
   command->add_option("--format", options->format, "csv, obj or vtp, whatever OUT is called")

@@ -50,7 +50,7 @@ void describe(const MuscleFile& file, PointSpace space) {
   const DigitizerApplication& m = *file.model;
   const auto& heads = m.heads();
   const auto& frames = m.referencePoints();
-  std::printf("%s\n  muscle  %s\n", file.path.c_str(), m.muscleName().c_str());
+  std::printf("%s\n  muscle  %s\n", file.path.c_str(), muscleLabel(m).c_str());
 
   std::vector<std::string> labels;
   std::vector<Counts> counts;
@@ -69,12 +69,15 @@ void describe(const MuscleFile& file, PointSpace space) {
   labels.push_back("total");
   counts.push_back(total);
 
+  // padded by characters, not bytes, so names with accents keep the columns straight
   std::size_t width = std::string("head").size();
-  for (const auto& label : labels) width = std::max(width, label.size());
-  const int w = int(width);
-  std::printf("  %-*s  %6s  %6s  %8s\n", w, "head", "layers", "fibres", "points");
+  for (const auto& label : labels) width = std::max(width, textWidth(label));
+  const auto padded = [width](const std::string& label) {
+    return label + std::string(width - textWidth(label), ' ');
+  };
+  std::printf("  %s  %6s  %6s  %8s\n", padded("head").c_str(), "layers", "fibres", "points");
   for (std::size_t i = 0; i < labels.size(); ++i)
-    std::printf("  %-*s  %6zu  %6zu  %8zu\n", w, labels[i].c_str(), counts[i].layers,
+    std::printf("  %s  %6zu  %6zu  %8zu\n", padded(labels[i]).c_str(), counts[i].layers,
                 counts[i].fibres, counts[i].points);
   const char* spaceName = space == PointSpace::arm ? "arm axes" : "as stored";
   if (box.empty) {
@@ -113,9 +116,10 @@ int runInfo(const InfoOptions& options) {
 void addInfoCommand(CLI::App& program) {
   auto options = std::make_shared<InfoOptions>();
   CLI::App* command = program.add_subcommand(
-      "info",
-      "For each file: the muscle, each head's layers, fibres and points, the totals "
-      "and the bounding box in millimetres.");
+      "info", "the muscle, its heads, layers, fibres and points, and its bounding box");
+  command->footer(
+      wrapText("For each file: the muscle, each head's layers, fibres and points, the totals "
+               "and the bounding box in millimetres."));
   command->add_option("FILE", options->files, "point files (.raw)")->required();
   addSpaceOption(*command, options->space);
   command->callback([options] { finishCommand(runInfo(*options)); });

@@ -106,7 +106,7 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
       all.add(r.m);
     }
     std::printf("%s\n", file.path.c_str());
-    printGroup("  ", "muscle " + model.muscleName(), muscle, withPennation);
+    printGroup("  ", "muscle " + muscleLabel(model), muscle, withPennation);
     for (unsigned h = 0; h < heads.size(); ++h) {
       std::printf("\n");
       printGroup("  ", "head " + std::to_string(h + 1) + " " + headLabel(model, h), heads[h],
@@ -206,11 +206,12 @@ int runMeasure(const MeasureOptions& options) {
 void addMeasureCommand(CLI::App& program) {
   auto options = std::make_shared<MeasureOptions>();
   CLI::App* command = program.add_subcommand(
-      "measure",
-      "Measures every fibre (points, path length, chord, straightness = chord / length, "
-      "curvature = total turning angle / length, and with --axis the pennation angle) and "
-      "prints count, mean, standard deviation, minimum and maximum per layer, head and "
-      "muscle. Fibres of fewer than two points are counted but not measured.");
+      "measure", "fibre lengths, straightness, curvature and pennation, summed up");
+  command->footer(
+      wrapText("Measures every fibre (points, path length, chord, straightness = chord / length, "
+               "curvature = total turning angle / length, and with --axis the pennation angle) and "
+               "prints count, mean, standard deviation, minimum and maximum per layer, head and "
+               "muscle. Fibres of fewer than two points are counted but not measured."));
   command->add_option("FILE", options->files, "point files (.raw); many give one table")
       ->required();
   command

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "files/raw_file.h"
@@ -41,8 +42,34 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
   return true;
 }
 
+std::string printableName(const std::string& name) {
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      shown += c;
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    shown += escaped;
+  }
+  return shown;
+}
+
 std::string headLabel(const DigitizerApplication& model, unsigned head) {
   const auto& names = model.headNames();
-  if (head < names.size() && !names[head].empty()) return names[head];
+  if (head < names.size() && !names[head].empty()) return printableName(names[head]);
   return "head " + std::to_string(head + 1);
+}
+
+std::string muscleLabel(const DigitizerApplication& model) {
+  return printableName(model.muscleName());
+}
+
+std::size_t textWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++width;
+  return width;
 }

@@ -16,5 +16,12 @@ struct MuscleFile {
 // false, with the reason, when the file cannot be read at all
 bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reason);
 
-// the head's name as stored, or "head N" when it has none
+// names for the terminal: control characters shown as \xNN, so a name can neither break a
+// line of the report nor steer the terminal
+std::string printableName(const std::string& name);
+// the head's name so, or "head N" when it has none
 std::string headLabel(const DigitizerApplication& model, unsigned head);
+std::string muscleLabel(const DigitizerApplication& model);
+
+// the columns a text takes on a terminal: its UTF-8 characters
+std::size_t textWidth(const std::string& text);

@@ -1,0 +1,82 @@
+#include "render/status_line.h"
+
+#include <cstdio>
+
+#include "arm/serial_port.h"
+#include "model/digitizer_application.h"
+#include "model/fibre_measures.h"
+
+namespace {
+std::string clockTime(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
+std::string portAndRate(const ArmStatus& arm) {
+  // the link widens short forms (19 is 19200): show what the line runs at
+  return "COM" + std::to_string(arm.port) + ", " + std::to_string(normaliseBaud(arm.baud)) +
+         " baud";
+}
+
+std::string count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string workText(const DigitizerApplication& app) {
+  const unsigned heads = app.headCount();
+  if (heads == 0) return "No head yet";
+  std::size_t musclePoints = 0;
+  for (const Head& head : app.heads())
+    for (const Layer& layer : head)
+      for (const Fibre& fibre : layer) musclePoints += fibre.size();
+  const unsigned h = app.currentHead(), l = app.currentLayer(), f = app.currentFibre();
+  const unsigned layers = app.layerCount(h), fibres = app.fibreCount(h, l);
+  std::string text =
+      "Head " + std::to_string(h + 1) + "/" + std::to_string(heads) + " " + app.headNames()[h];
+  if (l < layers) {
+    text += "   Layer " + std::to_string(l + 1) + "/" + std::to_string(layers);
+    if (f < fibres) {
+      const Fibre& fibre = app.heads()[h][l][f];
+      char mm[32];
+      std::snprintf(mm, sizeof mm, "%.1f mm", fibreLength(fibre));
+      text += "   Fibre " + std::to_string(f + 1) + "/" + std::to_string(fibres) + ": " +
+              count(fibre.size(), "point", "points") + ", " + mm;
+    }
+  }
+  return text + "   Muscle: " + count(musclePoints, "point", "points");
+}
+
+std::string armText(const StatusLineInput& in, bool& trouble) {
+  const ArmStatus& arm = in.arm;
+  trouble = arm.state != ArmStatus::State::connected;
+  switch (arm.state) {
+    case ArmStatus::State::connected: return "Arm: " + portAndRate(arm);
+    case ArmStatus::State::notAnswering: {
+      const auto ago = std::chrono::duration_cast<std::chrono::seconds>(in.now - arm.since);
+      return "Arm: not answering since " + clockTime(in.wallNow - std::time_t(ago.count())) + " (" +
+             portAndRate(arm) + ")";
+    }
+    case ArmStatus::State::noArm: break;
+  }
+  return arm.port == 0 ? "Arm: none" : "Arm: none found on " + portAndRate(arm);
+}
+
+std::string saveText(const SaveStatus& save) {
+  if (save.failing)
+    return "NOT SAVED: " + save.failedPath + (save.reason.empty() ? "" : ": " + save.reason);
+  if (save.lastPath.empty()) return "Not saved yet";
+  return "Saved " + save.lastPath + " at " + clockTime(save.lastTime);
+}
+}  // namespace
+
+StatusLine buildStatusLine(const StatusLineInput& in) {
+  StatusLine out;
+  out.work = in.app ? workText(*in.app) : std::string("No muscle");
+  out.arm = armText(in, out.armTrouble);
+  out.save = saveText(in.save);
+  out.saveFailing = in.save.failing;
+  return out;
+}

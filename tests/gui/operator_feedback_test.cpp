@@ -1,0 +1,137 @@
+// what the operator sees and hears, on the real binary under a private X server driven by
+// the virtual arm: the bell rings once for a point and twice for a finished fibre (heard
+// by an X client listening for the server's bell notifications), not at all with --quiet;
+// the status line's text follows a capture, and a failed save turns it into a warning
+// next to the failure message.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/support/bell_listener.h"
+#include "tests/support/file_watch.h"
+#include "tests/support/gui_session.h"
+#include "tests/support/screen_pixels.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/virtual_arm_process.h"
+
+namespace {
+constexpr int kTimeoutMs = 30000;
+constexpr int H = 480;
+
+void xdo(const std::string& display, const std::string& args) {
+  runOnDisplay(display, "xdotool " + args);
+}
+
+// a press held over several packets, then a release held as long (see capture_e2e_test)
+void hold(VirtualArmProcess& arm, int button) {
+  const std::string b = std::to_string(button);
+  ASSERT_EQ(arm.command("press " + b), "ok buttons " + b);
+  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
+  ASSERT_EQ(arm.command("release " + b), "ok buttons 0");
+  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
+}
+
+// the digitiser on the virtual arm, muscle "m" and head "h" named, ready for captures
+struct Session {
+  explicit Session(std::vector<std::string> options) : arm(dir.path()) {
+    if (x.display().empty() || arm.devicePath().empty()) return;
+    writeFile(dir.file("answers"), "r r r r r r r r r r r r r r r r r r r r\n");
+    const int answers = open(dir.file("answers").c_str(), O_RDONLY | O_CLOEXEC);
+    options.insert(options.begin(), builtBinary("stelvane-digitizer"));
+    digitizer = std::make_unique<ChildProcess>(options, x.display(), dir.path(), answers);
+    close(answers);
+    window = waitForWindow(x.display(), "Stelvane Digitizer Application");
+    if (window.empty() || arm.command("wait 5") != "ok waited 5") return;
+    // the arm is read whatever the window does: each step waits until the window took it
+    xdo(x.display(), "windowfocus --sync " + window);
+    xdo(x.display(), "type --delay 10 m");
+    xdo(x.display(), "key Return");
+    waitForPixels(x.display(), window, [](const WindowPixels& p) {
+      return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;  // head name
+    });
+    xdo(x.display(), "type --delay 10 h");
+    xdo(x.display(), "key Return");
+    const WindowPixels px = waitForPixels(
+        x.display(), window, [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
+    ready = panelTitleTextPixels(px) == 0;
+  }
+  std::string errors() const { return digitizer ? digitizer->stderrText() : "no digitiser"; }
+
+  XvfbServer x;
+  TempDir dir;
+  VirtualArmProcess arm;
+  std::unique_ptr<ChildProcess> digitizer;
+  std::string window;
+  bool ready = false;
+};
+
+bool isText(Pixel p) { return p == Pixel{51, 51, 51}; }  // the overlay's grey, 0.2
+bool isRed(Pixel p) { return colourIs(p, 0.8, 0.05, 0.05); }
+
+// the status line's rows, y from the top: the work row (head, layer, fibre) and the row
+// with the arm on the left and the last save further right
+int workRowText(const WindowPixels& p) { return p.count(0, H - 30, 600, H - 16, isText); }
+// the messages stack above the status line
+int messageRed(const WindowPixels& p) { return p.count(0, H - 130, 400, H - 32, isRed); }
+
+TEST(OperatorFeedback, BellStatusLineAndFailedSaveOnTheRealWindow) {
+  Session s({});
+  ASSERT_TRUE(s.ready) << s.errors();
+  BellListener bells(s.x.display());
+  ASSERT_TRUE(bells.ok());
+
+  const WindowPixels before = WindowPixels::grab(s.x.display(), s.window);
+  const int emptyFibreText = workRowText(before);
+  ASSERT_GT(emptyFibreText, 50) << "status line drawn";
+
+  ASSERT_EQ(s.arm.command("move 320 30 80").rfind("ok tip", 0), 0u);
+  hold(s.arm, 1);
+  EXPECT_EQ(bells.waitFor(1), 1) << s.errors();
+  // "0 points" has become "1 point": the row's text reads differently
+  const WindowPixels afterPoint =
+      waitForPixels(s.x.display(), s.window,
+                    [&](const WindowPixels& p) { return workRowText(p) != emptyFibreText; });
+  EXPECT_NE(workRowText(afterPoint), emptyFibreText);
+
+  hold(s.arm, 2);
+  EXPECT_EQ(bells.waitFor(3), 3) << "twice for the finished fibre";
+  ASSERT_TRUE(waitForFile(s.dir.file("m/recover1.raw"), kTimeoutMs)) << s.errors();
+
+  // the muscle folder cannot be written (a folder where the save's temporary file goes
+  // stops even a superuser, for whom the permissions are no obstacle)
+  ASSERT_EQ(mkdir(s.dir.file("m/recover1.raw.tmp").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(s.dir.file("m").c_str(), 0555), 0);
+  xdo(s.x.display(), "key s");
+  // the message shows for a few seconds
+  const WindowPixels told = waitForPixels(s.x.display(), s.window,
+                                          [](const WindowPixels& p) { return messageRed(p) > 20; });
+  EXPECT_GT(messageRed(told), 20) << "the failure among the messages";
+  EXPECT_NE(s.digitizer->stderrText().find("Could not export RAW.\n"), std::string::npos);
+  EXPECT_EQ(bells.count(), 3) << "a save rings nothing";
+
+  chmod(s.dir.file("m").c_str(), 0755);
+  ASSERT_TRUE(sendDeleteWindow(s.x.display(), s.window));
+  EXPECT_EQ(s.digitizer->wait(), 0);
+}
+
+TEST(OperatorFeedback, QuietRingsNoBell) {
+  Session s({"--quiet"});
+  ASSERT_TRUE(s.ready) << s.errors();
+  BellListener bells(s.x.display());
+  ASSERT_TRUE(bells.ok());
+  ASSERT_EQ(s.arm.command("move 320 30 80").rfind("ok tip", 0), 0u);
+  hold(s.arm, 1);
+  hold(s.arm, 2);
+  // the autosave comes in the same step as the finished fibre's bell would
+  ASSERT_TRUE(waitForFile(s.dir.file("m/recover1.raw"), kTimeoutMs)) << s.errors();
+  EXPECT_EQ(bells.count(), 0);
+  ASSERT_TRUE(sendDeleteWindow(s.x.display(), s.window));
+  EXPECT_EQ(s.digitizer->wait(), 0);
+}
+}  // namespace
