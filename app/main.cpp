@@ -16,6 +16,7 @@
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
 #include "render/textures.h"
+#include "render/window_layout.h"
 
 namespace {
 // the images folder beside the executable (the build copies the images there)
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   glutInit(&argc, argv);
   // the stencil lays the kept picture of the fibres over the stylus marker
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
-  glutInitWindowSize(640, 480);
+  glutInitWindowSize(layout::kStartWidth, layout::kStartHeight);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
 

@@ -16,10 +16,6 @@
 #include "tests/support/virtual_arm_process.h"
 
 namespace {
-void xdo(const std::string& display, const std::string& args) {
-  runOnDisplay(display, "xdotool " + args);
-}
-
 // the processor time the process has used, by its own clock
 double cpuSeconds(pid_t pid) {
   clockid_t clock;
@@ -106,18 +102,7 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
   ASSERT_EQ(arm.command("wait 5"), "ok waited 5") << digitizer.stderrText();
 
   // each step waits until the window shows it took the keys
-  xdo(x.display(), "windowfocus --sync " + window);
-  xdo(x.display(), "type --delay 10 m");
-  xdo(x.display(), "key Return");
-  WindowPixels px = waitForPixels(x.display(), window, [](const WindowPixels& p) {
-    return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;  // head name
-  });
-  ASSERT_GT(layerCounterTextPixels(px), 0);
-  xdo(x.display(), "type --delay 10 h");
-  xdo(x.display(), "key Return");
-  px = waitForPixels(x.display(), window,
-                     [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
-  ASSERT_EQ(panelTitleTextPixels(px), 0);
+  ASSERT_TRUE(nameMuscleAndFirstHead(x.display(), window));
   xdo(x.display(), "key r");
   std::string keys = "key --delay 5";
   for (int i = 0; i < 30; ++i) keys += " BackSpace";
