@@ -139,3 +139,9 @@ bool folderSync(const char* path) {
   }
   return true;
 }
+
+unsigned long long fileSize(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+  return static_cast<unsigned long long>(st.st_size);
+}

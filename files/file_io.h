@@ -22,6 +22,9 @@ int fileOpenRead(const char* path, bool* notRegular = nullptr);
 // reads at most size bytes: the count read, 0 at the end of the file, -1 on an error
 long fileRead(int fd, char* buffer, std::size_t size);
 
+// the size of an open file in bytes; 0 when it has none (a pipe, a device) or on an error
+unsigned long long fileSize(int fd);
+
 void fileClose(int fd);
 
 // removes a file (a link itself, never its target); false when it cannot be removed

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -57,7 +58,7 @@ constexpr std::size_t kNameCost = 32;  // plus the name's own bytes
 // line has been refused; finding() then says which.
 class ValueReader {
  public:
-  explicit ValueReader(int fd) : lines_(fd) {}
+  explicit ValueReader(int fd) : lines_(fd), size_(fileSize(fd)) {}
   bool real(double& v) {
     std::string_view s;
     if (!line(s)) return false;
@@ -90,8 +91,14 @@ class ValueReader {
   bool ready() { return lines_.ready(); }
   long lineNumber() const { return line_; }
   const RawLoadResult& finding() const { return finding_; }
+  // how many points the rest of the file can hold at most (three lines of "0" each), so
+  // that reserving room for a fibre's count costs memory in proportion to the file
+  std::size_t pointsLeft() const {
+    return size_ > bytes_ ? std::size_t((size_ - bytes_) / kShortestPoint) : 0;
+  }
 
  private:
+  static constexpr unsigned long long kShortestPoint = 6;
   bool line(std::string_view& s) {
     if (finding_.outcome != RawLoadOutcome::loaded) return false;
     if (!lines_.next(s)) {
@@ -113,6 +120,7 @@ class ValueReader {
   }
 
   LineReader lines_;
+  unsigned long long size_;
   long line_ = 0;
   std::size_t bytes_ = 0;
   std::size_t cost_ = 0;
@@ -152,6 +160,11 @@ bool readModel(ValueReader& in, DigitizerApplication& app, Point3& viewCentre, b
       for (int f = 0; f < fibres; ++f) {
         int points = 0;
         if (!in.count(points)) return false;
+        // a fibre is read whole or the load stops, so only the last one read can keep
+        // unused room, and that is bounded by the file's size
+        if (points > 0)
+          app.reserveStoredPoints(unsigned(h), unsigned(l), unsigned(f),
+                                  std::min(std::size_t(points), in.pointsLeft()));
         for (int k = 0; k < points; ++k) {
           Point3 p;
           if (!in.point(p) || !in.charge(kPointCost)) return false;

@@ -133,6 +133,12 @@ void DigitizerApplication::appendStoredPoint(unsigned head, unsigned layer, unsi
   heads_[head][layer][fibre].push_back(p);
 }
 
+void DigitizerApplication::reserveStoredPoints(unsigned head, unsigned layer, unsigned fibre,
+                                               std::size_t n) {
+  if (fibre >= fibreCount(head, layer)) return;
+  heads_[head][layer][fibre].reserve(n);
+}
+
 void DigitizerApplication::deleteLastPoint() {
   ++revision_;
   if (!hasCurrentFibre() || currentFibreRef().empty()) return;

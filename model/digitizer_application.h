@@ -43,6 +43,8 @@ class DigitizerApplication {
   void addFibre();
   void addPoint(Point3 p);
   void appendStoredPoint(unsigned head, unsigned layer, unsigned fibre, Point3 p);
+  // room for n points in that fibre, so a load that knows the count does not grow it
+  void reserveStoredPoints(unsigned head, unsigned layer, unsigned fibre, std::size_t n);
   void deleteLastPoint();
 
   std::string muscleName() const { return muscleName_; }

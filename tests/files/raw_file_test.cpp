@@ -324,6 +324,30 @@ TEST_F(RawFile, LoadOfAMissingFileOrAFolderChangesNothing) {
   }
 }
 
+// a fibre's count reserves its room before its points come, but never more than the rest
+// of the file could hold: a short file announcing two billion points costs little memory
+TEST_F(RawFile, FibreRoomFollowsTheCountWithinTheFileSize) {
+  const std::string frame = "10\n0\n0\n0\n0\n0\n0\n0\n10\n";
+  std::string points;
+  for (int k = 0; k < 300; ++k) points += "1\n2\n3\n";
+  const struct {
+    const char* what;
+    std::string count;
+    std::size_t size, atMostRoom;
+  } cases[] = {
+      {"count that matches", "300\n", 300, 300},
+      {"count beyond the data", "2000000000\n", 300, 2000 / 6},
+  };
+  for (const auto& c : cases) {
+    DigitizerApplication fresh(1, 19200, Arm::offline);
+    load(fresh, "0\n0\n0\nM\n1\nA\n1\n1\n" + frame + c.count + points);
+    ASSERT_EQ(fresh.heads().size(), 1u) << c.what;
+    const Fibre& fibre = fresh.heads()[0][0][0];
+    EXPECT_EQ(fibre.size(), c.size) << c.what;
+    EXPECT_LE(fibre.capacity(), c.atMostRoom) << c.what;
+  }
+}
+
 // every prefix of a real file past its first five lines loads without reading past it; the
 // model grows with the prefix, and only a file cut before its last value says that it
 // ended early, with the line where the data stops
