@@ -1,6 +1,8 @@
 #pragma once
 // the steps that keys, buttons and the idle tick share. each works on the ui state,
-// the application object, the model files and the camera; none returns a result.
+// the application object, the model files and the camera.
+#include <string>
+
 #include "app/ui_state.h"
 #include "model/point3.h"
 
@@ -14,8 +16,22 @@ void beginReferenceFrame(UiState& ui);
 void exportScene(UiState& ui);
 // "recover1.raw" now; leaves the autosave alternation alone
 void saveRecoveryFile(UiState& ui);
+// the next recovery file of the alternation ("recover1.raw", "recover2.raw", ...); the
+// alternation moves on whatever the result. true when saved.
+bool autosave(UiState& ui);
+// whether the model changed since it was last saved or loaded
+bool hasUnsavedChanges(const UiState& ui);
+// replaces the model by a point file's, saving unsaved work first; reports the outcome.
+// true when the file was loaded (also when it ended early).
+bool loadPointFile(UiState& ui, const std::string& path);
 // grid and camera on p, the eye at home relative to p
 void centreViewOn(UiState& ui, Point3 p);
 // commits typedText by mode (muscle name, head name, recovery load), then Normal;
-// does nothing while typedText is empty
+// does nothing while typedText is empty, and keeps the panel open on a refused name
 void commitTextEntry(UiState& ui);
+// Escape: the head-name panel drops the head it was naming, the recovery-file panel
+// closes; the muscle name has no way back (a muscle needs one)
+void cancelTextEntry(UiState& ui);
+
+// the longest head name a point file holds on its line
+constexpr std::size_t kMaxHeadNameBytes = 499;

@@ -75,6 +75,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
     if (arg == "--quiet") {
       out.quiet = true;
+    } else if (arg == "--open") {
+      if (++i >= argc) return refuse("--open needs the path of a point file");
+      out.openPath = argv[i];
     } else if (const WindowOption* o = windowOption(argv[i])) {
       if (o->takesValue && ++i >= argc) return refuse(arg + " needs a value");
     } else if (arg == "--") {
@@ -101,7 +104,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
 }
 
 std::string usageText() {
-  return "Usage: stelvane-digitizer [--quiet] [PORT RATE]\n"
+  return "Usage: stelvane-digitizer [--quiet] [--open FILE] [PORT RATE]\n"
          "       stelvane-digitizer --help | --version\n"
          "\n"
          "Digitises muscle fibres with the digitizer arm on serial port PORT at RATE baud.\n"
@@ -114,6 +117,8 @@ std::string usageText() {
          "  RATE       9600, 14400, 19200, 38400, 57600 or 115200; the short forms 96, 14,\n"
          "             144, 19, 192, 38, 384, 57, 58, 576, 115 and 1152 mean the same.\n"
          "  --quiet    no bell when a point is captured or a fibre finished\n"
+         "  --open FILE  start with that point file loaded: its muscle and heads, no name\n"
+         "             panels (to continue a muscle, e.g. MyMuscle/recover2.raw)\n"
          "  --help, -h this text\n"
          "  --version  the version\n"
          "The window system's options (-display NAME, -geometry WxH+X+Y, ...) are\n"

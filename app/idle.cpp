@@ -3,7 +3,6 @@
 #include "app/actions.h"
 #include "app/arm_news.h"
 #include "app/capture_feedback.h"
-#include "files/raw_file.h"
 #include "model/operator_messages.h"
 
 namespace {
@@ -18,11 +17,8 @@ bool idleStep(UiState& ui) {
   bool redraw = takeArmNews(ui);
   const auto now = std::chrono::steady_clock::now();
   noteCaptures(ui, before, now);
-  if (ui.app->takeRecoveryDue()) {
-    // a failed autosave is silent; the next one still goes to the other file
-    exportRaw(*ui.app, ui.useSecondRecoveryFile ? "recover2.raw" : "recover1.raw", ui.viewCentre);
-    ui.useSecondRecoveryFile = !ui.useSecondRecoveryFile;
-  }
+  // a failed autosave is reported and stays on show; the next finished fibre tries again
+  if (ui.app->takeRecoveryDue()) autosave(ui);
   const Point3 moved = ui.app->tipPosition() - ui.drawnTip;
   // a message told since the last frame, one that expires, a capture ring fading
   const std::vector<OperatorMessage> told = operatorMessagesSince(ui.drawnMessage);

@@ -9,6 +9,8 @@ constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kEscape = 27;
+constexpr unsigned char kDelete = 127;
 
 constexpr int kLeftArrow = 100;
 constexpr int kUpArrow = 101;
@@ -21,11 +23,24 @@ bool isTextEntry(int mode) {
 
 void editText(UiState& ui, unsigned char key) {
   if (key == kBackspace) {
+    // a whole character goes, with the continuation bytes of its UTF-8 form
+    while (!ui.typedText.empty() &&
+           (static_cast<unsigned char>(ui.typedText.back()) & 0xC0) == 0x80)
+      ui.typedText.pop_back();
     if (!ui.typedText.empty()) ui.typedText.pop_back();
   } else if (key == kLineFeed || key == kCarriageReturn) {
     commitTextEntry(ui);
-  } else {
+  } else if (key == kEscape) {
+    cancelTextEntry(ui);
+  } else if (key < ' ' || key == kDelete) {
+    // control characters are never part of a name or a path
+  } else if (key < 0x80) {
     ui.typedText += char(key);
+  } else {
+    // the window system hands over letters beyond ASCII as Latin-1 codes; names are kept
+    // as UTF-8, the way the rest of the system and the file names hold them
+    ui.typedText += char(0xC0 | (key >> 6));
+    ui.typedText += char(0x80 | (key & 0x3F));
   }
 }
 

@@ -8,14 +8,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/actions.h"
 #include "app/bell_glut.h"
 #include "app/callbacks_glut.h"
 #include "app/command_line.h"
 #include "app/loop_wake.h"
 #include "app/main_loop_glut.h"
+#include "app/stop_signals.h"
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
+#include "files/raw_file.h"
 #include "render/textures.h"
+#include "render/window_layout.h"
 
 namespace {
 // the images folder beside the executable (the build copies the images there)
@@ -42,10 +46,23 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Action::run: break;
   }
+  installStopSignals();
+  if (!args.openPath.empty()) {
+    // a file that cannot be loaded ends the start here, before the arm and the window
+    DigitizerApplication probe(args.port, args.baud, DigitizerApplication::ArmLink::modelOnly);
+    Point3 centre;
+    const RawLoadResult r = importRaw(probe, args.openPath, centre);
+    if (!r) {
+      const std::string where = r.line > 0 ? ", line " + std::to_string(r.line) : "";
+      std::fprintf(stderr, "Cannot open %s%s: %s.\n", args.openPath.c_str(), where.c_str(),
+                   r.reason.c_str());
+      return 2;
+    }
+  }
   glutInit(&argc, argv);
   // the stencil lays the kept picture of the fibres over the stylus marker
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
-  glutInitWindowSize(640, 480);
+  glutInitWindowSize(layout::kStartWidth, layout::kStartHeight);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
 
@@ -69,6 +86,13 @@ int main(int argc, char** argv) {
   t.buttonTexture = loadInterfaceTexture("button.tif", imagesDir);
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
+
+  ui.savedRevision = ui.app->revision();  // nothing to save until the operator does something
+  if (!args.openPath.empty() && loadPointFile(ui, args.openPath)) {
+    // the file names the muscle and its heads: no name panels
+    centreViewOn(ui, ui.viewCentre);
+    ui.mode = Normal;
+  }
 
   // the arm is read on its own thread from here on; the window loop sleeps until news
   initialiseLoopWake();

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 
 #include "app/idle.h"
 #include "app/loop_wake.h"
+#include "app/stop_signals.h"
 #include "app/ui_state.h"
 
 namespace {
@@ -23,6 +25,13 @@ void runMainLoop() {
   for (;;) {
     glutMainLoopEvent();  // every pending event, then the frame if one was asked for
     clearLoopWake();
+    // a stop signal ends the process the way a normal exit does (saving unsaved work and
+    // disconnecting the arm), then by that signal
+    if (const int signal = stopSignalReceived()) {
+      exitHook();
+      std::signal(signal, SIG_DFL);
+      std::raise(signal);
+    }
     if (idleStep(uiState())) {
       glutPostRedisplay();
       continue;  // the next pass draws it

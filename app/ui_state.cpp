@@ -1,5 +1,7 @@
 #include "app/ui_state.h"
 
+#include "app/save_before_exit.h"
+
 UiState& uiState() {
   static UiState state;
   return state;
@@ -10,4 +12,8 @@ void reshapeCamera(Camera& camera, int width, int height) {
   camera.setAspect(double(width) / double(height));
 }
 
-void exitHook() { uiState().app.reset(); }
+void exitHook() {
+  UiState& ui = uiState();
+  if (ui.app) saveBeforeExit(ui);
+  ui.app.reset();
+}

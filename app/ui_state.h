@@ -51,6 +51,7 @@ struct UiState {
   bool quiet = false;                 // --quiet: no bell
   // rings the bell `times` times (the window system's bell; tests put a recorder here)
   std::function<void(int times)> ringBell;
+  std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
 };
 
 // the one instance the window callbacks work on
@@ -59,5 +60,6 @@ UiState& uiState();
 // reshape without GL: the aspect follows the window; a zero height keeps the old one
 void reshapeCamera(Camera& camera, int width, int height);
 
-// destroys the application object (which disconnects the arm); safe to run twice
+// saves unsaved work (saveBeforeExit), then destroys the application object (which
+// disconnects the arm); safe to run twice
 void exitHook();

@@ -70,9 +70,11 @@ HciStatus readArmConfiguration(ArmSession& s) {
   HciStatus status = readIdentityStrings(l);
   if (status == HciStatus::ok) status = requestConfiguration(l);
   if (status == HciStatus::ok)
-    status = readBlockReply(l, 0xC0, s.paramBlock, int(sizeof s.paramBlock), s.paramBlockLength);
+    status = readBlockReply(l, kParameterBlockCommand, s.paramBlock, int(sizeof s.paramBlock),
+                            s.paramBlockLength);
   if (status == HciStatus::ok && isBetaModule(l))
-    status = readBlockReply(l, 0xD3, s.extBlock, int(sizeof s.extBlock), s.extBlockLength);
+    status = readBlockReply(l, kExtendedBlockCommand, s.extBlock, int(sizeof s.extBlock),
+                            s.extBlockLength);
   if (status != HciStatus::ok) return status;
 
   if (!passesFormatCheck(l.identity205) || !parseParameterBlock(s))
@@ -116,9 +118,7 @@ void parseExtendedBlock(ArmSession& s) {
 
 void requestSample(ArmSession& s) {
   // one request at a time: requests sent faster than the line carries packets
-  // would queue up and every sample would arrive later than the one before. (a
-  // stray header can take the count below 0; that also means nothing is on its
-  // way)
+  // would queue up and every sample would arrive later than the one before
   if (s.link.outstandingRequests <= 0)
     requestMotionPacket(s.link, s.requestTimer, s.requestAnalogCount, 6);
   s.afterSample = computeTip;

@@ -6,7 +6,26 @@ namespace {
 
 constexpr int kConfigurationRequest = 0xC6;
 
-enum class ReadMode { polling, blocking };
+// the one table of a motion request's groups: bits 2-3 of the request (and of its
+// packet's header) choose the analogue channels carried, bits 0-1 the encoders, bit 5
+// the time stamp. the request byte, the packet's length and its decoding all read it.
+// (the virtual arm keeps its own copy on purpose: the tests run one against the other.)
+constexpr int kTimerBit = 0x20;
+constexpr int kAnalogChannels[4] = {0, 2, 4, 8};
+constexpr int kEncoders[4] = {0, 5, 7, 6};
+int analogGroup(int header) { return (header >> 2) & 3; }
+int encoderGroup(int header) { return header & 3; }
+
+// the group with the fewest entries that still holds `wanted`; the largest when none does
+int groupFor(const int (&counts)[4], int wanted) {
+  if (wanted <= 0) return 0;
+  int best = 0, largest = 1;
+  for (int g = 1; g < 4; ++g) {
+    if (counts[g] >= wanted && (best == 0 || counts[g] < counts[best])) best = g;
+    if (counts[g] > counts[largest]) largest = g;
+  }
+  return best != 0 ? best : largest;
+}
 
 void countRequest(HciLink& link) {
   if (link.outstandingRequests++ == 0) {
@@ -15,14 +34,14 @@ void countRequest(HciLink& link) {
   }
 }
 
-HciStatus readerStep(HciLink& link, ReadMode mode) {
+// the packet reader on one byte: a header (or a stray byte) while one is awaited, else
+// the next data byte. true once the packet (or the stray byte) is whole.
+bool takeByte(HciLink& link, unsigned char b) {
   if (link.awaitingHeader) {
-    int b = serialReadByte(link.port);
-    if (b < 0) return HciStatus::packetIncomplete;
-    link.packet[0] = static_cast<unsigned char>(b);
+    link.packet[0] = b;
     if (b < 0x80) {
       link.strayByte = true;
-      return HciStatus::ok;  // completion reports it
+      return true;  // completion reports it
     }
     link.awaitingHeader = false;
     link.strayByte = false;
@@ -31,27 +50,40 @@ HciStatus readerStep(HciLink& link, ReadMode mode) {
     // a header nobody asked for must not leave the count negative: the next request
     // would then not start its deadline and an old one would time it out
     if (link.outstandingRequests > 0) --link.outstandingRequests;
-    if (mode == ReadMode::polling) {
+    return link.bytesRemaining <= 0;
+  }
+  link.packet[link.writePos++] = b;
+  return --link.bytesRemaining == 0;
+}
+
+// while sampling: takes only bytes already received, one packet at the most; a header
+// starts the packet's own deadline
+HciStatus readerStepPolling(HciLink& link) {
+  for (int b; (b = serialReadByte(link.port)) >= 0;) {
+    const bool header = link.awaitingHeader && b >= 0x80;
+    const bool ended = takeByte(link, static_cast<unsigned char>(b));
+    if (header) {
       setTimeout(link.port, link.fastTimeout);
       startTimer(link.port);
     }
+    if (ended) return HciStatus::ok;
   }
-  if (link.bytesRemaining <= 0) return HciStatus::ok;
-  if (mode == ReadMode::blocking) {
-    int n = serialReadBlock(link.port, link.packet + link.writePos, link.bytesRemaining,
-                            link.fastTimeout);
-    link.writePos += n;
-    link.bytesRemaining -= n;
-    return link.bytesRemaining == 0 ? HciStatus::ok : HciStatus::packetTimeout;
-  }
-  while (link.bytesRemaining > 0) {
-    int b = serialReadByte(link.port);
-    if (b < 0) break;
-    link.packet[link.writePos++] = static_cast<unsigned char>(b);
-    --link.bytesRemaining;
-  }
-  if (link.bytesRemaining == 0) return HciStatus::ok;
+  if (link.awaitingHeader) return HciStatus::packetIncomplete;
   return timerExpired(link.port) ? HciStatus::packetTimeout : HciStatus::packetIncomplete;
+}
+
+// while waiting for an answer: the header when it is there, then the rest of the packet
+// within the fast time-out
+HciStatus readerStepBlocking(HciLink& link) {
+  if (link.awaitingHeader) {
+    const int b = serialReadByte(link.port);
+    if (b < 0) return HciStatus::packetIncomplete;
+    if (takeByte(link, static_cast<unsigned char>(b))) return HciStatus::ok;
+  }
+  unsigned char data[kPacketDataMax];
+  const int n = serialReadBlock(link.port, data, link.bytesRemaining, link.fastTimeout);
+  for (int i = 0; i < n; ++i) takeByte(link, data[i]);
+  return link.bytesRemaining == 0 ? HciStatus::ok : HciStatus::packetTimeout;
 }
 
 int word7(const unsigned char* d) { return d[0] * 128 + d[1]; }
@@ -62,14 +94,13 @@ void decodeMotion(HciLink& link) {
   const unsigned char* d = link.packet + 1;
   link.buttons = *d++;
   for (int k = 0; k < 7; ++k) link.buttonBits[k] = link.buttons & (1 << k);
-  if (header & 0x20) {
+  if (header & kTimerBit) {
     link.timer = word7(d);
     d += 2;
     link.timerUpdated = true;
   }
-  const int group = (header >> 2) & 3;
-  if (group > 0) {
-    const int channels = group == 1 ? 2 : group == 2 ? 4 : 8;
+  const int channels = kAnalogChannels[analogGroup(header)];
+  if (channels > 0) {
     for (int i = 0; i < channels; ++i) {
       link.analog[i] = 2 * *d++;
       link.analogUpdated[i] = true;
@@ -77,7 +108,7 @@ void decodeMotion(HciLink& link) {
     const int low = *d++;
     for (int k = 0; k < 7 && k < channels; ++k) link.analog[k] |= (low >> (6 - k)) & 1;
   }
-  const int encoders = (header & 3) == 0 ? 0 : (header & 3) == 1 ? 5 : (header & 3) == 3 ? 6 : 7;
+  const int encoders = kEncoders[encoderGroup(header)];
   for (int i = 0; i < encoders; ++i, d += 2) {
     link.encoder[i] = word7(d);
     link.encoderUpdated[i] = true;
@@ -135,7 +166,7 @@ HciStatus readPacketBlocking(HciLink& link) {
   setTimeout(link.port, link.fastTimeout);
   startTimer(link.port);
   for (;;) {
-    HciStatus s = readerStep(link, ReadMode::blocking), q;
+    HciStatus s = readerStepBlocking(link), q;
     if (s == HciStatus::ok) {
       q = completePacket(link);
       if (q != HciStatus::ok) q = dispatchStatus(link, q);
@@ -152,29 +183,18 @@ HciStatus readPacketBlocking(HciLink& link) {
 }  // namespace
 
 int motionRequestByte(bool withTimer, int analogCount, int encoderCount) {
-  int b = withTimer ? 0x20 : 0x00;
-  if (analogCount >= 5)
-    b |= 0x0C;
-  else if (analogCount >= 3)
-    b |= 0x08;
-  else if (analogCount >= 1)
-    b |= 0x04;
-  if (encoderCount >= 7)
-    b |= 0x02;
-  else if (encoderCount == 6)
-    b |= 0x03;
-  else if (encoderCount >= 1)
-    b |= 0x01;
-  return b;
+  return (withTimer ? kTimerBit : 0) | groupFor(kAnalogChannels, analogCount) << 2 |
+         groupFor(kEncoders, encoderCount);
 }
 
 int packetDataLength(int header) {
   if (header < 0x80 || header > 0xFF) return -1;
   if (header < 0xC0) {
-    static const int analogBytes[4] = {0, 3, 5, 9};
-    static const int encoderBytes[4] = {0, 10, 14, 12};
-    return 1 + ((header & 0x20) ? 2 : 0) + analogBytes[(header >> 2) & 3] +
-           encoderBytes[header & 3];
+    // buttons; the time stamp; the channels' high bits and one byte of their low bits;
+    // two 7-bit bytes an encoder
+    const int channels = kAnalogChannels[analogGroup(header)];
+    return 1 + ((header & kTimerBit) ? 2 : 0) + (channels > 0 ? channels + 1 : 0) +
+           2 * kEncoders[encoderGroup(header)];
   }
   switch (header) {
     case 0xC1: return 12;
@@ -186,6 +206,14 @@ int packetDataLength(int header) {
     case 0xD2: return 1;
     default: return header >= 0xD4 ? 1 : -1;
   }
+}
+
+HciStatus takePacketBytes(HciLink& link, const unsigned char* data, std::size_t size,
+                          std::size_t& used) {
+  used = 0;
+  while (used < size)
+    if (takeByte(link, data[used++])) return completePacket(link);
+  return HciStatus::packetIncomplete;
 }
 
 void requestMotionPacket(HciLink& link, bool withTimer, int analogCount, int encoderCount) {
@@ -200,7 +228,7 @@ HciStatus requestConfiguration(HciLink& link) {
 }
 
 HciStatus pollPacket(HciLink& link) {
-  HciStatus s = readerStep(link, ReadMode::polling);
+  HciStatus s = readerStepPolling(link);
   if (s == HciStatus::ok) {
     HciStatus q = completePacket(link);
     return q == HciStatus::ok ? q : dispatchStatus(link, q);

@@ -1,9 +1,12 @@
 #pragma once
 // motion and configuration packets of the electronics module: the request bytes, the
 // reader that assembles packets byte by byte, and their decoding into the link record.
+#include <cstddef>
+
 #include "arm/hci_link.h"
 
-// the request byte: 0x20 time stamp, 0x0C analogue group, 0x03 encoder group
+// the request byte: 0x20 time stamp, 0x0C analogue group, 0x03 encoder group; each group
+// the smallest that carries the count asked for (the largest when none does)
 int motionRequestByte(bool withTimer, int analogCount, int encoderCount);
 // data bytes after a header byte; -1 for a byte that is no header or has no defined length
 int packetDataLength(int header);
@@ -15,3 +18,9 @@ HciStatus requestConfiguration(HciLink& link);
 // takes only bytes already received: ok when a packet completed and decoded,
 // packetIncomplete while one is still due; failures go through their handlers
 HciStatus pollPacket(HciLink& link);
+
+// the reader and decoder on bytes handed to it, with no port, clock or handler: takes
+// bytes until a packet is whole, then decodes it into the link (ok or corruptPacket);
+// packetIncomplete when the bytes end first. used is the count of bytes taken.
+HciStatus takePacketBytes(HciLink& link, const unsigned char* data, std::size_t size,
+                          std::size_t& used);

@@ -1,9 +1,11 @@
 // point files and scene export on synthetic muscles of 10 thousand to 1 million points,
 // each beside its floor in the same run:
-//   writing: the same values formatted by the fastest exact "%f" at hand (formatFixed6, a
-//            fixed-point fast path before std::to_chars) into one buffer, one write
-//            (and the same with the flush to the device that a crash-safe save needs);
-//   reading: one read of the whole file and std::from_chars per line.
+//   writing: the same bytes from a hand integer formatter (a·10⁶ rounded, two digits per
+//            table look-up), written in 256 KiB chunks to a temporary file, flushed to the
+//            device and renamed into place: the job a crash-safe save has to do;
+//   reading: 256 KiB block reads, a hand parse of every line (bit-identical to strtod) and
+//            every value stored into nested vectors shaped like the model, reserved from
+//            the counts that come before their points.
 // the naive printf / fgets + atof versions are measured too, for scale.
 //   files_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -11,8 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/number_format.h"
 #include "files/raw_file.h"
@@ -86,12 +92,15 @@ Scratch& scratch() {
   return s;
 }
 
-// every value of the point file in file order, through f(value, isCount)
-template <typename F>
-void forEachRawValue(const DigitizerApplication& app, F f) {
+// every line of the point file in file order: values through f(value, isCount), the
+// muscle's and heads' names through name(text)
+template <typename F, typename N>
+void forEachRawValue(const DigitizerApplication& app, F f, N name) {
   f(kCentre.x, false), f(kCentre.y, false), f(kCentre.z, false);
+  name(app.muscleName());
   f(double(app.heads().size()), true);
   for (std::size_t h = 0; h < app.heads().size(); ++h) {
+    name(app.headNames()[h]);
     f(double(app.heads()[h].size()), true);
     for (std::size_t l = 0; l < app.heads()[h].size(); ++l) {
       f(double(app.heads()[h][l].size()), true);
@@ -103,6 +112,16 @@ void forEachRawValue(const DigitizerApplication& app, F f) {
       }
     }
   }
+}
+
+std::string fileBytes(const char* path) {
+  std::string bytes;
+  if (FILE* in = std::fopen(path, "rb")) {
+    char block[65536];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) bytes.append(block, n);
+    std::fclose(in);
+  }
+  return bytes;
 }
 
 void writeWhole(const char* path, const std::string& bytes, bool sync) {
@@ -123,25 +142,87 @@ void BM_ExportRaw(benchmark::State& state) {
                           std::int64_t(std::filesystem::file_size("bench muscle/recover1.raw")));
 }
 
-void rawFloor(benchmark::State& state, bool sync) {
+// "%f" of v when |v| < 1e9 and a·10⁶ is not within its own rounding error of a tie, by
+// integer arithmetic and a table of digit pairs; anything else to formatFixed6
+char* floorFixed6(char* out, double v) {
+  static const char* const kPairs =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const double a = std::fabs(v);
+  if (!(a < 1e9)) return formatFixed6(out, v);
+  const double scaled = a * 1e6;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-51) return formatFixed6(out, v);
+  const std::uint64_t n = std::uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+  if (std::signbit(v)) *out++ = '-';
+  std::uint32_t integral = std::uint32_t(n / 1000000), decimals = std::uint32_t(n % 1000000);
+  char digits[10];
+  int i = 10;
+  while (integral >= 100) {
+    i -= 2;
+    std::memcpy(digits + i, kPairs + 2 * (integral % 100), 2);
+    integral /= 100;
+  }
+  if (integral >= 10) {
+    i -= 2;
+    std::memcpy(digits + i, kPairs + 2 * integral, 2);
+  } else {
+    digits[--i] = char('0' + integral);
+  }
+  std::memcpy(out, digits + i, std::size_t(10 - i));
+  out += 10 - i;
+  *out = '.';
+  std::memcpy(out + 1, kPairs + 2 * (decimals / 10000), 2);
+  std::memcpy(out + 3, kPairs + 2 * (decimals / 100 % 100), 2);
+  std::memcpy(out + 5, kPairs + 2 * (decimals % 100), 2);
+  return out + 7;
+}
+
+// the point file's bytes, 256 KiB at a time, into a temporary file that is flushed to the
+// device and renamed over the old one
+void BM_ExportRawFloor(benchmark::State& state) {
   scratch();
   DigitizerApplication& app = muscle(int(state.range(0)));
-  std::string buffer;
+  constexpr std::size_t kChunk = 256 * 1024;
+  std::unique_ptr<char[]> buffer(new char[kChunk]);
+  std::int64_t bytes = 0;
   for (auto _ : state) {
-    buffer.clear();
-    char value[400];
-    forEachRawValue(app, [&](double v, bool isCount) {
-      char* end = isCount ? std::to_chars(value, value + sizeof value, long(v)).ptr
-                          : formatFixed6(value, v);
-      *end++ = '\n';
-      buffer.append(value, end);
-    });
-    writeWhole("floor.raw", buffer, sync);
+    const int fd = open("floor.raw.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) std::abort();
+    std::size_t used = 0;
+    bytes = 0;
+    auto flush = [&] {
+      if (write(fd, buffer.get(), used) != ssize_t(used)) std::abort();
+      bytes += std::int64_t(used);
+      used = 0;
+    };
+    auto put = [&](const std::string& text) {
+      if (used + text.size() + 1 > kChunk) flush();
+      std::memcpy(buffer.get() + used, text.data(), text.size());
+      used += text.size();
+      buffer[used++] = '\n';
+    };
+    forEachRawValue(
+        app,
+        [&](double v, bool isCount) {
+          if (used + kMaxFormattedNumber + 1 > kChunk) flush();
+          char* end = buffer.get() + used;
+          end = isCount ? std::to_chars(end, end + 24, long(v)).ptr : floorFixed6(end, v);
+          *end++ = '\n';
+          used = std::size_t(end - buffer.get());
+        },
+        put);
+    flush();
+    if (fdatasync(fd) != 0 || close(fd) != 0) std::abort();
+    if (rename("floor.raw.tmp", "floor.raw") != 0) std::abort();
   }
-  state.SetBytesProcessed(state.iterations() * std::int64_t(buffer.size()));
+  state.SetBytesProcessed(state.iterations() * bytes);
+  if (!exportRaw(app, "check.raw", kCentre) ||
+      fileBytes("floor.raw") != fileBytes("bench muscle/check.raw"))
+    state.SkipWithError("the floor wrote other bytes than the save");
 }
-void BM_ExportRawFloor(benchmark::State& state) { rawFloor(state, false); }
-void BM_ExportRawFloorSynced(benchmark::State& state) { rawFloor(state, true); }
 
 // the plain way: fprintf "%f\n" per value
 void BM_ExportRawPrintf(benchmark::State& state) {
@@ -149,12 +230,15 @@ void BM_ExportRawPrintf(benchmark::State& state) {
   DigitizerApplication& app = muscle(int(state.range(0)));
   for (auto _ : state) {
     FILE* out = std::fopen("printf.raw", "w");
-    forEachRawValue(app, [&](double v, bool isCount) {
-      if (isCount)
-        std::fprintf(out, "%i\n", int(v));
-      else
-        std::fprintf(out, "%f\n", v);
-    });
+    forEachRawValue(
+        app,
+        [&](double v, bool isCount) {
+          if (isCount)
+            std::fprintf(out, "%i\n", int(v));
+          else
+            std::fprintf(out, "%f\n", v);
+        },
+        [&](const std::string& text) { std::fprintf(out, "%s\n", text.c_str()); });
     std::fclose(out);
   }
 }
@@ -184,29 +268,114 @@ void BM_ImportRaw(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(path)));
 }
 
+// the file's lines from 256 KiB block reads; a line cut by the block's end is moved to
+// the front before the next read
+class FloorLines {
+ public:
+  explicit FloorLines(int fd) : fd_(fd), buffer_(new char[kBlock]) {}
+  std::string_view next() {
+    for (;;) {
+      const char* lf =
+          static_cast<const char*>(std::memchr(buffer_.get() + begin_, '\n', end_ - begin_));
+      if (lf) {
+        std::string_view line(buffer_.get() + begin_, std::size_t(lf - buffer_.get()) - begin_);
+        begin_ = std::size_t(lf - buffer_.get()) + 1;
+        return line;
+      }
+      std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+      end_ -= begin_, begin_ = 0;
+      const ssize_t n = read(fd_, buffer_.get() + end_, kBlock - end_);
+      if (n <= 0) std::abort();  // the bench's own files are complete
+      end_ += std::size_t(n);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 256 * 1024;
+  int fd_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+};
+
+// [-]digits.digits as one integer divided by a power of ten: one correctly rounded
+// division of two exact doubles, so what strtod gives; anything else to strtod itself
+double floorReal(std::string_view s) {
+  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  const char *p = s.data(), *end = p + s.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  std::uint64_t m = 0;
+  const char* q = p;
+  while (q < end && unsigned(*q - '0') < 10) m = m * 10 + unsigned(*q++ - '0');
+  int digits = int(q - p), decimals = 0;
+  if (q < end && *q == '.') {
+    const char* first = ++q;
+    while (q < end && unsigned(*q - '0') < 10) m = m * 10 + unsigned(*q++ - '0');
+    decimals = int(q - first);
+    digits += decimals;
+  }
+  if (digits == 0 || q != end || digits > 18 || m > (std::uint64_t(1) << 53))
+    return std::strtod(std::string(s).c_str(), nullptr);
+  const double magnitude = double(m) / kPowers[decimals];
+  return negative ? -magnitude : magnitude;
+}
+
+int floorCount(std::string_view s) {
+  int n = 0;
+  for (char c : s) n = n * 10 + (c - '0');
+  return n;
+}
+
+// the model's shape without its bookkeeping: heads of layers of fibres of points
+struct FloorModel {
+  Point3 centre;
+  std::string name;
+  std::vector<std::string> headNames;
+  std::vector<std::vector<std::array<Point3, 3>>> references;
+  std::vector<Head> heads;
+};
+
 void BM_ImportRawFloor(benchmark::State& state) {
   scratch();
   const std::string path = rawFileOf(int(state.range(0)));
-  std::string bytes;
+  std::size_t points = 0;
   for (auto _ : state) {
     const int fd = open(path.c_str(), O_RDONLY);
-    struct stat st;
-    fstat(fd, &st);
-    bytes.resize(std::size_t(st.st_size));
-    if (read(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
-    close(fd);
-    double sum = 0;
-    for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-      if (!lf) lf = end;
-      double v = 0;
-      std::from_chars(p, lf, v);
-      sum += v;
-      p = lf + 1;
+    if (fd < 0) std::abort();
+    FloorLines in(fd);
+    FloorModel model;
+    auto point = [&] {
+      Point3 p;
+      p.x = floorReal(in.next()), p.y = floorReal(in.next()), p.z = floorReal(in.next());
+      return p;
+    };
+    model.centre = point();
+    model.name = in.next();
+    model.heads.resize(std::size_t(floorCount(in.next())));
+    model.references.resize(model.heads.size());
+    for (std::size_t h = 0; h < model.heads.size(); ++h) {
+      model.headNames.emplace_back(in.next());
+      model.heads[h].resize(std::size_t(floorCount(in.next())));
+      model.references[h].resize(model.heads[h].size());
+      for (std::size_t l = 0; l < model.heads[h].size(); ++l) {
+        model.heads[h][l].resize(std::size_t(floorCount(in.next())));
+        for (Point3& r : model.references[h][l]) r = point();
+        for (Fibre& fibre : model.heads[h][l]) {
+          fibre.resize(std::size_t(floorCount(in.next())));
+          for (Point3& p : fibre) p = point();
+        }
+      }
     }
-    benchmark::DoNotOptimize(sum);
+    close(fd);
+    points = 0;
+    for (const Head& head : model.heads)
+      for (const Layer& layer : head)
+        for (const Fibre& fibre : layer) points += fibre.size();
+    benchmark::DoNotOptimize(model);
   }
-  state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
+  state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(path)));
+  if (points < std::size_t(state.range(0)) * 9 / 10) state.SkipWithError("points missing");
 }
 
 // the plain way: fgets into 500 characters and atof per line
@@ -270,7 +439,6 @@ void BM_WriteSceneFileFloorSynced(benchmark::State& state) { sceneFloor(state, t
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ExportRaw) SIZES;
 BENCHMARK(BM_ExportRawFloor) SIZES;
-BENCHMARK(BM_ExportRawFloorSynced) SIZES;
 BENCHMARK(BM_ExportRawPrintf) SIZES;
 BENCHMARK(BM_ImportRaw) SIZES;
 BENCHMARK(BM_ImportRawFloor) SIZES;

@@ -9,15 +9,13 @@
 //   scene_gl_bench [--benchmark_filter=...]
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "render/scene_gl.h"
 #include "render/scene_picture_gl.h"
 #include "render/window_layout.h"
+#include "tests/support/gui_session.h"
 
 namespace {
 constexpr int kWidth = 640, kHeight = 480;
@@ -167,31 +166,15 @@ void BM_StylusOnlyFrame(benchmark::State& state) {
   if (picture.lastMade() != ScenePicture::Made::reused) state.SkipWithError("pictures not kept");
   state.counters["points"] = points;
 }
-
-pid_t startXvfbIfNeeded() {
-  if (std::getenv("DISPLAY")) return -1;
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return pid;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
-  const pid_t xvfb = startXvfbIfNeeded();
+  // without a display the bench brings its own
+  std::optional<XvfbServer> xvfb;
+  if (!std::getenv("DISPLAY")) {
+    xvfb.emplace();
+    setenv("DISPLAY", xvfb->display().c_str(), 1);
+  }
   int glutArgc = 1;
   glutInit(&glutArgc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
@@ -249,9 +232,6 @@ int main(int argc, char** argv) {
   // let go of the display before its server goes
   glutDestroyWindow(window);
   glutExit();
-  if (xvfb > 0) {
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-  }
+  xvfb.reset();
   return samePicture ? 0 : 1;
 }

@@ -30,7 +30,7 @@ bool LineReader::ready() {
   return !failed_;
 }
 
-bool LineReader::next(std::string_view& line) {
+bool LineReader::nextSlowly(std::string_view& line) {
   // a line feed within the first kMaxLine + 1 bytes decides the read; a carriage return
   // before it is dropped first, as a text-mode read would have done
   for (;;) {

@@ -3,18 +3,37 @@
 #include "files/file_io.h"
 
 namespace {
-std::string muscleFolder(const std::string& muscleName) {
-  const std::size_t first = muscleName.find_first_not_of('/');
-  return first == std::string::npos ? std::string() : muscleName.substr(first);
-}
+// white space and control characters show nothing; every other byte (UTF-8 included) does
+bool isVisible(unsigned char c) { return c > ' ' && c != 127; }
 }  // namespace
+
+std::string muscleNameProblem(const std::string& name) {
+  bool visible = false;
+  for (unsigned char c : name) visible = visible || isVisible(c);
+  if (!visible) return "The muscle name needs a visible character.";
+  if (name == "." || name == "..") return "The muscle name cannot be \".\" or \"..\".";
+  if (name.find('/') != std::string::npos) return "The muscle name cannot contain \"/\".";
+  if (name.find('\0') != std::string::npos) return "The muscle name cannot contain a nul.";
+  if (name.size() > kMaxMuscleNameBytes)
+    return "The muscle name is too long (" + std::to_string(name.size()) + " bytes, at most " +
+           std::to_string(kMaxMuscleNameBytes) + ").";
+  return "";
+}
+
+std::string muscleFolder(const std::string& muscleName) {
+  return muscleNameProblem(muscleName).empty() ? muscleName : std::string();
+}
 
 std::string pathInMuscleFolder(const std::string& muscleName, const std::string& fileName) {
   const std::string folder = muscleFolder(muscleName);
   return folder.empty() ? fileName : folder + "/" + fileName;
 }
 
-void createMuscleFolder(const std::string& muscleName) {
+bool createMuscleFolder(const std::string& muscleName) {
   const std::string folder = muscleFolder(muscleName);
-  if (!folder.empty()) folderCreate(folder.c_str());
+  if (folder.empty()) return true;
+  bool created = false;
+  if (!folderCreate(folder.c_str(), &created)) return false;
+  // the new folder's entry lives in the working directory
+  return !created || folderSync(".");
 }

@@ -1,12 +1,25 @@
 #pragma once
-// the muscle folder: the muscle name taken as a path relative to the working directory.
+// the muscle folder: a folder named after the muscle, directly inside the working
+// directory. a name that cannot be such a folder is refused where it is typed; a name read
+// from a point file that cannot be one leaves the files in the working directory itself.
 #include <string>
 
-// the folder is the muscle name with its leading "/" dropped, so it never escapes to the
-// root; "" (the working directory) for an empty name.
+// the longest muscle name whose scene file name (name, " - ", the time, ".pa") one folder
+// entry can hold while it is being written (with ".tmp" after it)
+constexpr std::size_t kMaxMuscleNameBytes = 255 - 30 - 4;
+
+// why the name cannot name the muscle folder (a sentence for the operator), or "" when it
+// can: no visible character, "." or "..", a "/", or too long for the scene file's name
+std::string muscleNameProblem(const std::string& muscleName);
+
+// the folder for a muscle name: the name unchanged, or "" (the working directory) for a
+// name that muscleNameProblem refuses
+std::string muscleFolder(const std::string& muscleName);
 
 // folder + "/" + fileName, or fileName alone for the working directory
 std::string pathInMuscleFolder(const std::string& muscleName, const std::string& fileName);
 
-// creates the folder, one level; the outcome is left to the open that follows
-void createMuscleFolder(const std::string& muscleName);
+// creates the folder, one level; when it is new the working directory is synced, so the
+// folder survives a power cut with the files saved in it. false (errno set) when the
+// folder does not exist afterwards.
+bool createMuscleFolder(const std::string& muscleName);

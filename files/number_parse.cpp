@@ -86,3 +86,30 @@ int parseCount(std::string_view text) {
   const long value = negative ? long(0UL - magnitude) : long(magnitude);
   return int(value);
 }
+
+namespace {
+// the rest after white space and one sign
+std::string_view afterSign(std::string_view text) {
+  text.remove_prefix(skipSpace(text));
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  return text;
+}
+
+bool startsWithWord(std::string_view text, const char* word) {
+  for (std::size_t i = 0; word[i]; ++i)
+    if (i >= text.size() || (text[i] | 0x20) != word[i]) return false;
+  return true;
+}
+}  // namespace
+
+bool startsWithReal(std::string_view text) {
+  const std::string_view t = afterSign(text);
+  if (!t.empty() && isDigit(t[0])) return true;
+  if (t.size() >= 2 && t[0] == '.' && isDigit(t[1])) return true;
+  return startsWithWord(t, "inf") || startsWithWord(t, "nan");
+}
+
+bool startsWithCount(std::string_view text) {
+  const std::string_view t = afterSign(text);
+  return !t.empty() && isDigit(t[0]);
+}

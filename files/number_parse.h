@@ -9,3 +9,9 @@ double parseReal(std::string_view text);
 
 // like atoi on the text: the value of strtol, cut to int as the C library does
 int parseCount(std::string_view text);
+
+// whether a line holds a number where one belongs: after white space and a sign, a digit
+// (for a real also a point and a digit, or "inf" / "nan", which are then not finite).
+// a line without one would read as 0, which no point file writes.
+bool startsWithReal(std::string_view text);
+bool startsWithCount(std::string_view text);

@@ -1,6 +1,13 @@
 #include "files/raw_file.h"
 
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <ctime>
+#include <set>
 #include <string_view>
 
 #include "files/file_io.h"
@@ -8,7 +15,6 @@
 #include "files/muscle_folder.h"
 #include "files/number_parse.h"
 #include "files/safe_file_writer.h"
-#include "model/operator_messages.h"
 
 namespace {
 // a name as "%s" writes it, without line feeds: one would shift every later line
@@ -38,19 +44,33 @@ void writePoint(SafeFileWriter& out, const Point3& p) {
   writeReal(out, p.z);
 }
 
-// the values of the file, one per line; every read fails once the data has ended
+// what the loaded structure costs in memory at most, counted as it grows: each element
+// with its share of the vectors' growth (up to three times its size while a vector moves)
+// and the allocator's overhead. checked against the bytes read so far, so a file of tiny
+// blocks that announce big structures is refused long before memory runs out.
+constexpr std::size_t kHeadCost = 448;
+constexpr std::size_t kLayerCost = 384;
+constexpr std::size_t kFibreCost = 80;
+constexpr std::size_t kPointCost = 80;
+constexpr std::size_t kNameCost = 32;  // plus the name's own bytes
+
+// the values of the file, one per line. every read fails once the data has ended or a
+// line has been refused; finding() then says which.
 class ValueReader {
  public:
-  explicit ValueReader(int fd) : lines_(fd) {}
+  explicit ValueReader(int fd) : lines_(fd), size_(fileSize(fd)) {}
   bool real(double& v) {
     std::string_view s;
-    if (!lines_.next(s)) return false;
+    if (!line(s)) return false;
+    if (!startsWithReal(s)) return refuse("a line without a number where a number belongs");
     v = parseReal(s);
+    if (!std::isfinite(v)) return refuse("a number that is not finite");
     return true;
   }
   bool count(int& n) {
     std::string_view s;
-    if (!lines_.next(s)) return false;
+    if (!line(s)) return false;
+    if (!startsWithCount(s)) return refuse("a line without a count where a count belongs");
     n = parseCount(s);
     return true;
   }
@@ -58,26 +78,72 @@ class ValueReader {
   // a name ends at a line feed (already gone) or at a nul, as a C string would
   bool text(std::string& t) {
     std::string_view s;
-    if (!lines_.next(s)) return false;
+    if (!line(s)) return false;
     t.assign(s.data(), strnlen(s.data(), s.size()));
-    return true;
+    return charge(kNameCost + t.size());
+  }
+  // counts what the model grows by; false once it outgrows the file
+  bool charge(std::size_t bytes) {
+    cost_ += bytes;
+    if (cost_ <= kLoadBytesPerFileByte * bytes_ + kLoadSlackBytes) return true;
+    return refuse("the file describes more than its size can hold");
   }
   bool ready() { return lines_.ready(); }
+  long lineNumber() const { return line_; }
+  const RawLoadResult& finding() const { return finding_; }
+  // how many points the rest of the file can hold at most (three lines of "0" each), so
+  // that reserving room for a fibre's count costs memory in proportion to the file
+  std::size_t pointsLeft() const {
+    return size_ > bytes_ ? std::size_t((size_ - bytes_) / kShortestPoint) : 0;
+  }
 
  private:
+  static constexpr unsigned long long kShortestPoint = 6;
+  bool line(std::string_view& s) {
+    if (finding_.outcome != RawLoadOutcome::loaded) return false;
+    if (!lines_.next(s)) {
+      if (lines_.failed()) {
+        finding_ = {RawLoadOutcome::refused,
+                    std::string("the file cannot be read: ") + std::strerror(errno), line_ + 1};
+      } else {
+        finding_ = {RawLoadOutcome::endedEarly, "the file ends before its counts say", line_ + 1};
+      }
+      return false;
+    }
+    ++line_;
+    bytes_ += s.size() + 1;
+    return true;
+  }
+  bool refuse(const char* reason) {
+    finding_ = {RawLoadOutcome::refused, reason, line_};
+    return false;
+  }
+
   LineReader lines_;
+  unsigned long long size_;
+  long line_ = 0;
+  std::size_t bytes_ = 0;
+  std::size_t cost_ = 0;
+  RawLoadResult finding_{RawLoadOutcome::loaded, "", 0};
 };
 
-// the counts are trusted; every loop pass reads at least one line, so a count larger than
-// the data ends with the data. false when the data ended before the structure did.
-bool readModel(ValueReader& in, DigitizerApplication& app, Point3& viewCentre) {
+// the counts are trusted as far as the data and the memory bound go; every loop pass reads
+// at least one line, so a count larger than the data ends with the data. false when the
+// data ended (or was refused) before the structure did; true with headerRead once the
+// header up to the head count is in.
+bool readModel(ValueReader& in, DigitizerApplication& app, Point3& viewCentre, bool& headerRead) {
+  headerRead = false;
   if (!in.real(viewCentre.x) || !in.real(viewCentre.y) || !in.real(viewCentre.z)) return false;
   std::string name;
   if (!in.text(name)) return false;
   app.setMuscleName(name);
   int heads = 0;
   if (!in.count(heads)) return false;
-  if (heads > 0) app.addHead();
+  headerRead = true;
+  if (heads > 0) {
+    if (!in.charge(kHeadCost)) return false;
+    app.addHead();
+  }
   for (int h = 0; h < heads; ++h) {
     if (!in.text(name)) return false;
     app.setHeadName(name);
@@ -94,27 +160,104 @@ bool readModel(ValueReader& in, DigitizerApplication& app, Point3& viewCentre) {
       for (int f = 0; f < fibres; ++f) {
         int points = 0;
         if (!in.count(points)) return false;
+        // a fibre is read whole or the load stops, so only the last one read can keep
+        // unused room, and that is bounded by the file's size
+        if (points > 0)
+          app.reserveStoredPoints(unsigned(h), unsigned(l), unsigned(f),
+                                  std::min(std::size_t(points), in.pointsLeft()));
         for (int k = 0; k < points; ++k) {
           Point3 p;
-          if (!in.point(p)) return false;
+          if (!in.point(p) || !in.charge(kPointCost)) return false;
           app.appendStoredPoint(unsigned(h), unsigned(l), unsigned(f), p);
         }
-        if (f < fibres - 1) app.addFibre();
+        if (f < fibres - 1) {
+          if (!in.charge(kFibreCost)) return false;
+          app.addFibre();
+        }
       }
-      if (l < layers - 1) app.addLayer();
+      if (l < layers - 1) {
+        if (!in.charge(kLayerCost + kFibreCost)) return false;
+        app.addLayer();
+      }
     }
-    if (h < heads - 1) app.addHead();
+    if (h < heads - 1) {
+      if (!in.charge(kHeadCost)) return false;
+      app.addHead();
+    }
   }
   return true;
 }
 }  // namespace
 
-bool exportRaw(const DigitizerApplication& app, const std::string& fileName,
-               const Point3& viewCentre) {
+namespace {
+// the recovery files this process wrote, by absolute path: only those are overwritten
+// without keeping the file that was there
+std::set<std::string>& writtenThisSession() {
+  // never destroyed: the save at process exit runs after static objects begin to go
+  static auto* paths = new std::set<std::string>;
+  return *paths;
+}
+
+std::string absolute(const std::string& path) {
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+// keeps an earlier session's file under a name that carries its time (keptAs; "" when there
+// was none or it was kept before). false (errno set) when it is there and cannot be kept.
+bool keepEarlierFile(const std::string& folder, const std::string& fileName, std::string& keptAs) {
+  keptAs.clear();
+  const std::string path = folder.empty() ? fileName : folder + "/" + fileName;
+  std::time_t modified = 0;
+  if (!fileModificationTime(path.c_str(), modified)) return true;
+  const std::string base = earlierSessionName(fileName, modified);
+  const std::size_t dot = base.rfind('.');
+  for (int n = 1; n < 1000; ++n) {
+    std::string name = base;
+    // a second file of the same second: "recover1 2026-12-12 14-03-55 (2).raw"
+    if (n > 1)
+      name.insert(dot == std::string::npos ? name.size() : dot, " (" + std::to_string(n) + ")");
+    const std::string target = folder.empty() ? name : folder + "/" + name;
+    // kept already (a save of this session that failed after keeping it)
+    if (fileSame(path.c_str(), target.c_str())) return true;
+    if (fileKeepAs(path.c_str(), target.c_str())) {
+      keptAs = target;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+}  // namespace
+
+std::string earlierSessionName(const std::string& fileName, std::time_t modified) {
+  std::tm local{};
+  localtime_r(&modified, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, " %Y-%m-%d %H-%M-%S", &local);
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || dot == 0) return fileName + stamp;
+  return fileName.substr(0, dot) + stamp + fileName.substr(dot);
+}
+
+RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& fileName,
+                        const Point3& viewCentre) {
   const std::string muscle = app.muscleName();
-  createMuscleFolder(muscle);
-  SafeFileWriter out(pathInMuscleFolder(muscle, fileName));
-  if (!out.open()) return false;
+  RawSaveResult result;
+  result.path = pathInMuscleFolder(muscle, fileName);
+  const auto failed = [&result](int error) {
+    result.error = error;
+    return result;
+  };
+  if (!createMuscleFolder(muscle)) return failed(errno);
+  const std::string absolutePath = absolute(result.path);
+  if (!writtenThisSession().count(absolutePath) &&
+      !keepEarlierFile(muscleFolder(muscle), fileName, result.keptEarlier))
+    return failed(errno);
+  SafeFileWriter out(result.path);
+  if (!out.open()) return failed(out.error());
   writePoint(out, viewCentre);
   writeName(out, muscle);
   const auto& heads = app.heads();
@@ -135,23 +278,40 @@ bool exportRaw(const DigitizerApplication& app, const std::string& fileName,
       }
     }
   }
-  return out.commit();
+  if (!out.commit()) return failed(out.error());
+  writtenThisSession().insert(absolutePath);
+  result.ok = true;
+  return result;
 }
 
-bool importRaw(DigitizerApplication& app, const std::string& path, Point3& viewCentre) {
-  const int fd = fileOpenRead(path.c_str());
-  if (fd < 0) return false;
-  ValueReader in(fd);
-  // a file that cannot even be read (an i/o error) changes nothing
-  if (!in.ready()) {
-    fileClose(fd);
-    return false;
+RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Point3& viewCentre) {
+  bool notRegular = false;
+  const int fd = fileOpenRead(path.c_str(), &notRegular);
+  if (fd < 0) {
+    if (notRegular) return {RawLoadOutcome::refused, "not a regular file", 0};
+    return {RawLoadOutcome::refused, std::strerror(errno), 0};
   }
-  app.clearMuscle();
-  const bool complete = readModel(in, app, viewCentre);
+  ValueReader in(fd);
+  if (!in.ready()) {
+    const int error = errno;
+    fileClose(fd);
+    return {RawLoadOutcome::refused,
+            std::string("the file cannot be read: ") + std::strerror(error), 0};
+  }
+  // built aside, so that a refused file leaves the model on screen as it was
+  DigitizerApplication staging(app.port(), app.baud(), DigitizerApplication::ArmLink::modelOnly);
+  Point3 centre;
+  bool headerRead = false;
+  const bool complete = readModel(in, staging, centre, headerRead);
   fileClose(fd);
-  if (!complete)
-    tellOperator(MessageKind::info, "Point file %s ends early; loaded what it holds.\n",
-                 path.c_str());
-  return true;
+  RawLoadResult result = in.finding();
+  if (!complete && result.outcome == RawLoadOutcome::endedEarly && !headerRead)
+    result = in.lineNumber() == 0
+                 ? RawLoadResult{RawLoadOutcome::refused, "the file is empty", 0}
+                 : RawLoadResult{RawLoadOutcome::refused,
+                                 "the file ends within its first five lines", in.lineNumber() + 1};
+  if (result.outcome == RawLoadOutcome::refused) return result;
+  app.takeMuscle(staging);
+  viewCentre = centre;
+  return result;
 }

@@ -1,19 +1,56 @@
 #pragma once
 // point files (".raw"): the whole model as one value per line, the recovery files'
-// format. the writer prints nothing and the reader only notes a file that ends early
-// in the debug output; the shell reports their results.
+// format. the writer and the reader print nothing; the shell reports their results.
+#include <ctime>
 #include <string>
 
 #include "model/digitizer_application.h"
 
+// what a save did: the file it wrote (or could not), why not, and where an earlier
+// session's file of the same name was kept first
+struct RawSaveResult {
+  bool ok = false;
+  std::string path;         // the file in the muscle folder
+  int error = 0;            // errno of the failure when not ok
+  std::string keptEarlier;  // an earlier session's file renamed aside first, else ""
+  explicit operator bool() const { return ok; }
+};
+
 // writes the model and the view centre to fileName (a bare name) in the muscle folder,
-// creating the folder first. false when the file cannot be written completely; the
-// previous file of that name is then left as it was.
-bool exportRaw(const DigitizerApplication& app, const std::string& fileName,
-               const Point3& viewCentre);
+// creating the folder first. a file of that name that this process did not write (an
+// earlier session's) is first renamed to carry its modification time, never overwritten.
+// not ok when the file cannot be written completely; the previous file of that name is
+// then left as it was.
+RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& fileName,
+                        const Point3& viewCentre);
+
+// the name an earlier session's file is kept under: "recover1.raw" written at
+// 2026-12-12 14:03:55 local time becomes "recover1 2026-12-12 14-03-55.raw"
+std::string earlierSessionName(const std::string& fileName, std::time_t modified);
+
+enum class RawLoadOutcome {
+  loaded,      // the whole structure the file announces
+  endedEarly,  // the file ends before its counts say; the model holds what was read
+  refused,     // not a point file, or not one that can be loaded; nothing was changed
+};
+
+struct RawLoadResult {
+  RawLoadOutcome outcome = RawLoadOutcome::refused;
+  std::string reason;  // what was found, for endedEarly and refused ("" when loaded)
+  long line = 0;       // 1-based line of the finding; 0 when it is about the whole file
+  explicit operator bool() const { return outcome != RawLoadOutcome::refused; }
+};
 
 // replaces the model and the view centre with what the file at path holds (path taken
-// unchanged, relative to the working directory). false, with nothing changed, when the
-// file cannot be opened or read. a file that ends before the structure it announces
-// keeps the model read up to its end.
-bool importRaw(DigitizerApplication& app, const std::string& path, Point3& viewCentre);
+// unchanged, relative to the working directory). lines are read with the rules of a
+// 500-character line buffer and numbers as atof and atoi read them; a file that ends
+// before the structure it announces keeps the model read up to its end (endedEarly).
+// refused, with the model and the view centre as they were: a file that cannot be opened
+// or read, anything but a regular file, an empty file, a line without a number where one
+// belongs, a number that is not finite, a file that ends within its first five lines, and
+// a file whose structure would take more memory than kLoadBytesPerFileByte times its size
+// (plus kLoadSlackBytes).
+RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Point3& viewCentre);
+
+constexpr std::size_t kLoadBytesPerFileByte = 32;
+constexpr std::size_t kLoadSlackBytes = 1 << 20;

@@ -1,5 +1,7 @@
 #include "files/safe_file_writer.h"
 
+#include <errno.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,7 +18,12 @@ SafeFileWriter::~SafeFileWriter() {
 }
 
 bool SafeFileWriter::open() {
-  fd_ = fileCreate(temporary_.c_str());
+  fd_ = fileCreateNew(temporary_.c_str());
+  // a leftover of an interrupted save (or anything else planted there) is never written
+  // through: the name is removed (a link itself, not what it points to) and made anew
+  if (fd_ < 0 && errno == EEXIST && fileRemove(temporary_.c_str()))
+    fd_ = fileCreateNew(temporary_.c_str());
+  if (fd_ < 0) error_ = errno;
   return fd_ >= 0;
 }
 
@@ -32,7 +39,10 @@ void SafeFileWriter::text(std::string_view s) {
 
 void SafeFileWriter::flush() {
   // after a failure the rest is dropped: commit() reports it
-  if (!failed_ && fd_ >= 0 && !fileWriteAll(fd_, buffer_.get(), used_)) failed_ = true;
+  if (!failed_ && fd_ >= 0 && !fileWriteAll(fd_, buffer_.get(), used_)) {
+    failed_ = true;
+    error_ = errno;
+  }
   used_ = 0;
 }
 
@@ -41,8 +51,24 @@ bool SafeFileWriter::commit() {
   flush();
   const int fd = fd_;
   fd_ = -1;
-  if (!fileSyncClose(fd)) failed_ = true;
-  if (!failed_ && fileReplace(temporary_.c_str(), path_.c_str())) return true;
-  fileRemove(temporary_.c_str());
-  return false;
+  if (!fileSyncClose(fd) && !failed_) {
+    failed_ = true;
+    error_ = errno;
+  }
+  if (!failed_ && !fileReplace(temporary_.c_str(), path_.c_str())) {
+    failed_ = true;
+    error_ = errno;
+  }
+  if (failed_) {
+    fileRemove(temporary_.c_str());
+    return false;
+  }
+  // the rename is an entry of the folder: without this a power cut can undo it
+  const std::size_t slash = path_.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash);
+  if (!folderSync(folder.c_str())) {
+    error_ = errno;
+    return false;
+  }
+  return true;
 }

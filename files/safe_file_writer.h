@@ -1,8 +1,11 @@
 #pragma once
 // writes a file so that a failed or interrupted save never costs the previous copy: the
-// bytes go to "<path>.tmp" in the same folder, are flushed to the device and only then
-// renamed over the path. every failure on the way (no room, a write or close error, a
-// folder that cannot be written) makes commit() false and leaves the old file untouched.
+// bytes go to "<path>.tmp" in the same folder, created new (a stray one from an earlier
+// crash, or a planted link, is removed, never written through), are flushed to the device
+// and only then renamed over the path; then the folder is synced, so the rename survives
+// a power cut. every failure on the way (no room, a write or close error, a folder that
+// cannot be written) makes commit() false, with error() telling why, and leaves the old
+// file untouched.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -37,6 +40,7 @@ class SafeFileWriter {
   bool commit();
 
   const std::string& temporaryPath() const { return temporary_; }
+  int error() const { return error_; }  // errno of the first failure, 0 before one
 
  private:
   void room(std::size_t n) {
@@ -51,4 +55,5 @@ class SafeFileWriter {
   std::size_t used_ = 0;
   int fd_ = -1;
   bool failed_ = false;
+  int error_ = 0;
 };

@@ -20,6 +20,32 @@ LocalTimeSource localTimeSource = nullptr;
 // a name as "%s" prints it
 std::string_view printed(const std::string& s) { return std::string_view(s.c_str()); }
 
+// a name inside the scene language's double quotes: a quote or a backslash would end the
+// string early or start an escape, and a line break would split the command, so they are
+// escaped the way the language reads them back; everything else (UTF-8 too) is kept
+std::string quoted(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// the header's comment line holds the file name; a line break there would end the comment
+std::string commentText(std::string_view text) {
+  std::string out;
+  for (char c : text) out += (c == '\n' || c == '\r') ? ' ' : c;
+  return out;
+}
+
 // the file name as it can stand on disk: the colons of the time (and of the muscle name)
 // become dashes and line feeds go; the folder keeps the muscle name as typed, so the file
 // lands in the folder that was created, beside the point files
@@ -28,9 +54,20 @@ std::string nameOnDisk(const std::string& fileName) {
   out.reserve(fileName.size());
   for (char c : fileName) {
     if (c == '\n') continue;
-    out.push_back(c == ':' ? '-' : c);
+    out.push_back(c == ':' || c == '/' ? '-' : c);
   }
   return out;
+}
+
+// the muscle name as the start of the file name: a name that cannot be a folder may be too
+// long for one folder entry too (a name read from a point file); it is cut at a character
+// boundary so the export still lands in the working directory
+std::string fileNameStem(const std::string& muscle) {
+  std::string stem(printed(muscle));
+  if (stem.size() <= kMaxMuscleNameBytes) return stem;
+  std::size_t n = kMaxMuscleNameBytes;
+  while (n > 0 && (static_cast<unsigned char>(stem[n]) & 0xC0) == 0x80) --n;
+  return stem.substr(0, n);
 }
 
 void writeCurve(SafeFileWriter& out, const Fibre& fibre, const Point3& centre) {
@@ -64,9 +101,9 @@ void writeNode(SafeFileWriter& out, const char* type, const std::string& name,
   out.text("createNode ");
   out.text(type);
   out.text(" -n \"");
-  out.text(name);
+  out.text(quoted(name));
   out.text("\" -p \"");
-  out.text(parent);
+  out.text(quoted(parent));
   out.text("\";\n");
 }
 }  // namespace
@@ -89,22 +126,23 @@ bool writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre) {
   const std::string muscle = app.muscleName();
   const std::tm now = localTimeSource ? localTimeSource() : systemLocalTime();
   const std::string fileName = muscle + " - " + sceneTimeStamp(now) + ".pa";
-  const std::string path = pathInMuscleFolder(muscle, nameOnDisk(fileName));
+  const std::string path = pathInMuscleFolder(
+      muscle, nameOnDisk(fileNameStem(muscle) + " - " + sceneTimeStamp(now) + ".pa"));
   logMessage("Attempting to write file: %s\n", path.c_str());
-  createMuscleFolder(muscle);
   SafeFileWriter out(path);
+  createMuscleFolder(muscle);
   if (!out.open()) {
     logMessage("Failed to write!\n");
     return false;
   }
   out.text("//Pelio ASCII Scene\n// ");
-  out.text(printed(fileName));
+  out.text(commentText(printed(fileName)));
   out.text(
       "\n// Exported with Stelvane Digitizer Application - Ortelan\n"
       "requires pelio \"4.0\";\n"
       "currentUnit -l millimeter -a degree -t film;\n"
       "createNode transform -n \"");
-  out.text(printed(muscle));
+  out.text(quoted(printed(muscle)));
   out.text("\";\n");
   const auto& heads = app.heads();
   const auto& names = app.headNames();

@@ -1,5 +1,7 @@
 #include "model/digitizer_application.h"
 
+#include <utility>
+
 #include "arm/serial_port.h"
 #include "model/log_message.h"
 #include "model/operator_messages.h"
@@ -24,7 +26,10 @@ void reportTipOffsets(const TipOffsetReading& r) {
 }  // namespace
 
 DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
-    : port_(port), baud_(baud), armLinked_(armLink == ArmLink::connect) {
+    : port_(port),
+      baud_(baud),
+      armLinked_(armLink == ArmLink::connect),
+      modelOnly_(armLink == ArmLink::modelOnly) {
   armSetup(arm_);
   if (!armLinked_) return;
   installConsoleHandlers(arm_);
@@ -48,7 +53,7 @@ DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
 
 // harmless when the port was never opened
 DigitizerApplication::~DigitizerApplication() {
-  logMessage("Disconnecting from arm.\n");
+  if (!modelOnly_) logMessage("Disconnecting from arm.\n");
   sampler_.reset();  // the session is ours again
   // an offline object never touched a port: leave whatever port 1 is to its owner
   if (armLinked_) armDisconnect(arm_);
@@ -141,6 +146,12 @@ void DigitizerApplication::appendStoredPoint(unsigned head, unsigned layer, unsi
   heads_[head][layer][fibre].push_back(p);
 }
 
+void DigitizerApplication::reserveStoredPoints(unsigned head, unsigned layer, unsigned fibre,
+                                               std::size_t n) {
+  if (fibre >= fibreCount(head, layer)) return;
+  heads_[head][layer][fibre].reserve(n);
+}
+
 void DigitizerApplication::deleteLastPoint() {
   ++revision_;
   if (!hasCurrentFibre() || currentFibreRef().empty()) return;
@@ -194,6 +205,33 @@ bool DigitizerApplication::takeRecoveryDue() {
   const bool due = recoveryDue_;
   recoveryDue_ = false;
   return due;
+}
+
+void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
+  ++revision_;
+  muscleName_ = std::move(from.muscleName_);
+  headNames_ = std::move(from.headNames_);
+  showAllLayers_ = std::move(from.showAllLayers_);
+  heads_ = std::move(from.heads_);
+  referencePoints_ = std::move(from.referencePoints_);
+  currentHead_ = from.currentHead_;
+  currentLayer_ = from.currentLayer_;
+  currentFibre_ = from.currentFibre_;
+  from.clearMuscle();
+}
+
+void DigitizerApplication::removeLastHead() {
+  ++revision_;
+  if (heads_.empty()) return;
+  heads_.pop_back();
+  headNames_.pop_back();
+  showAllLayers_.pop_back();
+  referencePoints_.pop_back();
+  if (heads_.empty()) {
+    currentHead_ = currentLayer_ = currentFibre_ = 0;
+    return;
+  }
+  selectHead(unsigned(heads_.size() - 1));
 }
 
 void DigitizerApplication::clearMuscle() {

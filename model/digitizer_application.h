@@ -19,8 +19,9 @@
 
 class DigitizerApplication {
  public:
-  // whether the constructor connects to the arm; tests and tools build the model offline
-  enum class ArmLink { connect, offline };
+  // whether the constructor connects to the arm; tests and tools build the model offline;
+  // a model-only object (a load's staging copy) also says nothing when it goes
+  enum class ArmLink { connect, offline, modelOnly };
 
   DigitizerApplication(int port, int baud, ArmLink armLink = ArmLink::connect);
   ~DigitizerApplication();
@@ -42,6 +43,8 @@ class DigitizerApplication {
   void addFibre();
   void addPoint(Point3 p);
   void appendStoredPoint(unsigned head, unsigned layer, unsigned fibre, Point3 p);
+  // room for n points in that fibre, so a load that knows the count does not grow it
+  void reserveStoredPoints(unsigned head, unsigned layer, unsigned fibre, std::size_t n);
   void deleteLastPoint();
 
   std::string muscleName() const { return muscleName_; }
@@ -96,6 +99,13 @@ class DigitizerApplication {
   // refPointIndex -1 adds points, 0..2 records that reference point of the current layer
   void applySample(HciStatus status, const float tip[3], int buttons, int& refPointIndex);
   void clearMuscle();
+  // the muscle of another object (name, heads, names, reference points, flags and
+  // selection) replaces this one's; a load builds into a staging object first, so a file
+  // that is refused leaves the model on screen as it was
+  void takeMuscle(DigitizerApplication& from);
+  // removes the last head (a head whose name entry was cancelled) and makes the last of
+  // the others current
+  void removeLastHead();
 
   // what the arm's buttons have done so far, counted for feedback (a flash, the bell):
   // a caller compares two readings to see what one poll did
@@ -125,6 +135,7 @@ class DigitizerApplication {
   int port_;
   int baud_;
   bool armLinked_;  // false for an offline object, which never opens a port
+  bool modelOnly_;
   bool armConnected_ = false;
   ArmSession arm_;
   std::unique_ptr<ArmSampler> sampler_;  // owns arm_ while it runs

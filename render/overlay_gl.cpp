@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "render/bitmap_glyphs.h"
+
 namespace {
 constexpr int kLetterSpacing = 1;
 
@@ -41,7 +43,7 @@ void drawText(const OverlayText& t) {
   void* const font = GLUT_BITMAP_HELVETICA_10;
   glColor3f(t.colour.r, t.colour.g, t.colour.b);
   int pen = int(t.x);
-  for (unsigned char ch : t.text) {
+  for (unsigned char ch : bitmapGlyphs(t.text)) {
     glRasterPos2f(float(pen), t.y);
     glutBitmapCharacter(font, ch);
     pen += glutBitmapWidth(font, ch) + kLetterSpacing;

@@ -58,6 +58,7 @@ TEST_F(ActionsTest, LoadReplacesTheModelAndAimsTheCameraAtTheFilesCentre) {
   saveRecoveryFile(ui);
 
   ui.app = offlineApp();
+  ui.savedRevision = app().revision();  // a fresh start: nothing to save before the load
   ui.viewCentre = {};
   log.clear();
   beginRecoveryImport(ui);
@@ -80,7 +81,10 @@ TEST_F(ActionsTest, FailedLoadKeepsEverythingButReaimsTheCamera) {
   beginRecoveryImport(ui);
   ui.typedText = "no/such.raw";
   commitTextEntry(ui);
-  EXPECT_EQ(logged, "Error loading recovery file.\n");
+  // the work on screen was saved before the load was tried
+  EXPECT_EQ(logged,
+            "Saved m/recover1.raw.\nError loading recovery file.\n"
+            "no/such.raw: No such file or directory.\n");
   EXPECT_EQ(ui.mode, Normal);
   EXPECT_EQ(app().headNames().at(0), "long");
   EXPECT_EQ(app().muscleName(), "m");

@@ -34,16 +34,46 @@ TEST_F(KeyboardTest, TextPanelsTypeEveryKeyAndCommitOnlyWithText) {
     type("\b\r\n\b");
     EXPECT_EQ(ui.typedText, "");
     EXPECT_EQ(ui.mode, mode);
-    // command letters, tab, escape, delete and high bytes are all typed
-    const std::string typed = "hHlLfFrRsScCeE\t\x1b\x7f\xe9";
-    type(typed);
-    EXPECT_EQ(ui.typedText, typed);
+    // command letters are typed; control characters (tab, delete, the rest) never are;
+    // Latin-1 letters from the window system become UTF-8, and Backspace takes them whole
+    type("hHlLfFrRsScCeE\t\x7f\x01\x1f\xe9 \xb5");
+    EXPECT_EQ(ui.typedText, "hHlLfFrRsScCeE\xC3\xA9 \xC2\xB5");
     type("\b\b");
-    EXPECT_EQ(ui.typedText, typed.substr(0, typed.size() - 2));
+    EXPECT_EQ(ui.typedText, "hHlLfFrRsScCeE\xC3\xA9");
+    type("\b");
+    EXPECT_EQ(ui.typedText, "hHlLfFrRsScCeE");
     EXPECT_EQ(ui.mode, mode);
     EXPECT_EQ(app().headCount(), mode == MuscleNameEntry ? 0u : 1u);
     EXPECT_EQ(app().layerCount(0), mode == MuscleNameEntry ? 0u : 1u);
   }
+}
+
+// Escape leaves the head-name panel without the head it was naming and the recovery-file
+// panel without loading; the muscle name at start-up has no way back
+TEST_F(KeyboardTest, EscapeCancelsTheHeadAndTheLoadButNotTheMuscleName) {
+  type("ab\x1b");
+  EXPECT_EQ(ui.mode, MuscleNameEntry);
+  EXPECT_EQ(ui.typedText, "ab");
+  type("\r");
+  app().addHead();
+  app().setHeadName("first");
+  addPointHere();
+  ui.mode = Normal;
+  type("h");
+  ASSERT_EQ(ui.mode, HeadNameEntry);
+  ASSERT_EQ(app().headCount(), 2u);
+  type("second\x1b");
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_EQ(ui.typedText, "");
+  ASSERT_EQ(app().headCount(), 1u);
+  EXPECT_EQ(app().headNames()[0], "first");
+  EXPECT_EQ(app().currentHead(), 0u);
+  type("r");
+  ASSERT_EQ(ui.mode, RecoveryFileEntry);
+  type("\x1b");
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_EQ(app().headCount(), 1u);
+  EXPECT_EQ(app().heads()[0][0][0].size(), 1u);
 }
 
 TEST_F(KeyboardTest, EnterCommitsTheNames) {

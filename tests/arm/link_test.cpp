@@ -9,16 +9,11 @@
 #include "arm/hci_link.h"
 #include "arm/serial_port.h"
 #include "arm/tick.h"
+#include "tests/support/byte_string.h"
 #include "tests/support/pty_peer.h"
 #include "tests/support/slow_tick.h"
 
 namespace {
-
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s += char(b);
-  return s;
-}
 
 // a link on port 1 pointed at a pseudo-terminal; handlers count their calls
 class LinkTest : public ::testing::Test {

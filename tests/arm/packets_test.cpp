@@ -6,15 +6,11 @@
 
 #include "arm/serial_port.h"
 #include "arm/tick.h"
+#include "tests/support/byte_string.h"
 #include "tests/support/pty_peer.h"
+#include "tests/support/slow_tick.h"
 
 namespace {
-
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s += char(b);
-  return s;
-}
 
 TEST(MotionRequestByte, Table) {
   const struct {
@@ -46,6 +42,21 @@ TEST(PacketDataLength, EveryHeaderRange) {
   }
   for (int h = 0x80; h <= 0xFF; ++h) EXPECT_LE(packetDataLength(h), kPacketDataMax) << h;
 }
+
+// the reader and decoder on byte arrays: no port, no clock, no handler
+class PacketBytesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { linkInit(link, 1, 9600); }
+  // hands the whole array over: its status, and every byte must have been taken
+  HciStatus take(const std::string& data) {
+    std::size_t used = 0;
+    const HciStatus s = takePacketBytes(link, reinterpret_cast<const unsigned char*>(data.data()),
+                                        data.size(), used);
+    EXPECT_EQ(used, data.size());
+    return s;
+  }
+  HciLink link;
+};
 
 // a link on port 1, open on a pseudo-terminal; the handlers count their calls
 class PacketTest : public ::testing::Test {
@@ -111,10 +122,10 @@ TEST_F(PacketTest, MotionPacketWithSixEncoders) {
   EXPECT_EQ(timeouts + corrupt, 0);
 }
 
-TEST_F(PacketTest, AnalogueLowBitsGoOnlyToTheChannelsCarried) {
+TEST_F(PacketBytesTest, AnalogueLowBitsGoOnlyToTheChannelsCarried) {
   // 0x85: buttons, analogue 0x40 and 0x10, low bits 0x60, five encoders
   link.analog[2] = 7;
-  ASSERT_EQ(deliver(bytes({0x85, 0x00, 0x40, 0x10, 0x7F, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})),
+  ASSERT_EQ(take(bytes({0x85, 0x00, 0x40, 0x10, 0x7F, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})),
             HciStatus::ok);
   EXPECT_EQ(link.analog[0], 129);
   EXPECT_EQ(link.analog[1], 33);
@@ -130,7 +141,7 @@ TEST_F(PacketTest, AnalogueLowBitsGoOnlyToTheChannelsCarried) {
   p += char(0x55);  // 1010101: channels 1, 3, 5, 7 get their low bit
   for (int i = 0; i < 14; ++i) p += char(i);
   ASSERT_EQ(p.size(), size_t(1 + packetDataLength(0xAE)));
-  ASSERT_EQ(deliver(p), HciStatus::ok);
+  ASSERT_EQ(take(p), HciStatus::ok);
   EXPECT_EQ(link.buttons, 0x42);
   EXPECT_EQ(link.buttonBits[1], 2);
   EXPECT_EQ(link.buttonBits[6], 0x40);
@@ -142,25 +153,24 @@ TEST_F(PacketTest, AnalogueLowBitsGoOnlyToTheChannelsCarried) {
   EXPECT_TRUE(link.encoderUpdated[6]);
 }
 
-TEST_F(PacketTest, SpecialPackets) {
+TEST_F(PacketBytesTest, SpecialPackets) {
   link.encoderUpdated[0] = link.timerUpdated = link.analogUpdated[3] = true;
   link.encoder[0] = 55;
   link.buttons = 3;
-  ASSERT_EQ(deliver(bytes({0xC2})), HciStatus::ok);
+  ASSERT_EQ(take(bytes({0xC2})), HciStatus::ok);
   EXPECT_FALSE(link.encoderUpdated[0] || link.timerUpdated || link.analogUpdated[3]);
   EXPECT_EQ(link.encoder[0], 55);
   EXPECT_EQ(link.buttons, 3);
 
-  ASSERT_EQ(deliver(bytes({0xD2, 0x33})), HciStatus::ok);
+  ASSERT_EQ(take(bytes({0xD2, 0x33})), HciStatus::ok);
   EXPECT_TRUE(link.reportReceived);
   EXPECT_EQ(link.reportByte, 0x33);
-  ASSERT_EQ(deliver(bytes({0xCF})), HciStatus::ok);
+  ASSERT_EQ(take(bytes({0xCF})), HciStatus::ok);
   EXPECT_FALSE(link.reportReceived);
 
-  ASSERT_EQ(deliver(bytes({0xC1, 1, 2, 0, 0, 0xFF, 0xFF, 0, 1, 0x80, 0, 0, 9})), HciStatus::ok);
+  ASSERT_EQ(take(bytes({0xC1, 1, 2, 0, 0, 0xFF, 0xFF, 0, 1, 0x80, 0, 0, 9})), HciStatus::ok);
   const int special[6] = {258, 0, 65535, 1, 32768, 9};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(link.specialValues[i], special[i]) << i;
-  EXPECT_EQ(timeouts + corrupt, 0);
 }
 
 TEST_F(PacketTest, ConfigurationPacketOnRequest) {
@@ -219,19 +229,37 @@ TEST_F(PacketTest, CorruptionIsReportedOnceAndTheNextHeaderReadsNormally) {
   }
 }
 
-TEST_F(PacketTest, EveryTruncationOfAPacketCompletesOnceTheRestArrives) {
-  for (size_t cut = 1; cut < k83.size(); ++cut) {
+TEST_F(PacketBytesTest, EveryTruncationOfAPacketCompletesOnceTheRestArrives) {
+  for (std::size_t cut = 1; cut < k83.size(); ++cut) {
     SCOPED_TRACE(cut);
-    requestMotionPacket(link, false, 0, 6);
-    ASSERT_TRUE(peer.send(k83.substr(0, cut)));
-    ASSERT_TRUE(serialWaitReadable(1, 1000));
-    EXPECT_EQ(pollPacket(link), HciStatus::packetIncomplete);
+    EXPECT_EQ(take(k83.substr(0, cut)), HciStatus::packetIncomplete);
     EXPECT_FALSE(link.awaitingHeader);
     link.encoder[5] = 0;
-    EXPECT_EQ(deliver(k83.substr(cut)), HciStatus::ok);
+    EXPECT_EQ(take(k83.substr(cut)), HciStatus::ok);
     EXPECT_EQ(link.encoder[5], 646);
+    EXPECT_TRUE(link.awaitingHeader);
   }
-  EXPECT_EQ(timeouts + corrupt, 0);
+}
+
+TEST_F(PacketBytesTest, APacketEndsWhereItsHeaderSaysAndCorruptionIsReported) {
+  // two packets back to back: the first is taken alone
+  const std::string two = k83 + bytes({0xD2, 0x33});
+  std::size_t used = 0;
+  EXPECT_EQ(
+      takePacketBytes(link, reinterpret_cast<const unsigned char*>(two.data()), two.size(), used),
+      HciStatus::ok);
+  EXPECT_EQ(used, k83.size());
+  EXPECT_EQ(link.encoder[0], 16383);
+  EXPECT_FALSE(link.reportReceived);
+  // stray bytes, undefined and rejected headers; the next packet reads normally
+  for (const std::string& bad :
+       {bytes({0x05}), bytes({0xC3}), bytes({0xC5}), bytes({0xC4, 0x83}), bytes({0xFF, 0x83})}) {
+    SCOPED_TRACE(int(static_cast<unsigned char>(bad[0])));
+    EXPECT_EQ(take(bad), HciStatus::corruptPacket);
+    EXPECT_TRUE(link.awaitingHeader);
+    EXPECT_EQ(take(bytes({0xD2, 0x44})), HciStatus::ok);
+    EXPECT_EQ(link.reportByte, 0x44);
+  }
 }
 
 TEST_F(PacketTest, PollTimesOutAfter100msOfSilence) {
@@ -259,20 +287,18 @@ TEST_F(PacketTest, DataStoppingMidPacketTimesOutAndKeepsTheReaderState) {
   EXPECT_EQ(link.encoder[5], 646);
 }
 
-uint32_t fakeNow = 0;
-uint32_t fakeTick() { return fakeNow; }
-
 TEST_F(PacketTest, UnaskedHeaderLeavesNoNegativeCountBehind) {
   link.fastTimeout = 0.1f;
-  setTickSource(fakeTick);
-  fakeNow = 1000;
+  setTickSource(FakeTick::read);
+  FakeTick::now = 1000;
+  FakeTick::step = 0;
   ASSERT_EQ(deliver(bytes({0xC2})), HciStatus::ok);  // nobody asked for it
   EXPECT_EQ(link.outstandingRequests, 0);
-  fakeNow += 500;  // the deadline the header started is long past
+  FakeTick::now += 500;  // the deadline the header started is long past
   requestMotionPacket(link, false, 0, 6);
   EXPECT_EQ(link.outstandingRequests, 1);
   EXPECT_EQ(pollPacket(link), HciStatus::packetIncomplete);  // a fresh deadline runs
-  fakeNow += 101;
+  FakeTick::now += 101;
   EXPECT_EQ(pollPacket(link), HciStatus::packetTimeout);
   EXPECT_EQ(timeouts, 1);
 }

@@ -6,12 +6,17 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <ctime>
 #include <random>
 
+#include "files/file_io.h"
 #include "tests/files/model_summary.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -65,14 +70,13 @@ struct Loaded {
   bool ok;
   std::string summary;
   Point3 viewCentre;
-  std::string log;
+  RawLoadResult result;
 };
 
 Loaded load(DigitizerApplication& app, const std::string& bytes, Point3 viewCentre = {}) {
   writeFile("in.raw", bytes);
-  LogCapture log;
-  const bool ok = importRaw(app, "in.raw", viewCentre);
-  return {ok, summary(app), viewCentre, log.text()};
+  const RawLoadResult r = importRaw(app, "in.raw", viewCentre);
+  return {bool(r), summary(app), viewCentre, r};
 }
 
 class RawFile : public ::testing::Test {
@@ -134,22 +138,63 @@ TEST_F(RawFile, LineFeedsInNamesDoNotShiftTheLinesAfterThem) {
   EXPECT_EQ(readFile("M/recover1.raw"), expected);
 }
 
-TEST_F(RawFile, SavingOverAnExistingFileReplacesIt) {
+// a file of that name that this process did not write belongs to an earlier session: it
+// is kept under a name with its time, and only this session's own files are replaced
+TEST_F(RawFile, SavingOverAnEarlierSessionsFileKeepsIt) {
   buildExample(app);
   ASSERT_EQ(mkdir("M", 0777), 0);
   writeFile("M/recover1.raw", "old contents\n");
-  ASSERT_TRUE(exportRaw(app, "recover1.raw", {10, 20, -5}));
+  writeFile("M/recover2.raw", "older contents\n");
+  std::tm t{};
+  t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 12, t.tm_hour = 14, t.tm_min = 3,
+  t.tm_sec = 55, t.tm_isdst = -1;
+  const std::time_t when = std::mktime(&t);
+  const timeval times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimes("M/recover1.raw", times), 0);
+  ASSERT_EQ(utimes("M/recover2.raw", times), 0);
+  EXPECT_EQ(earlierSessionName("recover1.raw", when), "recover1 2026-12-12 14-03-55.raw");
+  // the same second's name already taken by another file: a number keeps both
+  writeFile("M/recover2 2026-12-12 14-03-55.raw", "a third file\n");
+
+  const RawSaveResult first = exportRaw(app, "recover1.raw", {10, 20, -5});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.path, "M/recover1.raw");
+  EXPECT_EQ(first.keptEarlier, "M/recover1 2026-12-12 14-03-55.raw");
   EXPECT_EQ(readFile("M/recover1.raw"), kExample);
+  EXPECT_EQ(readFile("M/recover1 2026-12-12 14-03-55.raw"), "old contents\n");
+
+  const RawSaveResult second = exportRaw(app, "recover2.raw", {10, 20, -5});
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second.keptEarlier, "M/recover2 2026-12-12 14-03-55 (2).raw");
+  EXPECT_EQ(readFile("M/recover2 2026-12-12 14-03-55 (2).raw"), "older contents\n");
+  EXPECT_EQ(readFile("M/recover2 2026-12-12 14-03-55.raw"), "a third file\n");
+
+  // this session's own file is simply replaced
+  app.appendStoredPoint(0, 0, 1, {4, 5, 6});
+  const RawSaveResult again = exportRaw(app, "recover1.raw", {10, 20, -5});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.keptEarlier, "");
+  EXPECT_EQ(readFile("M/recover1 2026-12-12 14-03-55.raw"), "old contents\n");
 }
 
-TEST_F(RawFile, MuscleFolderStaysUnderTheWorkingDirectory) {
+// the muscle folder is the name itself, directly in the working directory; a name that
+// cannot be such a folder (one read from a file) leaves the files in the working directory
+TEST_F(RawFile, MuscleFolderStaysDirectlyInTheWorkingDirectory) {
   struct Case {
-    const char* muscle;
+    std::string muscle;
     const char* path;
-  } cases[] = {{"", "recover1.raw"}, {"/M", "M/recover1.raw"}, {"//abs", "abs/recover1.raw"}};
+  } cases[] = {{"M", "M/recover1.raw"},
+               {"caf\xC3\xA9 \xCE\xBC", "caf\xC3\xA9 \xCE\xBC/recover1.raw"},
+               {"", "recover1.raw"},
+               {"/M", "recover1.raw"},
+               {"..", "recover1.raw"},
+               {"../x", "recover1.raw"},
+               {std::string(300, 'a'), "recover1.raw"}};
   for (const Case& c : cases) {
     app.setMuscleName(c.muscle);
-    EXPECT_TRUE(exportRaw(app, "recover1.raw", {})) << c.muscle;
+    const RawSaveResult r = exportRaw(app, "recover1.raw", {});
+    EXPECT_TRUE(r) << c.muscle;
+    EXPECT_EQ(r.path, c.path);
     EXPECT_TRUE(fileExists(c.path)) << c.muscle;
   }
 }
@@ -157,7 +202,7 @@ TEST_F(RawFile, MuscleFolderStaysUnderTheWorkingDirectory) {
 // each case: the file's bytes and the model it must leave
 TEST_F(RawFile, ReaderFollowsTheLineAndCountRules) {
   const std::string frame = "10\n0\n0\n0\n0\n0\n0\n0\n10\n";
-  const std::string a499(499, 'a'), a600(600, 'a');
+  const std::string a499(499, 'a');
   struct Case {
     const char* what;
     std::string bytes;
@@ -173,25 +218,20 @@ TEST_F(RawFile, ReaderFollowsTheLineAndCountRules) {
       {"negative counts skip their loops", "0\n0\n0\nM\n2\nA\n-2\nB\n1\n-1\n" + frame + "-5\n",
        "M|A:0|B:0 @1,0,0"},
       {"negative point count", "0\n0\n0\nM\n1\nA\n1\n1\n" + frame + "-3\n", "M|A:0 @0,0,0"},
-      {"name over 499 characters: the rest is the next line",
-       "0\n0\n0\nM\n1\n" + a600 + "\n1\n1\n" + frame + "1\n1\n1\n1\n", "M|" + a499 + ":0 @0,0,0"},
-      {"name of exactly 499 characters: the line end reads as an empty line",
-       "0\n0\n0\nM\n1\n" + a499 + "\n1\n", "M|" + a499 + ":0 @0,0,0"},
       {"CRLF line ends",
        "0\r\n0\r\n0\r\nM M\r\n1\r\nA b\r\n1\r\n1\r\n" +
            std::string("10\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n10\r\n") + "1\r\n1\r\n2\r\n3\r\n",
        "M M|A b:1 @0,0,0"},
       {"inner carriage returns belong to the name", "0\n0\n0\nM\r\r\n1\na\rb\n0\n",
        "M\r|a\rb:0 @0,0,0"},
-      {"non-numbers read as 0, leading numbers as far as they go",
-       "x\n0\n0\nM\n 2abc\nA\nlots\nB\n+1\n1\n" + frame + "3junk\n1\n1\n1\n1\n1\n1\n1\n1\n1\n",
+      {"leading numbers as far as they go",
+       "1\n0\n0\nM\n 2abc\nA\n0 layers\nB\n+1\n1\n" + frame + "3junk\n1\n1\n1\n1\n1\n1\n1\n1\n1\n",
        "M|A:0|B:3 @1,0,0"},
       {"huge head count with one head of data behind it",
        "0\n0\n0\nM\n2147483647\nA\n1\n1\n" + frame + "1\n1\n2\n3\n", "M|A:1|:0 @1,0,0"},
       {"huge fibre and point counts with no data behind them",
        "0\n0\n0\nM\n1\nA\n1\n1000000000\n" + frame + "999999999\n1\n2\n3\n4\n", "M|A:1 @0,0,0"},
       {"count that overflows long", "0\n0\n0\nM\n99999999999999999999\n", "M"},
-      {"empty file", "", ""},
       {"name with a nul ends there", std::string("0\n0\n0\nab\0cd\n0\n", 14), "ab"},
   };
   for (const Case& c : cases) {
@@ -202,10 +242,67 @@ TEST_F(RawFile, ReaderFollowsTheLineAndCountRules) {
   }
 }
 
+// what is not a point file, or not one that can be loaded, is refused with the line of
+// the finding, and the model and the view centre on screen stay as they were
+TEST_F(RawFile, RefusedFilesNameTheLineAndKeepTheModel) {
+  const std::string frame = "10\n0\n0\n0\n0\n0\n0\n0\n10\n";
+  const std::string head = "0\n0\n0\nM\n1\nA\n1\n1\n";
+  std::string binary;
+  std::mt19937 rng(3);
+  for (int i = 0; i < 4096; ++i) binary += char(rng());
+  binary[0] = '\x89';  // as an image file starts
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;
+    long line;
+  } cases[] = {
+      {"empty file", "", "the file is empty", 0},
+      {"binary", binary, "a line without a number where a number belongs", 1},
+      {"text that is not a point file", "hello\nworld\n",
+       "a line without a number where a number belongs", 1},
+      {"header ends early", "0\n0\n0\nM\n", "the file ends within its first five lines", 5},
+      {"a name where the head count belongs", "0\n0\n0\nM\nA\n",
+       "a line without a count where a count belongs", 5},
+      {"blank line where a count belongs", head.substr(0, 12) + "\n",
+       "a line without a count where a count belongs", 7},
+      {"nan view centre", "0\nnan\n0\nM\n0\n", "a number that is not finite", 2},
+      {"infinite reference point", head + "10\n0\ninf\n", "a number that is not finite", 11},
+      {"overflowing point", head + frame + "1\n1\n1e999\n1\n", "a number that is not finite", 20},
+      {"a head name over 499 characters", "0\n0\n0\nM\n1\n" + std::string(600, 'a') + "\n1\n",
+       "a line without a count where a count belongs", 7},
+  };
+  buildExample(app);
+  const std::string before = summary(app);
+  for (const Case& c : cases) {
+    const Point3 centre{7, 8, 9};
+    const Loaded r = load(app, c.bytes, centre);
+    EXPECT_EQ(r.result.outcome, RawLoadOutcome::refused) << c.what;
+    EXPECT_EQ(r.result.reason, c.reason) << c.what;
+    EXPECT_EQ(r.result.line, c.line) << c.what;
+    EXPECT_EQ(r.summary, before) << c.what;
+    EXPECT_EQ(r.viewCentre, centre) << c.what;
+  }
+}
+
+// only regular files are read: a FIFO is refused at once instead of waiting for a writer
+TEST_F(RawFile, OnlyRegularFilesAreOpened) {
+  ASSERT_EQ(mkfifo("pipe.raw", 0666), 0);
+  buildExample(app);
+  Point3 centre;
+  for (const char* path : {"pipe.raw", "/dev/null", "."}) {
+    const RawLoadResult r = importRaw(app, path, centre);
+    EXPECT_EQ(r.outcome, RawLoadOutcome::refused) << path;
+    EXPECT_EQ(r.reason, "not a regular file") << path;
+  }
+  EXPECT_EQ(importRaw(app, "missing.raw", centre).reason, "No such file or directory");
+  EXPECT_EQ(summary(app), "M|A:2,0 @0,0,1");
+}
+
 TEST_F(RawFile, LoadReadsViewCentreAndPointsAsAtofWould) {
   const Loaded r = load(app,
                         "1e2\n  -2.5x\n.5\nM\n1\nA\n1\n1\n1\n2\n3\n4\n5\n6\n7\n8\n9\n1\n"
-                        "0x10\ninf\n-0\n");
+                        "0x10\n +3e1\n-0\n");
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.viewCentre, (Point3{100, -2.5, 0.5}));
   const ReferencePoints& ref = app.referencePoints()[0][0];
@@ -213,7 +310,7 @@ TEST_F(RawFile, LoadReadsViewCentreAndPointsAsAtofWould) {
   EXPECT_EQ(ref[2], (Point3{7, 8, 9}));
   const Point3 p = app.heads()[0][0][0][0];
   EXPECT_EQ(p.x, 16);
-  EXPECT_TRUE(std::isinf(p.y));
+  EXPECT_EQ(p.y, 30);
   EXPECT_TRUE(std::signbit(p.z));
 }
 
@@ -227,8 +324,33 @@ TEST_F(RawFile, LoadOfAMissingFileOrAFolderChangesNothing) {
   }
 }
 
-// every prefix of a real file loads without reading past it; the model grows with the
-// prefix, and only a file cut before its last value says that it ended early
+// a fibre's count reserves its room before its points come, but never more than the rest
+// of the file could hold: a short file announcing two billion points costs little memory
+TEST_F(RawFile, FibreRoomFollowsTheCountWithinTheFileSize) {
+  const std::string frame = "10\n0\n0\n0\n0\n0\n0\n0\n10\n";
+  std::string points;
+  for (int k = 0; k < 300; ++k) points += "1\n2\n3\n";
+  const struct {
+    const char* what;
+    std::string count;
+    std::size_t size, atMostRoom;
+  } cases[] = {
+      {"count that matches", "300\n", 300, 300},
+      {"count beyond the data", "2000000000\n", 300, 2000 / 6},
+  };
+  for (const auto& c : cases) {
+    DigitizerApplication fresh(1, 19200, Arm::offline);
+    load(fresh, "0\n0\n0\nM\n1\nA\n1\n1\n" + frame + c.count + points);
+    ASSERT_EQ(fresh.heads().size(), 1u) << c.what;
+    const Fibre& fibre = fresh.heads()[0][0][0];
+    EXPECT_EQ(fibre.size(), c.size) << c.what;
+    EXPECT_LE(fibre.capacity(), c.atMostRoom) << c.what;
+  }
+}
+
+// every prefix of a real file past its first five lines loads without reading past it; the
+// model grows with the prefix, and only a file cut before its last value says that it
+// ended early, with the line where the data stops
 TEST_F(RawFile, EveryTruncationOfARealFileLoadsWhatItHolds) {
   app.setMuscleName("T");
   app.addHead();
@@ -244,8 +366,15 @@ TEST_F(RawFile, EveryTruncationOfARealFileLoadsWhatItHolds) {
   std::size_t previousPoints = 0;
   DigitizerApplication part(1, 19200, Arm::offline);  // every load starts by clearing it
   for (std::size_t n = 0; n <= full.size(); ++n) {
-    const Loaded r = load(part, full.substr(0, n));
-    ASSERT_TRUE(r.ok) << n;
+    const std::string prefix = full.substr(0, n);
+    const Loaded r = load(part, prefix);
+    const long lines = long(std::count(prefix.begin(), prefix.end(), '\n')) +
+                       (prefix.empty() || prefix.back() == '\n' ? 0 : 1);
+    if (lines < 5) {
+      EXPECT_EQ(r.result.outcome, RawLoadOutcome::refused) << n;
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << n << ": " << r.result.reason;
     std::size_t points = 0;
     for (const Head& h : part.heads())
       for (const Layer& l : h)
@@ -253,7 +382,11 @@ TEST_F(RawFile, EveryTruncationOfARealFileLoadsWhatItHolds) {
     EXPECT_GE(points, previousPoints) << n;
     previousPoints = points;
     const bool complete = n + 1 >= full.size();
-    EXPECT_EQ(r.log.empty(), complete) << n << ": " << r.log;
+    EXPECT_EQ(r.result.outcome == RawLoadOutcome::loaded, complete) << n << ": " << r.result.reason;
+    if (!complete) {
+      EXPECT_EQ(r.result.reason, "the file ends before its counts say");
+      EXPECT_EQ(r.result.line, lines + 1) << n;
+    }
     if (complete) {
       EXPECT_EQ(r.summary, "T|A:1,0;2|B:0 @1,0,0");
       EXPECT_EQ(r.viewCentre, (Point3{1, 2, 3}));
@@ -291,8 +424,6 @@ TEST_F(RawFileSaveFailure, FolderThatCannotBeCreated) {
   writeFile("blocked", "a regular file where the folder should be");
   app.setMuscleName("blocked");
   EXPECT_FALSE(exportRaw(app, "recover1.raw", {}));
-  app.setMuscleName("blocked/sub");
-  EXPECT_FALSE(exportRaw(app, "recover1.raw", {}));
   EXPECT_EQ(readFile("blocked"), "a regular file where the folder should be");
 }
 
@@ -321,17 +452,64 @@ TEST_F(RawFileSaveFailure, InterruptionBeforeTheRenameKeepsThePreviousFile) {
   EXPECT_FALSE(fileExists("M/recover1.raw.tmp"));
 }
 
-TEST(RawFileDevice, WritesToAFullDeviceFail) {
-  // the writer's own file is always a fresh one, so prove the write path on /dev/full
-  // through a name that resolves there
+// a save that reports success has reached the device with its folder entries: the file's
+// data, then the rename, then the folder holding it, and a new muscle folder in the
+// working directory before anything goes into it
+std::vector<std::string> fileCalls;
+TEST(RawFileSync, FolderEntriesAreSyncedInOrder) {
   TempDir dir;
   ScopedChdir cwd(dir.path());
-  ASSERT_EQ(mkdir("M", 0777), 0);
-  ASSERT_EQ(symlink("/dev/full", "M/recover1.raw.tmp"), 0);
   DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
   app.setMuscleName("M");
   app.addHead();
-  EXPECT_FALSE(exportRaw(app, "recover1.raw", {}));
-  EXPECT_FALSE(fileExists("M/recover1.raw"));
+  fileCalls.clear();
+  setFileIoObserver(
+      [](const char* op, const char* path) { fileCalls.push_back(std::string(op) + " " + path); });
+  ASSERT_TRUE(exportRaw(app, "recover1.raw", {}));
+  ASSERT_TRUE(exportRaw(app, "recover1.raw", {}));
+  setFileIoObserver(nullptr);
+  const std::vector<std::string> expected = {
+      "mkdir M", "syncFolder .", "create M/recover1.raw.tmp", "sync ", "rename M/recover1.raw",
+      "syncFolder M",
+      // the folder exists now: nothing new in the working directory to sync
+      "mkdir M", "create M/recover1.raw.tmp", "sync ", "rename M/recover1.raw", "syncFolder M"};
+  EXPECT_EQ(fileCalls, expected);
+}
+
+TEST(RawFileTemporary, APlantedLinkIsNeverWrittenThrough) {
+  TempDir dir;
+  ScopedChdir cwd(dir.path());
+  ASSERT_EQ(mkdir("M", 0777), 0);
+  writeFile("victim", "must stay\n");
+  ASSERT_EQ(symlink("../victim", "M/recover1.raw.tmp"), 0);
+  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  app.setMuscleName("M");
+  app.addHead();
+  ASSERT_TRUE(exportRaw(app, "recover1.raw", {}));
+  EXPECT_EQ(readFile("victim"), "must stay\n");
+  struct stat st;
+  ASSERT_EQ(lstat("M/recover1.raw", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_FALSE(fileExists("M/recover1.raw.tmp"));
+}
+
+// what a save reports when it fails: the file and the OS's reason
+TEST(RawFileSaveResult, FailuresNameThePathAndTheReason) {
+  TempDir dir;
+  ScopedChdir cwd(dir.path());
+  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  app.addHead();
+  writeFile("blocked", "a file where the folder should be");
+  app.setMuscleName("blocked");
+  RawSaveResult r = exportRaw(app, "recover1.raw", {});
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.path, "blocked/recover1.raw");
+  EXPECT_EQ(r.error, ENOTDIR);
+  app.setMuscleName("M");
+  ASSERT_EQ(mkdir("M", 0777), 0);
+  ASSERT_EQ(mkdir("M/recover2.raw", 0777), 0);
+  r = exportRaw(app, "recover2.raw", {});
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.error, EISDIR);
 }
 }  // namespace

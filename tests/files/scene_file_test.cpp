@@ -9,6 +9,7 @@
 
 #include "tests/files/model_summary.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scene_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -122,12 +123,49 @@ TEST_F(SceneFile, FolderAndFileAgreeForAnyMuscleName) {
   } cases[] = {
       {"A:B", "A:B/A-B - Sun Dec 06 09-55-14 2026.pa"},
       {"", " - Sun Dec 06 09-55-14 2026.pa"},
-      {"/abs", "abs//abs - Sun Dec 06 09-55-14 2026.pa"},
+      {"caf\xC3\xA9 \xCE\xBC",
+       "caf\xC3\xA9 \xCE\xBC/caf\xC3\xA9 \xCE\xBC - Sun Dec 06 09-55-14 2026.pa"},
+      // names that cannot be a folder (read from a point file) export beside it
+      {"/abs", "-abs - Sun Dec 06 09-55-14 2026.pa"},
+      {"../x", "..-x - Sun Dec 06 09-55-14 2026.pa"},
   };
   for (const Case& c : cases) {
     app.setMuscleName(c.muscle);
     EXPECT_TRUE(writeSceneFile(app, {})) << c.muscle;
     EXPECT_TRUE(fileExists(c.path)) << c.muscle;
+  }
+}
+
+// names with the scene language's own characters stay valid: the file parses back to the
+// same names, and a typed name cannot add commands of its own
+TEST_F(SceneFile, NamesAreQuotedSoTheFileParsesBackToThem) {
+  const std::string muscle = "M \\\"x\"; createNode transform -n \"evil";
+  const std::string heads[] = {"say \"hi\"", "back\\slash\\", "caf\xC3\xA9 \xCE\xBC",
+                               "tab\there\r"};
+  app.setMuscleName(muscle);
+  for (const std::string& h : heads) {
+    app.addHead();
+    app.setHeadName(h);
+    app.appendStoredPoint(app.currentHead(), 0, 0, {1, 2, 3});
+    app.appendStoredPoint(app.currentHead(), 0, 0, {4, 5, 6});
+  }
+  ASSERT_TRUE(writeSceneFile(app, {}));
+  std::string text;
+  for (const auto& e : std::filesystem::directory_iterator(muscle))
+    if (e.path().extension() == ".pa") text = readFile(e.path().string());
+  ASSERT_FALSE(text.empty()) << "the muscle folder keeps the name as it is";
+  const SceneRead r = readScene(text);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.nodes.size(), 1u + 4 * 4);
+  EXPECT_EQ(r.nodes[0].name, muscle);
+  for (std::size_t h = 0; h < 4; ++h) {
+    const std::string head = heads[h] + std::to_string(h);
+    const SceneNode* n = &r.nodes[1 + 4 * h];
+    EXPECT_EQ(n[0].name, head);
+    EXPECT_EQ(n[0].parent, muscle);
+    EXPECT_EQ(n[1].name, head + "Layer0");
+    EXPECT_EQ(n[2].parent, head + "Layer0");
+    EXPECT_EQ(n[3].name, head + "Layer0Fibre0Curve");
   }
 }
 

@@ -32,10 +32,6 @@ void hold(VirtualArmProcess& arm, int button) {
   ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
 }
 
-void xdo(const std::string& display, const std::string& args) {
-  runOnDisplay(display, "xdotool " + args);
-}
-
 TEST(CaptureEndToEnd, TouchedFrameAndPointsReachTheRecoveryFile) {
   XvfbServer x;
   ASSERT_FALSE(x.display().empty());
@@ -54,24 +50,12 @@ TEST(CaptureEndToEnd, TouchedFrameAndPointsReachTheRecoveryFile) {
   ASSERT_NE(digitizer.stderrText().find("Successfully connected to arm"), std::string::npos)
       << digitizer.stderrText() << digitizer.stdoutText();
 
-  // muscle name; the next idle tick opens the head-name panel over a new head
   // the arm is read whatever the window does: each step waits until the window shows it
   // took the keys
-  xdo(x.display(), "windowfocus --sync " + window);
-  xdo(x.display(), "type --delay 10 m");
-  xdo(x.display(), "key Return");
-  WindowPixels px = waitForPixels(x.display(), window, [](const WindowPixels& p) {
-    return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;  // head name
-  });
-  ASSERT_GT(layerCounterTextPixels(px), 0);
-  xdo(x.display(), "type --delay 10 h");
-  xdo(x.display(), "key Return");
-  px = waitForPixels(x.display(), window,
-                     [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
-  ASSERT_EQ(panelTitleTextPixels(px), 0);
+  ASSERT_TRUE(nameMuscleAndFirstHead(x.display(), window));
   xdo(x.display(), "key f");
-  px = waitForPixels(x.display(), window,
-                     [](const WindowPixels& p) { return panelTitleTextPixels(p) > 10; });
+  const WindowPixels px = waitForPixels(
+      x.display(), window, [](const WindowPixels& p) { return panelTitleTextPixels(p) > 10; });
   ASSERT_GT(panelTitleTextPixels(px), 10);  // the reference-frame panel
 
   // reference points 1, 2, 3, then two points and the end of the fibre (arm axes, mm)

@@ -13,10 +13,6 @@
 namespace {
 constexpr int W = 640, H = 480;
 
-void xdo(const std::string& display, const std::string& args) {
-  runOnDisplay(display, "xdotool " + args);
-}
-
 bool isText(Pixel p) { return p == Pixel{51, 51, 51}; }  // the overlay's text grey, 0.2
 bool isBackground(Pixel p) { return colourIs(p, 0.9, 0.9, 0.9); }
 

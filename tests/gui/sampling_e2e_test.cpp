@@ -16,10 +16,6 @@
 #include "tests/support/virtual_arm_process.h"
 
 namespace {
-void xdo(const std::string& display, const std::string& args) {
-  runOnDisplay(display, "xdotool " + args);
-}
-
 // the processor time the process has used, by its own clock
 double cpuSeconds(pid_t pid) {
   clockid_t clock;
@@ -106,18 +102,7 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
   ASSERT_EQ(arm.command("wait 5"), "ok waited 5") << digitizer.stderrText();
 
   // each step waits until the window shows it took the keys
-  xdo(x.display(), "windowfocus --sync " + window);
-  xdo(x.display(), "type --delay 10 m");
-  xdo(x.display(), "key Return");
-  WindowPixels px = waitForPixels(x.display(), window, [](const WindowPixels& p) {
-    return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;  // head name
-  });
-  ASSERT_GT(layerCounterTextPixels(px), 0);
-  xdo(x.display(), "type --delay 10 h");
-  xdo(x.display(), "key Return");
-  px = waitForPixels(x.display(), window,
-                     [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
-  ASSERT_EQ(panelTitleTextPixels(px), 0);
+  ASSERT_TRUE(nameMuscleAndFirstHead(x.display(), window));
   xdo(x.display(), "key r");
   std::string keys = "key --delay 5";
   for (int i = 0; i < 30; ++i) keys += " BackSpace";
@@ -133,8 +118,9 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
 
   // a fresh fibre (and a first autosave), then ten presses of 30 ms, then its end (the
   // fibre's presses are held longer: they are not what is judged)
+  // (the load saved the work before it as recover1.raw: the alternation goes on at 2)
   ASSERT_EQ(arm.command("hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
-  ASSERT_TRUE(waitForFile(dir.file("big/recover1.raw"), 60000)) << digitizer.stderrText();
+  ASSERT_TRUE(waitForFile(dir.file("big/recover2.raw"), 60000)) << digitizer.stderrText();
   std::string held;
   int judged = 0;
   for (int i = 0; i < 10; ++i) {
@@ -150,10 +136,10 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
     ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
   }
   ASSERT_EQ(arm.command("hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
-  ASSERT_TRUE(waitForFile(dir.file("big/recover2.raw"), 60000)) << digitizer.stderrText();
+  ASSERT_TRUE(waitForFile(dir.file("big/recover1.raw"), 60000)) << digitizer.stderrText();
 
   // the file ends with the traced fibre and the empty one opened after it
-  const std::vector<std::string> lines = linesOf(readFile(dir.file("big/recover2.raw")));
+  const std::vector<std::string> lines = linesOf(readFile(dir.file("big/recover1.raw")));
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines.back(), "0");
   // the traced fibre's point count stands 3 lines a point before that

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tests/support/command_output.h"
+#include "tests/support/screen_pixels.h"
 #include "tests/support/temp_dir.h"
 
 XvfbServer::XvfbServer(int width, int height) {
@@ -119,6 +120,26 @@ std::string runOnDisplay(const std::string& display, const std::string& command)
   std::string out = commandOutput("DISPLAY=" + display + " " + command);
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
+}
+
+void xdo(const std::string& display, const std::string& args) {
+  runOnDisplay(display, "xdotool " + args);
+}
+
+bool nameMuscleAndFirstHead(const std::string& display, const std::string& window) {
+  xdo(display, "windowfocus --sync " + window);
+  xdo(display, "type --delay 10 m");
+  xdo(display, "key Return");
+  // the next loop step opens the head-name panel over a new head
+  const WindowPixels named = waitForPixels(display, window, [](const WindowPixels& p) {
+    return layerCounterTextPixels(p) > 0 && panelPromptTextPixels(p) > 20;
+  });
+  if (layerCounterTextPixels(named) == 0) return false;
+  xdo(display, "type --delay 10 h");
+  xdo(display, "key Return");
+  const WindowPixels closed = waitForPixels(
+      display, window, [](const WindowPixels& p) { return panelTitleTextPixels(p) == 0; });
+  return panelTitleTextPixels(closed) == 0;
 }
 
 std::string waitForWindow(const std::string& display, const std::string& title) {

@@ -43,6 +43,13 @@ class ChildProcess {
 // runs a shell command with DISPLAY set and returns its standard output (trimmed)
 std::string runOnDisplay(const std::string& display, const std::string& command);
 
+// real key and mouse events: xdotool with these arguments on the display
+void xdo(const std::string& display, const std::string& args);
+
+// types the muscle name "m" and the first head's name "h" into the window's panels,
+// waiting after each until the window shows it took them; false when it never did
+bool nameMuscleAndFirstHead(const std::string& display, const std::string& window);
+
 // the first window with this exact title, waiting for it to appear; "" after 60 s
 std::string waitForWindow(const std::string& display, const std::string& title);
 

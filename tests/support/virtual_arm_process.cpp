@@ -25,3 +25,9 @@ bool VirtualArmProcess::tipOf(const std::string& reply, Point3& tip) {
   std::string ok, word;
   return bool(in >> ok >> word >> tip.x >> tip.y >> tip.z) && word == "tip";
 }
+
+bool holdButton(VirtualArmProcess& arm, int button) {
+  const std::string b = std::to_string(button);
+  return arm.command("press " + b) == "ok buttons " + b && arm.command("wait 4") == "ok waited 4" &&
+         arm.command("release " + b) == "ok buttons 0" && arm.command("wait 4") == "ok waited 4";
+}

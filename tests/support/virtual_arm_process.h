@@ -25,3 +25,8 @@ class VirtualArmProcess {
   PipedChild child_;
   std::string devicePath_;
 };
+
+// a press held over several packets, then a release held as long: a sample lost to a
+// link time-out on a loaded machine must not lose the press or the release. false when
+// the arm did not confirm a step.
+bool holdButton(VirtualArmProcess& arm, int button);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "arm/packets.h"
+#include "tests/support/byte_string.h"
 #include "tools/virtual_arm/control_command.h"
 #include "tools/virtual_arm/inverse_kinematics.h"
 #include "tools/virtual_arm/module_protocol.h"
@@ -13,12 +14,6 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-
-std::string bytes(std::initializer_list<int> v) {
-  std::string s;
-  for (int b : v) s += char(b);
-  return s;
-}
 
 // everything the module answers to a stream of host bytes
 std::string answers(ModuleProtocol& m, const std::string& host, const MotionState& state = {}) {

@@ -133,6 +133,13 @@ int runCheck(const CheckOptions& options) {
     MuscleFile file;
     std::string reason;
     if (!readMuscleFile(path, file, reason)) {
+      // a line the reader refuses (a number that is not finite, text where a number
+      // belongs) is a finding about the file, with its place
+      if (file.refusedLine > 0) {
+        std::printf("%s: %s\n", path.c_str(), reason.c_str());
+        if (status == 0) status = kExitFound;
+        continue;
+      }
       std::fflush(stdout);
       reportError(path, reason);
       status = kExitFailed;

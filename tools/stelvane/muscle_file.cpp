@@ -7,15 +7,6 @@
 #include <cstring>
 
 #include "files/raw_file.h"
-#include "model/log_message.h"
-
-namespace {
-// the reader tells of a file that ends early only through the diagnostics channel
-bool sawEndedEarly = false;
-void watchReader(const char* text) {
-  if (std::strstr(text, "ends early")) sawEndedEarly = true;
-}
-}  // namespace
 
 bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reason) {
   struct stat st;
@@ -30,15 +21,13 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
   file.path = path;
   file.model =
       std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
-  sawEndedEarly = false;
-  setLogSink(watchReader);
-  const bool read = importRaw(*file.model, path, file.viewCentre);
-  setLogSink([](const char*) {});
+  const RawLoadResult read = importRaw(*file.model, path, file.viewCentre);
   if (!read) {
-    reason = errno ? std::strerror(errno) : "cannot be read";
+    file.refusedLine = read.line;
+    reason = read.line > 0 ? "line " + std::to_string(read.line) + ": " + read.reason : read.reason;
     return false;
   }
-  file.endedEarly = sawEndedEarly;
+  file.endedEarly = read.outcome == RawLoadOutcome::endedEarly;
   return true;
 }
 

@@ -11,6 +11,7 @@ struct MuscleFile {
   std::unique_ptr<DigitizerApplication> model;
   Point3 viewCentre;
   bool endedEarly = false;  // the file ends before its counts say; the model holds what it read
+  long refusedLine = 0;     // the reader refused the file for what this line holds (0: not so)
 };
 
 // false, with the reason, when the file cannot be read at all

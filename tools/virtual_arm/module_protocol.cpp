@@ -27,6 +27,9 @@ std::string ModuleProtocol::identityText(int command, bool beta) {
   return "";
 }
 
+// the groups' channel and encoder counts are worked out here on their own, not taken
+// from the digitiser's table: the tests that run the digitiser against this module then
+// check one reading of the protocol against another
 std::string ModuleProtocol::motionPacket(int request, const MotionState& s) {
   const int header = 0x80 | (request & 0x2F);
   std::string out(1, char(header));

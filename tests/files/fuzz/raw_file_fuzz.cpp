@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(size == 0 || pwrite(fd, data, size, 0) == ssize_t(size));
 
   Point3 centre;
-  check(importRaw(*app, path, centre));
+  importRaw(*app, path, centre);  // a refused file keeps the model before it
   checkInvariants(*app);
 
   const std::vector<std::string> expected =

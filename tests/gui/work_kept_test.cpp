@@ -1,0 +1,219 @@
+// no work lost, end to end: the real binary on a private X server and the virtual arm.
+// a second session in the same folder keeps the first one's recovery files; closing the
+// window or stopping the process during capture writes the points not yet saved.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "files/raw_file.h"
+#include "model/log_message.h"
+#include "tests/support/file_watch.h"
+#include "tests/support/gui_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/virtual_arm_process.h"
+
+// a session whose link lost packets cannot show whether its presses were kept
+#define SKIP_IF_LINK_TIMED_OUT(session)                                                 \
+  if ((session).linkTimedOut())                                                         \
+  GTEST_SKIP() << "the arm link timed out on this busy machine, presses may be lost:\n" \
+               << (session).log()
+
+namespace {
+constexpr int kReplyTimeoutMs = 30000;
+
+void xdo(const std::string& display, const std::string& args) {
+  runOnDisplay(display, "xdotool " + args);
+}
+
+// one run of the digitiser in a folder, on its own virtual arm
+class Session {
+ public:
+  Session(const XvfbServer& x, const TempDir& dir, const std::vector<std::string>& args = {})
+      : display_(x.display()) {
+    std::filesystem::remove(dir.file("COM1"));  // a link left by an earlier session's arm
+    arm_ = std::make_unique<VirtualArmProcess>(dir.path());
+    // on a busy machine the handshake can time out: the operator answers by retrying
+    writeFile(dir.file("answers"), "r r r r r r r r r r r r r r r r r r r r\n");
+    const int answers = open(dir.file("answers").c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<std::string> argv = {builtBinary("stelvane-digitizer")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    digitizer_ = std::make_unique<ChildProcess>(argv, display_, dir.path(), answers);
+    close(answers);
+    window_ = waitForWindow(display_, "Stelvane Digitizer Application");
+  }
+  ~Session() { arm_->command("quit"); }
+
+  // the window is up and the arm connected (motion packets flow)
+  ::testing::AssertionResult ready() {
+    if (window_.empty()) return ::testing::AssertionFailure() << "no window " << log();
+    if (arm_->command("wait 5") != "ok waited 5") return ::testing::AssertionFailure() << log();
+    if (log().find("Successfully connected to arm") == std::string::npos)
+      return ::testing::AssertionFailure() << "not connected " << log();
+    xdo(display_, "windowfocus --sync " + window_);
+    // the first frames (textures, the grid's list) are slow on a busy machine: let the loop
+    // settle as the typed names give it time in the other sessions
+    if (arm_->command("wait 20") != "ok waited 20") return ::testing::AssertionFailure() << log();
+    return ::testing::AssertionSuccess();
+  }
+  // a text panel's text and Enter; the window handles its keys before the next packets
+  void enter(const std::string& text) {
+    xdo(display_, "type --delay 10 '" + text + "'");
+    xdo(display_, "key Return");
+    arm_->command("wait 20");
+  }
+  // a point at the arm position, by the first button
+  bool point(double x, double y, double z) {
+    std::ostringstream move;
+    move << "move " << x << ' ' << y << ' ' << z;
+    return arm_->command(move.str()).rfind("ok", 0) == 0 && holdButton(*arm_, 1);
+  }
+  bool finishFibre() { return holdButton(*arm_, 2); }
+  bool closeWindow() { return sendDeleteWindow(display_, window_); }
+  ChildProcess& digitizer() { return *digitizer_; }
+  std::string log() const { return digitizer_->stderrText(); }
+  // on a busy machine the link can time out and drop the packets that showed a press
+  bool linkTimedOut() const {
+    return log().find("Timed out waiting for packet") != std::string::npos;
+  }
+
+ private:
+  std::string display_;
+  std::unique_ptr<VirtualArmProcess> arm_;
+  std::unique_ptr<ChildProcess> digitizer_;
+  std::string window_;
+};
+
+// the points a point file holds, -1 when it does not load
+long pointsIn(const std::string& path) {
+  setLogSink([](const char*) {});
+  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::modelOnly);
+  Point3 centre;
+  const bool loaded = bool(importRaw(app, path, centre));
+  setLogSink(nullptr);
+  if (!loaded) return -1;
+  long n = 0;
+  for (const Head& h : app.heads())
+    for (const Layer& l : h)
+      for (const Fibre& f : l) n += long(f.size());
+  return n;
+}
+
+TEST(WorkKept, ASecondSessionInTheSameFolderKeepsTheFirstOnesFiles) {
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty());
+  TempDir dir;
+  {
+    Session first(x, dir);
+    ASSERT_TRUE(first.ready());
+    first.enter("m");
+    first.enter("h");
+    for (int fibre = 0; fibre < 2; ++fibre) {
+      ASSERT_TRUE(first.point(320, 30 * fibre, 80));
+      ASSERT_TRUE(first.point(330, 30 * fibre, 120));
+      ASSERT_TRUE(first.finishFibre());
+    }
+    SKIP_IF_LINK_TIMED_OUT(first);
+    ASSERT_TRUE(waitForFile(dir.file("m/recover2.raw"), kReplyTimeoutMs)) << first.log();
+    ASSERT_TRUE(first.closeWindow());
+    EXPECT_EQ(first.digitizer().wait(), 0) << first.log();
+  }
+  ASSERT_EQ(pointsIn(dir.file("m/recover1.raw")), 2);
+  ASSERT_EQ(pointsIn(dir.file("m/recover2.raw")), 4);
+  std::filesystem::last_write_time(
+      dir.file("m/recover1.raw"),
+      std::filesystem::last_write_time(dir.file("m/recover1.raw")) - std::chrono::hours(1));
+  {
+    Session second(x, dir);
+    ASSERT_TRUE(second.ready());
+    second.enter("m");
+    second.enter("h");
+    ASSERT_TRUE(second.point(300, 0, 100));
+    ASSERT_TRUE(second.finishFibre());
+    SKIP_IF_LINK_TIMED_OUT(second);
+    ASSERT_TRUE(second.closeWindow());
+    EXPECT_EQ(second.digitizer().wait(), 0) << second.log();
+    EXPECT_NE(second.log().find("Kept the earlier session's m/recover1.raw as m/recover1 "),
+              std::string::npos)
+        << second.log();
+  }
+  // every file of both sessions: the second's fibre, the first's two fibres in both stages
+  std::map<std::string, long> points;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("m")))
+    points[e.path().filename().string()] = pointsIn(e.path().string());
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points["recover1.raw"], 1);
+  EXPECT_EQ(points["recover2.raw"], 4);
+  points.erase("recover1.raw");
+  points.erase("recover2.raw");
+  EXPECT_EQ(points.begin()->first.rfind("recover1 ", 0), 0u) << points.begin()->first;
+  EXPECT_EQ(points.begin()->second, 2);
+}
+
+// "--open FILE" starts with the file's muscle and heads: no name panels, the arm's next
+// fibre goes on where the file ended; a file that cannot be loaded stops the start
+TEST(WorkKept, OpenContinuesAMuscleInOneCommand) {
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty());
+  TempDir dir;
+  writeFile(dir.file("day1.raw"),
+            "0.000000\n0.000000\n0.000000\nm\n1\nh\n1\n2\n10\n0\n0\n0\n0\n0\n0\n0\n10\n"
+            "2\n1\n2\n3\n4\n5\n6\n0\n");
+  {
+    Session s(x, dir, {"--open", "day1.raw"});
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.point(320, 0, 80));
+    ASSERT_TRUE(s.finishFibre());
+    SKIP_IF_LINK_TIMED_OUT(s);
+    // the window takes the samples on its own time: the end of the process settles it
+    ASSERT_TRUE(s.closeWindow());
+    EXPECT_EQ(s.digitizer().wait(), 0);
+    EXPECT_EQ(pointsIn(dir.file("m/recover1.raw")), 3) << s.log();
+    EXPECT_NE(s.log().find("Successfully loaded recovery file.\n"), std::string::npos) << s.log();
+  }
+  writeFile(dir.file("bad.raw"), "0\n0\nnan\nm\n0\n");
+  ChildProcess refused({builtBinary("stelvane-digitizer"), "--open", "bad.raw"}, x.display(),
+                       dir.path());
+  EXPECT_EQ(refused.wait(), 2);
+  EXPECT_EQ(refused.stderrText(), "Cannot open bad.raw, line 3: a number that is not finite.\n");
+}
+
+// closing by the window manager and each stop signal, with points captured in a fibre
+// that is not finished: they are in the next recovery file when the process has ended
+TEST(WorkKept, ClosingOrStoppingDuringCaptureSavesTheLastPoints) {
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty());
+  for (int how : {0, SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(how);
+    TempDir dir;
+    Session s(x, dir);
+    ASSERT_TRUE(s.ready());
+    s.enter("m");
+    s.enter("h");
+    ASSERT_TRUE(s.point(320, 0, 80));
+    ASSERT_TRUE(s.finishFibre());
+    SKIP_IF_LINK_TIMED_OUT(s);
+    ASSERT_TRUE(waitForFile(dir.file("m/recover1.raw"), kReplyTimeoutMs)) << s.log();
+    ASSERT_TRUE(s.point(330, 20, 120));
+    ASSERT_TRUE(s.point(340, 20, 130));
+    SKIP_IF_LINK_TIMED_OUT(s);
+    if (how == 0) {
+      ASSERT_TRUE(s.closeWindow());
+      EXPECT_EQ(s.digitizer().wait(), 0);
+    } else {
+      ASSERT_EQ(kill(s.digitizer().pid(), how), 0);
+      EXPECT_EQ(s.digitizer().wait(), 128 + how);
+    }
+    EXPECT_EQ(pointsIn(dir.file("m/recover2.raw")), 3) << s.log();
+    EXPECT_EQ(pointsIn(dir.file("m/recover1.raw")), 1);
+    EXPECT_NE(s.log().find("Disconnecting from arm.\n"), std::string::npos) << s.log();
+  }
+}
+}  // namespace
