@@ -13,10 +13,11 @@ namespace {
 bool readWhole(const std::string& path, std::string& bytes, bool& exists, std::string& error) {
   exists = false;
   errno = 0;
-  const int fd = fileOpenRead(path.c_str());
+  bool notRegular = false;
+  const int fd = fileOpenRead(path.c_str(), &notRegular);
   if (fd < 0) {
     if (errno == ENOENT) return true;
-    error = "cannot read " + path + ": " + (errno ? std::strerror(errno) : "not a file");
+    error = "cannot read " + path + ": " + (notRegular ? "not a file" : std::strerror(errno));
     return false;
   }
   exists = true;
