@@ -22,16 +22,6 @@ constexpr int kReplyTimeoutMs = 30000;
 
 Point3 armToModel(Point3 a) { return {a.x, a.z, -a.y}; }
 
-// a press held over several packets, then a release held as long: a sample lost to a
-// link time-out on a loaded machine must not lose the press or the release
-void hold(VirtualArmProcess& arm, int button) {
-  const std::string b = std::to_string(button);
-  ASSERT_EQ(arm.command("press " + b), "ok buttons " + b);
-  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
-  ASSERT_EQ(arm.command("release " + b), "ok buttons 0");
-  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
-}
-
 TEST(CaptureEndToEnd, TouchedFrameAndPointsReachTheRecoveryFile) {
   XvfbServer x;
   ASSERT_FALSE(x.display().empty());
@@ -69,9 +59,9 @@ TEST(CaptureEndToEnd, TouchedFrameAndPointsReachTheRecoveryFile) {
     Point3 tip;
     ASSERT_TRUE(VirtualArmProcess::tipOf(reply, tip)) << reply;
     tips.push_back(armToModel(tip));
-    hold(arm, 1);
+    ASSERT_TRUE(holdButton(arm, 1));
   }
-  hold(arm, 2);
+  ASSERT_TRUE(holdButton(arm, 2));
 
   const std::string path = dir.file("m/recover1.raw");
   ASSERT_TRUE(waitForFile(path, kReplyTimeoutMs)) << digitizer.stderrText();

@@ -24,19 +24,6 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 constexpr int H = 480;
 
-void xdo(const std::string& display, const std::string& args) {
-  runOnDisplay(display, "xdotool " + args);
-}
-
-// a press held over several packets, then a release held as long (see capture_e2e_test)
-void hold(VirtualArmProcess& arm, int button) {
-  const std::string b = std::to_string(button);
-  ASSERT_EQ(arm.command("press " + b), "ok buttons " + b);
-  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
-  ASSERT_EQ(arm.command("release " + b), "ok buttons 0");
-  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
-}
-
 // the digitiser on the virtual arm, muscle "m" and head "h" named, ready for captures
 struct Session {
   explicit Session(std::vector<std::string> options) : arm(dir.path()) {
@@ -91,7 +78,7 @@ TEST(OperatorFeedback, BellStatusLineAndFailedSaveOnTheRealWindow) {
   ASSERT_GT(emptyFibreText, 50) << "status line drawn";
 
   ASSERT_EQ(s.arm.command("move 320 30 80").rfind("ok tip", 0), 0u);
-  hold(s.arm, 1);
+  ASSERT_TRUE(holdButton(s.arm, 1));
   EXPECT_EQ(bells.waitFor(1), 1) << s.errors();
   // "0 points" has become "1 point": the row's text reads differently
   const WindowPixels afterPoint =
@@ -99,7 +86,7 @@ TEST(OperatorFeedback, BellStatusLineAndFailedSaveOnTheRealWindow) {
                     [&](const WindowPixels& p) { return workRowText(p) != emptyFibreText; });
   EXPECT_NE(workRowText(afterPoint), emptyFibreText);
 
-  hold(s.arm, 2);
+  ASSERT_TRUE(holdButton(s.arm, 2));
   EXPECT_EQ(bells.waitFor(3), 3) << "twice for the finished fibre";
   ASSERT_TRUE(waitForFile(s.dir.file("m/recover1.raw"), kTimeoutMs)) << s.errors();
 
@@ -126,8 +113,8 @@ TEST(OperatorFeedback, QuietRingsNoBell) {
   BellListener bells(s.x.display());
   ASSERT_TRUE(bells.ok());
   ASSERT_EQ(s.arm.command("move 320 30 80").rfind("ok tip", 0), 0u);
-  hold(s.arm, 1);
-  hold(s.arm, 2);
+  ASSERT_TRUE(holdButton(s.arm, 1));
+  ASSERT_TRUE(holdButton(s.arm, 2));
   // the autosave comes in the same step as the finished fibre's bell would
   ASSERT_TRUE(waitForFile(s.dir.file("m/recover1.raw"), kTimeoutMs)) << s.errors();
   EXPECT_EQ(bells.count(), 0);
