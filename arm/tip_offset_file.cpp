@@ -48,6 +48,10 @@ double* tipOffsetTarget(const char* line, TipOffsets& offsets) {
                         : nullptr;
 }
 
+namespace {
+// applies one line to the offsets. "" when the line was taken or names no setting;
+// otherwise the reason it was ignored (no value, not a number, not finite, too large),
+// and the offsets keep what they were
 std::string applyTipOffsetLine(const char* line, TipOffsets& offsets) {
   size_t keyLength = 0, valueLength = 0;
   const char* key = nextField(line, keyLength);
@@ -76,6 +80,7 @@ std::string applyTipOffsetLine(const char* line, TipOffsets& offsets) {
   *target = v;
   return "";
 }
+}  // namespace
 
 TipOffsetReading readTipOffsetFile(const char* path) {
   TipOffsetReading reading;

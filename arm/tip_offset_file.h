@@ -33,11 +33,6 @@ struct TipOffsetReading {
 // the line is blank or names no setting
 double* tipOffsetTarget(const char* line, TipOffsets& offsets);
 
-// applies one line to the offsets. "" when the line was taken or names no setting;
-// otherwise the reason it was ignored (no value, not a number, not finite, too large),
-// and the offsets keep what they were
-std::string applyTipOffsetLine(const char* line, TipOffsets& offsets);
-
 // reads the whole file, the later of two valid lines with the same key winning; a
 // missing file gives found false and no offsets
 TipOffsetReading readTipOffsetFile(const char* path);
