@@ -31,12 +31,7 @@ void writeCsv(const DigitizerApplication& muscle, PointSpace space, TextOutput& 
       out.text(prefix);
       out.integer(long(k) + 1);
       out.put(',');
-      out.real(p.x);
-      out.put(',');
-      out.real(p.y);
-      out.put(',');
-      out.real(p.z);
-      out.put('\n');
+      out.point(p.x, p.y, p.z, ',');
     }
   });
 }

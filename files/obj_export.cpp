@@ -35,12 +35,7 @@ void writeObj(const DigitizerApplication& muscle, PointSpace space, TextOutput& 
     for (const Point3& stored : fibre) {
       const Point3 p = pointInSpace(space, frame, stored);
       out.text("v ");
-      out.real(p.x);
-      out.put(' ');
-      out.real(p.y);
-      out.put(' ');
-      out.real(p.z);
-      out.put('\n');
+      out.point(p.x, p.y, p.z, ' ');
     }
     if (fibre.size() == 1) {
       out.text("p ");

@@ -31,6 +31,15 @@ class TextOutput {
     used_ = std::size_t(formatInteger(buffer_.get() + used_, v) - buffer_.get());
   }
   void shortest(double v);  // the shortest text that reads back as v
+  // "x<sep>y<sep>z\n", each as real() writes it: one point's line in every text format
+  void point(double x, double y, double z, char separator) {
+    real(x);
+    put(separator);
+    real(y);
+    put(separator);
+    real(z);
+    put('\n');
+  }
 
   // hands the rest to the sink; true when every block was taken
   bool finish();

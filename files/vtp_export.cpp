@@ -114,12 +114,7 @@ void writeVtp(const DigitizerApplication& muscle, PointSpace space, TextOutput& 
   for (const Cell& c : cells)
     for (const Point3& stored : *c.points) {
       const Point3 p = pointInSpace(space, frames[c.head][c.layer], stored);
-      out.real(p.x);
-      out.put(' ');
-      out.real(p.y);
-      out.put(' ');
-      out.real(p.z);
-      out.put('\n');
+      out.point(p.x, p.y, p.z, ' ');
     }
   out.text("        </DataArray>\n      </Points>\n");
   writeConnectivity(out, "Verts", verts);
