@@ -26,6 +26,14 @@ bool sevenBitData(const HciLink& l) {
     if (l.packet[i] & 0x80) return false;
   return true;
 }
+
+// the time the line takes to carry bytes (8N1: ten bits a byte)
+void sleepForBytes(int bytes, int baud) {
+  if (bytes <= 0 || baud <= 0) return;
+  const long ns = long(bytes) * 10 * 1000000000L / baud;
+  timespec rest{ns / 1000000000L, ns % 1000000000L};
+  nanosleep(&rest, nullptr);
+}
 }  // namespace
 
 ArmSampler::ArmSampler(ArmSession& session, std::function<void()> wake)
@@ -110,21 +118,24 @@ void ArmSampler::hand(const ArmSample& s) {
 
 void ArmSampler::sampleOnce() {
   HciLink& l = s_.link;
-  if (serialHungUp(l.port)) {
-    // the device has gone: no packet can come until it is opened again
-    onTimeout();
-    if (!answering_) serialClose(l.port);
-    return;
-  }
+  const bool asking = l.outstandingRequests <= 0;
   requestSample(s_);
-  if (!l.awaitingHeader && l.bytesRemaining > 0) {
-    // the rest of a packet cannot come sooner than the line carries it: one wake-up for
-    // it rather than one for each byte
-    const long ns = long(l.bytesRemaining) * 10 * 1000000000L / l.baud;
-    timespec rest{ns / 1000000000L, ns % 1000000000L};
-    nanosleep(&rest, nullptr);
-  }
+  // a packet cannot come sooner than the line carries it: one wake-up for the packet
+  // rather than one for its header and one for each of its bytes
+  const int asked = motionRequestByte(s_.requestTimer, s_.requestAnalogCount, 6);
+  // (a request goes out once the last answer's header is in, so the rest of that answer
+  // comes first and is waited for on its own)
+  if (!l.awaitingHeader && l.bytesRemaining > 0)
+    sleepForBytes(l.bytesRemaining, l.baud);
+  else if (asking)  // the request byte, then the answer
+    sleepForBytes(2 + packetDataLength(0x80 | asked), l.baud);
   if (!serialWaitReadable(l.port, std::min(kWaitSliceMs, timerRemaining(l.port)))) {
+    if (serialHungUp(l.port)) {
+      // the device has gone: no packet can come until it is opened again
+      onTimeout();
+      if (!answering_) serialClose(l.port);
+      return;
+    }
     if (!timerExpired(l.port)) return;
   }
   const HciStatus st = readSample(s_);
@@ -135,7 +146,6 @@ void ArmSampler::sampleOnce() {
   }
   // a packet is taken only as the answer asked for: a motion header with the request's
   // groups and nothing but seven-bit data after it
-  const int asked = motionRequestByte(s_.requestTimer, s_.requestAnalogCount, 6);
   if (st != HciStatus::ok || l.packet[0] >= 0xC0 || (l.packet[0] & 0x2F) != asked ||
       !sevenBitData(l)) {
     drop();

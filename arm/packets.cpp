@@ -1,5 +1,7 @@
 #include "arm/packets.h"
 
+#include <algorithm>
+
 #include "arm/serial_port.h"
 
 namespace {
@@ -57,16 +59,23 @@ bool takeByte(HciLink& link, unsigned char b) {
 }
 
 // while sampling: takes only bytes already received, one packet at the most; a header
-// starts the packet's own deadline
+// starts the packet's own deadline. the header is read on its own (it gives the length),
+// the rest of the packet in one read, so a packet costs two reads and not two per byte
 HciStatus readerStepPolling(HciLink& link) {
-  for (int b; (b = serialReadByte(link.port)) >= 0;) {
-    const bool header = link.awaitingHeader && b >= 0x80;
-    const bool ended = takeByte(link, static_cast<unsigned char>(b));
-    if (header) {
+  unsigned char data[kPacketDataMax];
+  for (;;) {
+    const bool header = link.awaitingHeader;
+    const int want = header ? 1 : std::min(link.bytesRemaining, kPacketDataMax);
+    const int n = serialReadWaiting(link.port, data, want);
+    if (n <= 0) break;
+    bool ended = false;
+    for (int i = 0; i < n && !ended; ++i) ended = takeByte(link, data[i]);
+    if (header && !link.awaitingHeader) {
       setTimeout(link.port, link.fastTimeout);
       startTimer(link.port);
     }
     if (ended) return HciStatus::ok;
+    if (n < want) break;  // a short read: nothing more has come yet
   }
   if (link.awaitingHeader) return HciStatus::packetIncomplete;
   return timerExpired(link.port) ? HciStatus::packetTimeout : HciStatus::packetIncomplete;

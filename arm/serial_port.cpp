@@ -209,6 +209,17 @@ int serialReadByte(int port) {
   return read(fd, &b, 1) == 1 ? b : -1;
 }
 
+int serialReadWaiting(int port, unsigned char* buffer, int count) {
+  const int fd = openFd(port);
+  if (fd < 0 || !buffer || count < 0) return -1;
+  if (count == 0) return 0;
+  ssize_t n;
+  do n = read(fd, buffer, size_t(count));
+  while (n < 0 && errno == EINTR);
+  if (n >= 0) return int(n);
+  return errno == EAGAIN ? 0 : -1;
+}
+
 int serialReadBlock(int port, unsigned char* buffer, int count, float seconds) {
   int fd = openFd(port);
   if (fd < 0 || !buffer || count <= 0) return 0;

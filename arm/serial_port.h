@@ -19,6 +19,9 @@ void serialClose(int port);  // pending input and output are dropped, not sent
 void serialFlush(int port);  // empties both queues
 // next received byte 0..255, or -1 when none is waiting; never waits
 int serialReadByte(int port);
+// up to count bytes that are already waiting, without waiting: how many were read (0 when
+// none), or -1 when the port is not open or the device failed
+int serialReadWaiting(int port, unsigned char* buffer, int count);
 // waits at most `seconds` in total for count bytes; returns how many arrived
 int serialReadBlock(int port, unsigned char* buffer, int count, float seconds);
 bool serialWriteByte(int port, int byte);

@@ -104,12 +104,21 @@ bool connect(ArmSession& s, const std::string& device, int baud) {
   return armConnect(s, 1, baud) == HciStatus::ok;
 }
 
-// a host that asks again the moment a packet is in: what the module and line deliver
+// a host that asks again the moment a packet is in, and does nothing else: what the
+// module and line deliver, by the cheapest means found here (the request, a sleep for as
+// long as the line takes to carry the packet, then the bytes in as few reads as they come)
 double floorSamplesPerSecond(ArmSession& s, double seconds) {
   long n = 0;
+  const int asked = motionRequestByte(s.requestTimer, s.requestAnalogCount, 6);
+  const long packetNs = long(1 + packetDataLength(0x80 | asked)) * 10 * 1000000000L / s.link.baud;
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   while (Clock::now() < end) {
+    const bool asking = s.link.outstandingRequests <= 0;
     requestSample(s);
+    if (asking) {
+      timespec t{0, packetNs};
+      nanosleep(&t, nullptr);
+    }
     serialWaitReadable(s.link.port, 20);
     const HciStatus st = readSample(s);
     if (st == HciStatus::ok) ++n;
