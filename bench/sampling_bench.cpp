@@ -8,6 +8,8 @@
 // frame with the kept scene pictures takes at that size (7 ms, stylus-only in
 // scene_gl_bench), or, for comparison, as long as drawing every fibre took before
 // (3, 24 and 175 ms, the vertex-array figures there), on every pass as the old loop did.
+// press to point has its own floor: the bare loop, pressed the same way, timed to the
+// second sample in a row that shows the press, plus the same frame.
 // also the processor share of a still arm: the sampling thread with the window asleep,
 // beside a bare loop that only samples.
 //   sampling_bench [--benchmark_filter=...]
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "arm/arm_sampler.h"
+#include "arm/button_filter.h"
 #include "arm/kinematics.h"
 #include "arm/packets.h"
 #include "arm/serial_port.h"
@@ -104,27 +107,71 @@ bool connect(ArmSession& s, const std::string& device, int baud) {
   return armConnect(s, 1, baud) == HciStatus::ok;
 }
 
+// one pass of the floor's loop: true when a good packet came in. sleepy: the cheapest
+// loop, which sleeps for as long as the line takes to carry what is still to come (the
+// rest of the answer under way, else the request byte and the answer to it); otherwise
+// the quickest, which only waits on the descriptor
+bool floorSampleStep(ArmSession& s, long byteNs, long packetBytes, bool sleepy) {
+  const HciLink& l = s.link;
+  const bool asking = l.outstandingRequests <= 0;
+  requestSample(s);
+  long ns = 0;
+  if (!l.awaitingHeader && l.bytesRemaining > 0)
+    ns = l.bytesRemaining * byteNs;
+  else if (asking)
+    ns = (1 + packetBytes) * byteNs;
+  if (sleepy && ns > 0) {
+    timespec t{0, ns};
+    nanosleep(&t, nullptr);
+  }
+  serialWaitReadable(l.port, 20);
+  const HciStatus st = readSample(s);
+  if (st == HciStatus::packetTimeout) recoverFromTimeout(s.link);
+  return st == HciStatus::ok;
+}
+
+long byteNanoseconds(const ArmSession& s) { return 10 * 1000000000L / s.link.baud; }
+long packetBytes(const ArmSession& s) {
+  return 1 + packetDataLength(0x80 | motionRequestByte(s.requestTimer, s.requestAnalogCount, 6));
+}
+
 // a host that asks again the moment a packet is in, and does nothing else: what the
 // module and line deliver, by the cheapest means found here (the request, a sleep for as
 // long as the line takes to carry the packet, then the bytes in as few reads as they come)
 double floorSamplesPerSecond(ArmSession& s, double seconds) {
   long n = 0;
-  const int asked = motionRequestByte(s.requestTimer, s.requestAnalogCount, 6);
-  const long packetNs = long(1 + packetDataLength(0x80 | asked)) * 10 * 1000000000L / s.link.baud;
+  const long byteNs = byteNanoseconds(s), bytes = packetBytes(s);
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end) {
-    const bool asking = s.link.outstandingRequests <= 0;
-    requestSample(s);
-    if (asking) {
-      timespec t{0, packetNs};
-      nanosleep(&t, nullptr);
-    }
-    serialWaitReadable(s.link.port, 20);
-    const HciStatus st = readSample(s);
-    if (st == HciStatus::ok) ++n;
-    if (st == HciStatus::packetTimeout) recoverFromTimeout(s.link);
-  }
+  while (Clock::now() < end) n += floorSampleStep(s, byteNs, bytes, true);
   return n / seconds;
+}
+
+// the quickest bare loop pressed like the window's side below: the time from the command to
+// the second sample in a row that shows the press (the rule every press goes through),
+// plus one frame. the median over `presses`
+double floorPressToPointMs(ArmSession& s, ArmProcess& arm, int presses, double frameMs) {
+  const long byteNs = byteNanoseconds(s), bytes = packetBytes(s);
+  std::vector<double> delays;
+  for (int i = 0; i < presses; ++i) {
+    arm.send("hold 1 30");
+    arm.send("wait 4");
+    const auto pressedAt = Clock::now();
+    ButtonFilter filter;
+    int awaited = 2;
+    bool seen = false;
+    while ((awaited > 0 || !seen) && Clock::now() - pressedAt < std::chrono::seconds(2)) {
+      if (floorSampleStep(s, byteNs, bytes, false) && filter.take(s.link.buttons & 1) == 1 && !seen) {
+        seen = true;
+        delays.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - pressedAt).count() +
+            frameMs);
+      }
+      while (awaited > 0 && !arm.result(0).empty()) --awaited;
+    }
+  }
+  if (delays.empty()) return -1;
+  std::sort(delays.begin(), delays.end());
+  return delays[delays.size() / 2];
 }
 
 std::unique_ptr<DigitizerApplication> model(long points) {
@@ -162,12 +209,13 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
     return state.SkipWithError("no virtual arm");
   auto app = model(points);
   int ref = -1;
-  double floor = 0, rate = 0;
+  double floor = 0, rate = 0, pressFloor = 0;
   long sent = 0, captured = 0;
   std::vector<double> delays;
   const double frameMs = kept ? kKeptPictureFrameMs : fullRedrawMs(points);
   for (auto _ : state) {
     floor = floorSamplesPerSecond(session, 2.0);
+    pressFloor = floorPressToPointMs(session, arm, 21, kKeptPictureFrameMs);
     int wake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return state.SkipWithError("no pipe");
     ArmSampler sampler(session, [&] {
@@ -234,6 +282,7 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
   state.counters["presses"] = double(sent);
   state.counters["captured"] = double(captured);
   state.counters["press_to_point_ms"] = delays.empty() ? -1 : delays[delays.size() / 2];
+  state.counters["press_floor_ms"] = pressFloor;
 }
 
 double processCpuSeconds() {
