@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "arm/packets.h"
 #include "arm/serial_port.h"
@@ -18,6 +19,9 @@ constexpr int kWaitSliceMs = 50;            // how long a wait may miss the stop
 constexpr int kResyncMs = 50;               // after a time-out, the line settles
 // a tip that moved less than this since the window last heard is not worth a wake
 constexpr float kVisibleMove = 0.05f;
+// a press stands only when the tip moved less than this (mm) between the two samples that
+// show it: far more than a hand's tremor, far less than the damage of a high bit
+constexpr float kStillMm = 2.0f;
 
 // a motion packet carries seven-bit data; a byte with the top bit set is damage
 bool sevenBitData(const HciLink& l) {
@@ -49,7 +53,7 @@ void ArmSampler::start() {
         &l.onPacketTimeout, &l.onCorruptPacket, &l.onPasswordRejected, &l.onFirmwareTooOld,
         &l.onParameterFormatUnknown, &l.onAnyFailure})
     *h = nullptr;
-  filter_.reset();
+  filter_ = ButtonFilter(std::strcmp(s_.lengthUnit, "inches") == 0 ? kStillMm / 25.4f : kStillMm);
   stop_ = false;
   answering_ = true;
   thread_ = std::thread([this] { run(); });
@@ -158,7 +162,7 @@ void ArmSampler::sampleOnce() {
   }
   ArmSample sample;
   for (int k = 0; k < 3; ++k) sample.tip[k] = s_.tip[k];
-  sample.buttons = filter_.take(l.buttons);
+  sample.buttons = filter_.take(l.buttons, sample.tip);
   hand(sample);
 }
 

@@ -160,11 +160,11 @@ double floorPressToPointMs(ArmSession& s, ArmProcess& arm, int presses, double f
     int awaited = 2;
     bool seen = false;
     while ((awaited > 0 || !seen) && Clock::now() - pressedAt < std::chrono::seconds(2)) {
-      if (floorSampleStep(s, byteNs, bytes, false) && filter.take(s.link.buttons & 1) == 1 && !seen) {
+      if (floorSampleStep(s, byteNs, bytes, false) && filter.take(s.link.buttons & 1) == 1 &&
+          !seen) {
         seen = true;
         delays.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - pressedAt).count() +
-            frameMs);
+            std::chrono::duration<double, std::milli>(Clock::now() - pressedAt).count() + frameMs);
       }
       while (awaited > 0 && !arm.result(0).empty()) --awaited;
     }

@@ -58,6 +58,18 @@ TEST(ButtonFilter, AChangeStandsOnlyWhenTwoSamplesInARowShowIt) {
     for (int b : c.raw) got.push_back(f.take(b));
     EXPECT_EQ(got, c.stable);
   }
+  // the two samples must also agree on the tip: a damaged position makes no press, and
+  // the press stands at the next sample that agrees
+  ButtonFilter still(2.0f);
+  const float at[] = {10, 0, 0}, off[] = {10, 17, 0}, near[] = {10.5f, 0.5f, 0};
+  EXPECT_EQ(still.take(0, at), 0);
+  EXPECT_EQ(still.take(1, at), 0);
+  EXPECT_EQ(still.take(1, off), 0);   // the tip jumped: not yet
+  EXPECT_EQ(still.take(1, at), 0);    // nor back
+  EXPECT_EQ(still.take(1, near), 1);  // two in a row, within the stillness
+  EXPECT_EQ(still.take(0, off), 1);
+  EXPECT_EQ(still.take(0, near), 1);  // a release too
+  EXPECT_EQ(still.take(0, near), 0);
   ButtonFilter held;
   held.take(1), held.take(1);
   held.forgetLast();  // a gap: the press held through it stands, no new press

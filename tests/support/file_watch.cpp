@@ -6,6 +6,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 bool exists(const std::string& path) {
   struct stat st;
@@ -51,6 +54,42 @@ bool waitForFile(const std::string& path, int timeoutMs) {
     while (read(fd, events, sizeof events) > 0) {
     }
     inotify_rm_watch(fd, wd);
+  }
+  close(fd);
+  return found;
+}
+
+namespace {
+int occurrences(const std::string& path, const std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::string s = all.str();
+  int n = 0;
+  for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size())) ++n;
+  return n;
+}
+}  // namespace
+
+bool waitForText(const std::string& path, const std::string& text, int times, int timeoutMs) {
+  const long long deadline = nowMs() + timeoutMs;
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return false;
+  // watch first, then look, so text written in between is not missed
+  const int wd = inotify_add_watch(fd, path.c_str(), IN_MODIFY);
+  bool found = false;
+  for (;;) {
+    if (occurrences(path, text) >= times) {
+      found = true;
+      break;
+    }
+    const long long left = deadline - nowMs();
+    if (wd < 0 || left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, int(left)) <= 0) break;
+    char events[4096];
+    while (read(fd, events, sizeof events) > 0) {
+    }
   }
   close(fd);
   return found;

@@ -32,6 +32,7 @@ class ChildProcess {
   int wait();  // exit status (or 128 + signal)
   bool running();
   std::string stderrText() const;
+  const std::string& stderrPath() const { return errPath_; }
   std::string stdoutText() const;
 
  private:

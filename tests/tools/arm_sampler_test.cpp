@@ -110,6 +110,25 @@ TEST(ArmSampler, DamagedPacketsAreDroppedQuietlyAndMakeNoPress) {
   EXPECT_EQ(s.console.str(), "");  // nothing asked at the console
 }
 
+TEST(ArmSampler, ANoisyLineMakesNoPhantomPressAndLosesNone) {
+  RunningArm arm(at(115200));
+  Sampling s(115200);
+  // 3 % of the bytes damaged for 4 s, about 3000 packets: phantom presses would come from
+  // the button bits; a single damaged packet must not make one
+  ASSERT_EQ(s.collectUntilResult(arm, "fault noise 3 4000").substr(0, 11), "ok noise on");
+  ASSERT_EQ(s.collectUntilResult(arm, "wait 1500"), "ok waited 1500");
+  EXPECT_EQ(s.presses(1) + s.presses(2) + s.presses(3), 0);
+  // a hand's press through the noise still counts once, and its release too
+  ASSERT_EQ(s.collectUntilResult(arm, "hold 1 300").substr(0, 21), "ok held 1 for 300 ms,");
+  ASSERT_EQ(s.collectUntilResult(arm, "wait 1500"), "ok waited 1500");
+  EXPECT_EQ(s.presses(1), 1);
+  EXPECT_EQ(s.presses(2) + s.presses(3), 0);
+  ASSERT_FALSE(s.samples.empty());
+  EXPECT_EQ(s.samples.back().buttons, 0);
+  EXPECT_GT(s.sampler->droppedPackets(), 0u);
+  EXPECT_EQ(s.console.str(), "");
+}
+
 TEST(ArmSampler, SilenceIsOneOutageReportedOnceAndRecovered) {
   RunningArm arm(at(115200));
   Sampling s(115200);

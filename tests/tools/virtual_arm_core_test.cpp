@@ -197,6 +197,10 @@ TEST(VirtualArmControl, ParsesCommandsAndRefusesMalformedLines) {
   ASSERT_EQ(parseControlLine("fault silence 300", c, error), ParseOutcome::command);
   EXPECT_EQ(c.fault, FaultKind::silence);
   EXPECT_EQ(c.count, 300);
+  ASSERT_EQ(parseControlLine("fault noise 2 5000", c, error), ParseOutcome::command);
+  EXPECT_EQ(c.fault, FaultKind::noise);
+  EXPECT_EQ(c.percent, 2);
+  EXPECT_EQ(c.count, 5000);
   ASSERT_EQ(parseControlLine("hold 2 30", c, error), ParseOutcome::command);
   EXPECT_EQ(c.kind, CommandKind::hold);
   EXPECT_EQ(c.button, 2);
@@ -229,6 +233,10 @@ TEST(VirtualArmControl, ParsesCommandsAndRefusesMalformedLines) {
                           "fault loud",
                           "fault silence",
                           "fault silence 0",
+                          "fault noise 1",
+                          "fault noise 0 100",
+                          "fault noise 101 100",
+                          "fault noise 1 0",
                           "quit now",
                           "where 1",
                           "MOVE 1 2 3",

@@ -95,8 +95,17 @@ ParseOutcome parseControlLine(const std::string& line, ControlCommand& out, std:
       if (args != 2 || !whole(w[2], 1, 600000, c.count))
         return fail(error, "fault silence takes milliseconds, 1 to 600000");
       c.fault = FaultKind::silence;
+    } else if (what == "noise") {
+      long percent = 0;
+      if (args != 3 || !whole(w[2], 1, 100, percent) || !whole(w[3], 1, 600000, c.count))
+        return fail(error,
+                    "fault noise takes a percentage, 1 to 100, and milliseconds, 1 to 600000");
+      c.percent = int(percent);
+      c.fault = FaultKind::noise;
     } else {
-      if (args != 1) return fail(error, "fault takes stray, header, corrupt, echo or silence MS");
+      if (args != 1)
+        return fail(error,
+                    "fault takes stray, header, corrupt, echo, silence MS or noise PERCENT MS");
       if (what == "stray")
         c.fault = FaultKind::stray;
       else if (what == "header")
@@ -106,7 +115,8 @@ ParseOutcome parseControlLine(const std::string& line, ControlCommand& out, std:
       else if (what == "echo")
         c.fault = FaultKind::echo;
       else
-        return fail(error, "fault takes stray, header, corrupt, echo or silence MS");
+        return fail(error,
+                    "fault takes stray, header, corrupt, echo, silence MS or noise PERCENT MS");
     }
     c.kind = CommandKind::fault;
   } else {

@@ -17,14 +17,15 @@ enum class CommandKind {
   pivot,
   quit
 };
-enum class FaultKind { stray, header, corrupt, echo, silence };
+enum class FaultKind { stray, header, corrupt, echo, silence, noise };
 
 struct ControlCommand {
   CommandKind kind = CommandKind::where;
   double values[6] = {};    // joints: degrees; move: x y z in mm (arm axes); pivot: x y z,
                             // cone half-angle (degrees), slip (mm)
   int button = 0;           // 1 or 2
-  long count = 0;           // wait: packets; silence, hold: milliseconds; pivot: poses
+  long count = 0;           // wait: packets; silence, noise, hold: milliseconds; pivot: poses
+  int percent = 0;          // noise: the share of bytes sent that are damaged
   std::string path;         // trace and frame: the point file
   int head = 0, layer = 0;  // 1-based; 0 means every one
   FaultKind fault = FaultKind::stray;

@@ -124,6 +124,14 @@ void VirtualArm::transmit(int masterFd, double now) {
   const double byteMs = 10000.0 / options_.baud;
   if (options_.paced) due = std::min(due, size_t(std::floor((now - txClock_) / byteMs)));
   if (due == 0) return;
+  if (now < noisyUntil_) {
+    // each byte gets its one chance of damage as it first goes out
+    for (long at = std::max(damagedUpTo_, sent_); at < sent_ + long(due); ++at) {
+      if (long(noise_() % 100) >= noisePercent_) continue;
+      outQueue_[size_t(at - sent_)] ^= char(1 << (noise_() % 8));
+    }
+  }
+  damagedUpTo_ = std::max(damagedUpTo_, sent_ + long(due));
   const int n = fdWriteSome(masterFd, (const unsigned char*)outQueue_.data(), int(due));
   if (n <= 0) {
     txClock_ = now;  // the far side is full: the line waits, it earns no credit
@@ -313,6 +321,11 @@ void VirtualArm::execute(const std::string& line) {
         f.kind = Step::beSilent;
         f.target = c.count;
       }
+      if (c.fault == FaultKind::noise) {
+        f.kind = Step::beNoisy;
+        f.target = c.count;
+        f.percent = c.percent;
+      }
       steps_.push_back(f);
       return;
     }
@@ -377,6 +390,13 @@ void VirtualArm::advance(double now) {
         if (now < silentUntil_) return;
         reply("ok silent for " + std::to_string(s.target) + " ms, " + std::to_string(unanswered_) +
               " bytes ignored");
+        break;
+      case Step::beNoisy:
+        // the noise goes on behind the commands that follow, so a hand can press through it
+        noisePercent_ = s.percent;
+        noisyUntil_ = now + double(s.target);
+        reply("ok noise on " + std::to_string(s.percent) + " % of the bytes for " +
+              std::to_string(s.target) + " ms");
         break;
       case Step::holdFor:
         if (!s.started) {

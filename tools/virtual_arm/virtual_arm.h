@@ -4,6 +4,7 @@
 // and the control input with poll() until `quit` or the stop flag.
 #include <atomic>
 #include <deque>
+#include <random>
 #include <string>
 
 #include "tools/virtual_arm/arm_geometry.h"
@@ -42,6 +43,7 @@ class VirtualArm {
       awaitPackets,
       injectFault,
       beSilent,
+      beNoisy,
       holdFor,
       report
     };
@@ -52,8 +54,9 @@ class VirtualArm {
     bool down = false;
     FaultKind fault = FaultKind::stray;
     int button = 0;      // hold: the button held
+    int percent = 0;     // noise: the share of bytes damaged
     long target = 0;     // packets: how many, then the counter to reach; faults: counter to
-                         // reach; silence: milliseconds
+                         // reach; silence, noise: milliseconds
     long requests = -1;  // shown: request count once the packet went out
     int shown = 0;       // shown: packets seen so far, each followed by a request
     bool started = false;
@@ -103,6 +106,12 @@ class VirtualArm {
   int heldMask_ = 0;      // the button held, while a hold is under way
   long heldShown_ = 0;    // motion packets sent showing it
   long unanswered_ = 0;
+  // line noise: until then, each byte that goes out is damaged (one bit flipped) with this
+  // chance, from a fixed seed so that a run can be repeated
+  double noisyUntil_ = 0;
+  int noisePercent_ = 0;
+  long damagedUpTo_ = 0;  // stream offset: bytes before it have had their chance
+  std::minstd_rand noise_{12345};
   bool quit_ = false;
 
   std::deque<Step> steps_;
