@@ -11,7 +11,7 @@
 // press to point has its own floor: the bare loop, pressed the same way, timed to the
 // second sample in a row that shows the press, plus the same frame.
 // also the processor share of a still arm: the sampling thread with the window asleep,
-// beside a bare loop that only samples.
+// beside a bare loop that only samples; and that of the real binary at rest under Xvfb.
 //   sampling_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -34,6 +34,9 @@
 #include "arm/packets.h"
 #include "arm/serial_port.h"
 #include "model/digitizer_application.h"
+#include "tests/support/gui_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/virtual_arm_process.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -336,8 +339,49 @@ void BM_StillArmCpu(benchmark::State& state) {
   state.counters["cpu_share"] = share;
   state.counters["floor_share"] = floorShare;
 }
+
+// the real binary at rest under Xvfb, the muscle-name panel open and nothing changing:
+// its processor share by its own clock over 5 s, without an arm (baud 0) and with a still
+// virtual arm at 19200 and 115200 baud (the floor for those: BM_StillArmCpu's bare loop)
+void BM_WindowAtRest(benchmark::State& state) {
+  const int baud = int(state.range(0));
+  XvfbServer x;
+  if (x.display().empty()) return state.SkipWithError("no Xvfb");
+  TempDir dir;
+  std::unique_ptr<VirtualArmProcess> arm;
+  std::vector<std::string> argv{builtBinary("stelvane-digitizer")};
+  if (baud > 0) {
+    arm = std::make_unique<VirtualArmProcess>(dir.path(), std::to_string(baud));
+    argv.insert(argv.end(), {"1", std::to_string(baud)});
+  } else if (symlink("/nonexistent-serial-device", dir.file("COM1").c_str()) != 0) {
+    return state.SkipWithError("no link");
+  }
+  ChildProcess digitizer(argv, x.display(), dir.path());
+  const std::string window = waitForWindow(x.display(), "Stelvane Digitizer Application");
+  if (window.empty()) return state.SkipWithError("no window");
+  if (arm && arm->command("wait 50") != "ok waited 50") return state.SkipWithError("no samples");
+  double share = 0;
+  for (auto _ : state) {
+    clockid_t clock;
+    timespec a{}, b{};
+    if (clock_getcpuclockid(digitizer.pid(), &clock) != 0) return state.SkipWithError("no clock");
+    clock_gettime(clock, &a);
+    poll(nullptr, 0, 5000);  // the interval measured
+    clock_gettime(clock, &b);
+    share = (double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9) / 5.0;
+  }
+  sendDeleteWindow(x.display(), window);
+  digitizer.wait();
+  state.counters["cpu_share"] = share;
+}
 }  // namespace
 
+BENCHMARK(BM_WindowAtRest)
+    ->Arg(0)
+    ->Arg(19200)
+    ->Arg(115200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StillArmCpu)->Arg(19200)->Arg(115200)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SamplingWhileDrawing)
     ->ArgsProduct({{19200, 115200}, {0, 100000, 1000000}, {1, 0}})

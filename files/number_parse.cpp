@@ -44,6 +44,10 @@ bool parsePlainDecimal(const char* p, const char* end, double& value) {
 }
 }  // namespace
 
+bool parsePlainReal(std::string_view text, double& value) {
+  return parsePlainDecimal(text.data(), text.data() + text.size(), value);
+}
+
 double parseReal(std::string_view text) {
   const std::size_t start = skipSpace(text);
   const char* p = text.data() + start;

@@ -7,6 +7,11 @@
 // like atof on the text; at most 499 characters (one line of the reader)
 double parseReal(std::string_view text);
 
+// the files' own layout only: [-]digits[.digits] and nothing else, at most 18 digits below
+// 2^53 in all. true with the value strtod gives; false for anything else (which parseReal
+// then reads), so a loader can take the usual line without the general rules
+bool parsePlainReal(std::string_view text, double& value);
+
 // like atoi on the text: the value of strtol, cut to int as the C library does
 int parseCount(std::string_view text);
 

@@ -62,6 +62,7 @@ class ValueReader {
   bool real(double& v) {
     std::string_view s;
     if (!line(s)) return false;
+    if (parsePlainReal(s, v)) return true;  // what the files hold: finite, plain
     if (!startsWithReal(s)) return refuse("a line without a number where a number belongs");
     v = parseReal(s);
     if (!std::isfinite(v)) return refuse("a number that is not finite");
@@ -133,6 +134,7 @@ class ValueReader {
 // header up to the head count is in.
 bool readModel(ValueReader& in, DigitizerApplication& app, Point3& viewCentre, bool& headerRead) {
   headerRead = false;
+  std::vector<Point3> fibre;  // the points of the fibre being read
   if (!in.real(viewCentre.x) || !in.real(viewCentre.y) || !in.real(viewCentre.z)) return false;
   std::string name;
   if (!in.text(name)) return false;
@@ -165,11 +167,16 @@ bool readModel(ValueReader& in, DigitizerApplication& app, Point3& viewCentre, b
         if (points > 0)
           app.reserveStoredPoints(unsigned(h), unsigned(l), unsigned(f),
                                   std::min(std::size_t(points), in.pointsLeft()));
-        for (int k = 0; k < points; ++k) {
+        // read aside and handed over in one go; a fibre cut short keeps what it holds
+        fibre.clear();
+        bool whole = true;
+        for (int k = 0; k < points && whole; ++k) {
           Point3 p;
-          if (!in.point(p) || !in.charge(kPointCost)) return false;
-          app.appendStoredPoint(unsigned(h), unsigned(l), unsigned(f), p);
+          whole = in.point(p) && in.charge(kPointCost);
+          if (whole) fibre.push_back(p);
         }
+        app.appendStoredPoints(unsigned(h), unsigned(l), unsigned(f), fibre.data(), fibre.size());
+        if (!whole) return false;
         if (f < fibres - 1) {
           if (!in.charge(kFibreCost)) return false;
           app.addFibre();

@@ -146,6 +146,14 @@ void DigitizerApplication::appendStoredPoint(unsigned head, unsigned layer, unsi
   heads_[head][layer][fibre].push_back(p);
 }
 
+void DigitizerApplication::appendStoredPoints(unsigned head, unsigned layer, unsigned fibre,
+                                              const Point3* p, std::size_t n) {
+  ++revision_;
+  if (fibre >= fibreCount(head, layer) || n == 0) return;
+  Fibre& f = heads_[head][layer][fibre];
+  f.insert(f.end(), p, p + n);
+}
+
 void DigitizerApplication::reserveStoredPoints(unsigned head, unsigned layer, unsigned fibre,
                                                std::size_t n) {
   if (fibre >= fibreCount(head, layer)) return;

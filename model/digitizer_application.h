@@ -43,6 +43,8 @@ class DigitizerApplication {
   void addFibre();
   void addPoint(Point3 p);
   void appendStoredPoint(unsigned head, unsigned layer, unsigned fibre, Point3 p);
+  void appendStoredPoints(unsigned head, unsigned layer, unsigned fibre, const Point3* p,
+                          std::size_t n);
   // room for n points in that fibre, so a load that knows the count does not grow it
   void reserveStoredPoints(unsigned head, unsigned layer, unsigned fibre, std::size_t n);
   void deleteLastPoint();
