@@ -122,17 +122,12 @@ void ArmSampler::hand(const ArmSample& s) {
 
 void ArmSampler::sampleOnce() {
   HciLink& l = s_.link;
-  const bool asking = l.outstandingRequests <= 0;
   requestSample(s_);
-  // a packet cannot come sooner than the line carries it: one wake-up for the packet
-  // rather than one for its header and one for each of its bytes
-  const int asked = motionRequestByte(s_.requestTimer, s_.requestAnalogCount, 6);
-  // (a request goes out once the last answer's header is in, so the rest of that answer
-  // comes first and is waited for on its own)
-  if (!l.awaitingHeader && l.bytesRemaining > 0)
-    sleepForBytes(l.bytesRemaining, l.baud);
-  else if (asking)  // the request byte, then the answer
-    sleepForBytes(2 + packetDataLength(0x80 | asked), l.baud);
+  // the next request goes out as soon as an answer's header is in, so the module starts
+  // the next answer the moment this one is on the wire and the line never rests. the rest
+  // of the answer cannot come sooner than the line carries it: one wake-up for it rather
+  // than one for each of its bytes
+  if (!l.awaitingHeader && l.bytesRemaining > 0) sleepForBytes(l.bytesRemaining, l.baud);
   if (!serialWaitReadable(l.port, std::min(kWaitSliceMs, timerRemaining(l.port)))) {
     if (serialHungUp(l.port)) {
       // the device has gone: no packet can come until it is opened again
@@ -150,6 +145,7 @@ void ArmSampler::sampleOnce() {
   }
   // a packet is taken only as the answer asked for: a motion header with the request's
   // groups and nothing but seven-bit data after it
+  const int asked = motionRequestByte(s_.requestTimer, s_.requestAnalogCount, 6);
   if (st != HciStatus::ok || l.packet[0] >= 0xC0 || (l.packet[0] & 0x2F) != asked ||
       !sevenBitData(l)) {
     drop();
