@@ -110,21 +110,15 @@ bool connect(ArmSession& s, const std::string& device, int baud) {
   return armConnect(s, 1, baud) == HciStatus::ok;
 }
 
-// one pass of the floor's loop: true when a good packet came in. sleepy: the cheapest
-// loop, which sleeps for as long as the line takes to carry what is still to come (the
-// rest of the answer under way, else the request byte and the answer to it); otherwise
-// the quickest, which only waits on the descriptor
-bool floorSampleStep(ArmSession& s, long byteNs, long packetBytes, bool sleepy) {
+// one pass of the floor's loop: true when a good packet came in. the next request goes out
+// as soon as an answer's header is in, so the line never rests. sleepy: the cheapest loop
+// that keeps up, which sleeps for as long as the line takes to carry the rest of an
+// answer under way; otherwise the quickest, which only waits on the descriptor
+bool floorSampleStep(ArmSession& s, long byteNs, bool sleepy) {
   const HciLink& l = s.link;
-  const bool asking = l.outstandingRequests <= 0;
   requestSample(s);
-  long ns = 0;
-  if (!l.awaitingHeader && l.bytesRemaining > 0)
-    ns = l.bytesRemaining * byteNs;
-  else if (asking)
-    ns = (1 + packetBytes) * byteNs;
-  if (sleepy && ns > 0) {
-    timespec t{0, ns};
+  if (sleepy && !l.awaitingHeader && l.bytesRemaining > 0) {
+    timespec t{0, l.bytesRemaining * byteNs};
     nanosleep(&t, nullptr);
   }
   serialWaitReadable(l.port, 20);
@@ -134,18 +128,14 @@ bool floorSampleStep(ArmSession& s, long byteNs, long packetBytes, bool sleepy) 
 }
 
 long byteNanoseconds(const ArmSession& s) { return 10 * 1000000000L / s.link.baud; }
-long packetBytes(const ArmSession& s) {
-  return 1 + packetDataLength(0x80 | motionRequestByte(s.requestTimer, s.requestAnalogCount, 6));
-}
 
-// a host that asks again the moment a packet is in, and does nothing else: what the
-// module and line deliver, by the cheapest means found here (the request, a sleep for as
-// long as the line takes to carry the packet, then the bytes in as few reads as they come)
-double floorSamplesPerSecond(ArmSession& s, double seconds) {
+// a host that asks again the moment it can and does nothing else: what the module and
+// line deliver (the quickest loop), or what keeping up costs (the cheapest)
+double floorSamplesPerSecond(ArmSession& s, double seconds, bool sleepy) {
   long n = 0;
-  const long byteNs = byteNanoseconds(s), bytes = packetBytes(s);
+  const long byteNs = byteNanoseconds(s);
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end) n += floorSampleStep(s, byteNs, bytes, true);
+  while (Clock::now() < end) n += floorSampleStep(s, byteNs, sleepy);
   return n / seconds;
 }
 
@@ -153,7 +143,7 @@ double floorSamplesPerSecond(ArmSession& s, double seconds) {
 // the second sample in a row that shows the press (the rule every press goes through),
 // plus one frame. the median over `presses`
 double floorPressToPointMs(ArmSession& s, ArmProcess& arm, int presses, double frameMs) {
-  const long byteNs = byteNanoseconds(s), bytes = packetBytes(s);
+  const long byteNs = byteNanoseconds(s);
   std::vector<double> delays;
   for (int i = 0; i < presses; ++i) {
     arm.send("hold 1 30");
@@ -163,8 +153,7 @@ double floorPressToPointMs(ArmSession& s, ArmProcess& arm, int presses, double f
     int awaited = 2;
     bool seen = false;
     while ((awaited > 0 || !seen) && Clock::now() - pressedAt < std::chrono::seconds(2)) {
-      if (floorSampleStep(s, byteNs, bytes, false) && filter.take(s.link.buttons & 1) == 1 &&
-          !seen) {
+      if (floorSampleStep(s, byteNs, false) && filter.take(s.link.buttons & 1) == 1 && !seen) {
         seen = true;
         delays.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - pressedAt).count() + frameMs);
@@ -217,7 +206,7 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
   std::vector<double> delays;
   const double frameMs = kept ? kKeptPictureFrameMs : fullRedrawMs(points);
   for (auto _ : state) {
-    floor = floorSamplesPerSecond(session, 2.0);
+    floor = floorSamplesPerSecond(session, 2.0, false);
     pressFloor = floorPressToPointMs(session, arm, 21, kKeptPictureFrameMs);
     int wake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return state.SkipWithError("no pipe");
@@ -307,7 +296,7 @@ void BM_StillArmCpu(benchmark::State& state) {
   double floorShare = 0, share = 0;
   for (auto _ : state) {
     double c0 = processCpuSeconds();
-    floorSamplesPerSecond(session, seconds);
+    floorSamplesPerSecond(session, seconds, true);
     floorShare = (processCpuSeconds() - c0) / seconds;
     int wake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return state.SkipWithError("no pipe");
