@@ -56,6 +56,7 @@ void displayFrame(UiState& ui, int width, int height) {
   OverlayInput input{ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex};
   input.status = &status;
   input.messages = messages.newestFirst;
+  input.textWidth = overlayTextWidth;
   const Overlay overlay = buildOverlay(input, width, height);
   // a message that expires or a ring that fades needs a frame although nothing changed
   Clock::time_point redrawBy = messages.nextExpiry.value_or(Clock::time_point::max());

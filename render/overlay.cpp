@@ -1,5 +1,7 @@
 #include "render/overlay.h"
 
+#include <algorithm>
+
 #include "model/digitizer_application.h"
 #include "render/head_tabs.h"
 #include "render/window_layout.h"
@@ -83,7 +85,11 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
     b.text(kStatusTextX, kStatusWorkBaseline, in.status->work);
     b.text(kStatusTextX, kStatusArmBaseline, in.status->arm,
            in.status->armTrouble ? kTextRed : kTextGrey);
-    b.text(kStatusSaveX, kStatusArmBaseline, in.status->save,
+    // the save goes after a long arm text (an outage, a noisy line) rather than over it
+    const int armWidth = in.textWidth ? in.textWidth(in.status->arm)
+                                      : kStatusWidthPerChar * int(in.status->arm.size());
+    const int saveX = std::max(kStatusSaveX, kStatusTextX + armWidth + kStatusGap);
+    b.text(saveX, kStatusArmBaseline, in.status->save,
            in.status->saveFailing ? kTextRed : kTextGrey);
   }
   // newest on top: the oldest shown sits just above the status line

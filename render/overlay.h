@@ -60,6 +60,8 @@ struct OverlayInput {
   const StatusLine* status = nullptr;  // null: no status line
   // the messages to show, newest first (render/message_list.h picks them)
   std::vector<OperatorMessage> messages = {};
+  // a text's width in pixels as drawn (the GL layer's font); null: a generous estimate
+  int (*textWidth)(const std::string&) = nullptr;
 };
 
 struct Overlay {

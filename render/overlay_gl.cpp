@@ -38,6 +38,16 @@ void drawQuad(const OverlayQuad& q) {
   glEnd();
 }
 
+}  // namespace
+
+int overlayTextWidth(const std::string& text) {
+  int width = 0;
+  for (unsigned char ch : bitmapGlyphs(text))
+    width += glutBitmapWidth(GLUT_BITMAP_HELVETICA_10, ch) + kLetterSpacing;
+  return width;
+}
+
+namespace {
 // texturing must be off: bitmap fragments are textured like any other
 void drawText(const OverlayText& t) {
   void* const font = GLUT_BITMAP_HELVETICA_10;

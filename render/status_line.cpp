@@ -53,7 +53,13 @@ std::string armText(const StatusLineInput& in, bool& trouble) {
   const ArmStatus& arm = in.arm;
   trouble = arm.state != ArmStatus::State::connected;
   switch (arm.state) {
-    case ArmStatus::State::connected: return "Arm: " + portAndRate(arm);
+    case ArmStatus::State::connected:
+      // damage on the line costs no work, but a line that keeps dropping packets wants a look
+      return "Arm: " + portAndRate(arm) +
+             (arm.droppedPackets == 0
+                  ? ""
+                  : ", " + count(arm.droppedPackets, "damaged packet", "damaged packets") +
+                        " dropped");
     case ArmStatus::State::notAnswering: {
       const auto ago = std::chrono::duration_cast<std::chrono::seconds>(in.now - arm.since);
       return "Arm: not answering since " + clockTime(in.wallNow - std::time_t(ago.count())) + " (" +

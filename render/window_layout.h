@@ -78,6 +78,9 @@ constexpr int kStatusBandRightMargin = kLogoWidth + kLogoMargin + 3;
 constexpr int kStatusTextX = 4;
 constexpr int kStatusWorkBaseline = 18, kStatusArmBaseline = 5;
 constexpr int kStatusSaveX = 280;
+// room between the arm text and the save text, and the width per character assumed when
+// the font's own widths are not at hand (wider than any letter of the status font)
+constexpr int kStatusGap = 16, kStatusWidthPerChar = 8;
 // the operator's messages stacked above the status line, the oldest lowest
 constexpr int kMessageBaseline = kStatusBandTop + 6;
 constexpr int kMessagePitch = 13;

@@ -55,6 +55,7 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
   oneHeadEmpty->setHeadName("only");
 
   ArmStatus connected{ArmStatus::State::connected, 2, 19, now, 0};  // 19 is 19200 on the line
+  ArmStatus noisy{ArmStatus::State::connected, 1, 19200, now, 157};
   ArmStatus silent{ArmStatus::State::notAnswering, 1, 9600, now - seconds(90), 0};
   ArmStatus none{ArmStatus::State::noArm, 1, 19200, now, 0};
   SaveStatus neverSaved;
@@ -80,6 +81,9 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
        "Head 2/2 short   Layer 2/2   Fibre 2/2: 0 points, 0.0 mm   Muscle: 5 points",
        "Arm: not answering since 11:58:30 (COM1, 9600 baud)",
        "Saved Biceps/recover2.raw at 11:59:30", true, false},
+      {"a noisy line", app.get(), noisy, saved, "",
+       "Arm: COM1, 19200 baud, 157 damaged packets dropped",
+       "Saved Biceps/recover2.raw at 11:59:30", false, false},
       {"failed save stays", app.get(), connected, failed, "", "Arm: COM2, 19200 baud",
        "NOT SAVED: Biceps/recover1.raw: Permission denied", false, true},
   };
@@ -172,5 +176,20 @@ TEST(MessageList, OverlayStacksThemAboveTheStatusLineInTheirKindsColour) {
   EXPECT_LT(arm->y, work->y);
   EXPECT_EQ(arm->colour.r, kTextRed.r);
   EXPECT_EQ(save->colour.r, kTextRed.r);
+  EXPECT_EQ(save->x, layout::kStatusSaveX);  // a short arm text leaves the save in its place
+
+  // a long arm text (an outage) pushes the save along rather than under it
+  const StatusLine outage{"Head 1/1 a", "Arm: not answering since 11:58:30 (COM1, 115200 baud)",
+                          "Saved m/recover1.raw at 11:59:30", true, false};
+  in.status = &outage;
+  in.textWidth = [](const std::string& t) { return 6 * int(t.size()); };
+  const Overlay o2 = buildOverlay(in, 640, 480);
+  float armEnd = -1, saveX = -1;
+  for (const OverlayItem& i : o2.items) {
+    if (i.isText && i.text.text == outage.arm) armEnd = i.text.x + 6 * float(outage.arm.size());
+    if (i.isText && i.text.text == outage.save) saveX = i.text.x;
+  }
+  ASSERT_GT(armEnd, 0);
+  EXPECT_GT(saveX, armEnd);
 }
 }  // namespace
