@@ -66,6 +66,8 @@ bool isRed(Pixel p) { return colourIs(p, 0.8, 0.05, 0.05); }
 int workRowText(const WindowPixels& p) { return p.count(0, H - 30, 600, H - 16, isText); }
 // the messages stack above the status line
 int messageRed(const WindowPixels& p) { return p.count(0, H - 130, 400, H - 32, isRed); }
+// the last save's place on the status line (right of a connected arm's text)
+int saveRowRed(const WindowPixels& p) { return p.count(270, H - 16, 610, H, isRed); }
 
 TEST(OperatorFeedback, BellStatusLineAndFailedSaveOnTheRealWindow) {
   Session s({});
@@ -99,6 +101,13 @@ TEST(OperatorFeedback, BellStatusLineAndFailedSaveOnTheRealWindow) {
   const WindowPixels told = waitForPixels(s.x.display(), s.window,
                                           [](const WindowPixels& p) { return messageRed(p) > 20; });
   EXPECT_GT(messageRed(told), 20) << "the failure among the messages";
+  EXPECT_GT(saveRowRed(told), 20) << "the warning on the status line";
+  // the message goes after a few seconds; the warning stays until a save succeeds
+  const WindowPixels later = waitForPixels(
+      s.x.display(), s.window, [](const WindowPixels& p) { return messageRed(p) == 0; });
+  EXPECT_EQ(messageRed(later), 0);
+  EXPECT_GT(saveRowRed(later), 20);
+  EXPECT_EQ(saveRowRed(before), 0);
   EXPECT_NE(s.digitizer->stderrText().find("Could not export RAW.\n"), std::string::npos);
   EXPECT_EQ(bells.count(), 3) << "a save rings nothing";
 
