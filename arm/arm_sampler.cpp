@@ -128,17 +128,22 @@ void ArmSampler::sampleOnce() {
   // of the answer cannot come sooner than the line carries it: one wake-up for it rather
   // than one for each of its bytes
   if (!l.awaitingHeader && l.bytesRemaining > 0) sleepForBytes(l.bytesRemaining, l.baud);
+  // a device that has gone reads as readable with nothing in it: looked for only when a
+  // wait ends without a header, so a working line pays nothing for it
+  const auto gone = [&] {
+    if (!serialHungUp(l.port)) return false;
+    onTimeout();  // no packet can come until the device is opened again
+    if (!answering_) serialClose(l.port);
+    return true;
+  };
   if (!serialWaitReadable(l.port, std::min(kWaitSliceMs, timerRemaining(l.port)))) {
-    if (serialHungUp(l.port)) {
-      // the device has gone: no packet can come until it is opened again
-      onTimeout();
-      if (!answering_) serialClose(l.port);
-      return;
-    }
-    if (!timerExpired(l.port)) return;
+    if (gone() || !timerExpired(l.port)) return;
   }
   const HciStatus st = readSample(s_);
-  if (st == HciStatus::packetIncomplete) return;
+  if (st == HciStatus::packetIncomplete) {
+    if (l.awaitingHeader) gone();
+    return;
+  }
   if (st == HciStatus::packetTimeout) {
     onTimeout();
     return;
