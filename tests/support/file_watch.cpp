@@ -31,6 +31,18 @@ std::string nearestFolder(const std::string& path) {
     if (exists(dir) || dir == "/") return dir;
   }
 }
+
+// waits for the watch's next events and takes them all; false once the deadline passes
+bool nextEvents(int fd, long long deadline) {
+  const long long left = deadline - nowMs();
+  if (left <= 0) return false;
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, int(left)) <= 0) return false;
+  char events[4096];
+  while (read(fd, events, sizeof events) > 0) {
+  }
+  return true;
+}
 }  // namespace
 
 bool waitForFile(const std::string& path, int timeoutMs) {
@@ -46,13 +58,7 @@ bool waitForFile(const std::string& path, int timeoutMs) {
       found = true;
       break;
     }
-    const long long left = deadline - nowMs();
-    if (wd < 0 || left <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, int(left)) <= 0) break;
-    char events[4096];
-    while (read(fd, events, sizeof events) > 0) {
-    }
+    if (wd < 0 || !nextEvents(fd, deadline)) break;
     inotify_rm_watch(fd, wd);
   }
   close(fd);
@@ -83,13 +89,7 @@ bool waitForText(const std::string& path, const std::string& text, int times, in
       found = true;
       break;
     }
-    const long long left = deadline - nowMs();
-    if (wd < 0 || left <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, int(left)) <= 0) break;
-    char events[4096];
-    while (read(fd, events, sizeof events) > 0) {
-    }
+    if (wd < 0 || !nextEvents(fd, deadline)) break;
   }
   close(fd);
   return found;
