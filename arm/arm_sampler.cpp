@@ -53,6 +53,7 @@ void ArmSampler::start() {
         &l.onPacketTimeout, &l.onCorruptPacket, &l.onPasswordRejected, &l.onFirmwareTooOld,
         &l.onParameterFormatUnknown, &l.onAnyFailure})
     *h = nullptr;
+  // a fresh connection: nothing is known of the buttons but that none counts as down
   filter_ = ButtonFilter(std::strcmp(s_.lengthUnit, "inches") == 0 ? kStillMm / 25.4f : kStillMm);
   stop_ = false;
   answering_ = true;

@@ -24,11 +24,8 @@ class ButtonFilter {
     lastRaw_ = raw;
     return stable_;
   }
-  int stable() const { return stable_; }
   // after a gap in the samples: the next change again needs two samples in a row
   void forgetLast() { lastRaw_ = -1; }
-  // a fresh connection: nothing is known of the buttons but that none counts as down
-  void reset() { stable_ = 0, lastRaw_ = -1; }
 
  private:
   float stillness_;
