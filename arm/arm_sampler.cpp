@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "arm/kinematics.h"
 #include "arm/packets.h"
 #include "arm/serial_port.h"
 #include "arm/tick.h"
@@ -19,17 +20,6 @@ constexpr int kWaitSliceMs = 50;            // how long a wait may miss the stop
 constexpr int kResyncMs = 50;               // after a time-out, the line settles
 // a tip that moved less than this since the window last heard is not worth a wake
 constexpr float kVisibleMove = 0.05f;
-// a press stands only when the tip moved less than this (mm) between the two samples that
-// show it: far more than a hand's tremor, far less than the damage of a high bit
-constexpr float kStillMm = 2.0f;
-
-// a motion packet carries seven-bit data; a byte with the top bit set is damage
-bool sevenBitData(const HciLink& l) {
-  const int n = packetDataLength(l.packet[0]);
-  for (int i = 1; i <= n; ++i)
-    if (l.packet[i] & 0x80) return false;
-  return true;
-}
 
 // the time the line takes to carry bytes (8N1: ten bits a byte)
 void sleepForBytes(int bytes, int baud) {
@@ -53,8 +43,15 @@ void ArmSampler::start() {
         &l.onPacketTimeout, &l.onCorruptPacket, &l.onPasswordRejected, &l.onFirmwareTooOld,
         &l.onParameterFormatUnknown, &l.onAnyFailure})
     *h = nullptr;
-  // a fresh connection: nothing is known of the buttons but that none counts as down
-  filter_ = ButtonFilter(std::strcmp(s_.lengthUnit, "inches") == 0 ? kStillMm / 25.4f : kStillMm);
+  // a fresh connection: nothing is known of the buttons but that none counts as down. a
+  // press's pose goes through the session's own kinematics (on this thread, which owns it)
+  filter_ = ButtonFilter([this](const int(&counts)[kPoseJoints], float(&tip)[3]) {
+    for (int j = 0; j < kPoseJoints; ++j) s_.link.encoder[j] = counts[j];
+    updateJointAngles(s_);
+    computeTip(s_);
+    for (int k = 0; k < 3; ++k) tip[k] = s_.tip[k];
+  });
+  reader_.start(s_);
   stop_ = false;
   answering_ = true;
   thread_ = std::thread([this] { run(); });
@@ -123,54 +120,74 @@ void ArmSampler::hand(const ArmSample& s) {
 
 void ArmSampler::sampleOnce() {
   HciLink& l = s_.link;
+  // the next request goes out as soon as an answer has begun, so the module starts the
+  // next answer the moment this one is on the wire and the line never rests
   requestSample(s_);
-  // the next request goes out as soon as an answer's header is in, so the module starts
-  // the next answer the moment this one is on the wire and the line never rests. the rest
-  // of the answer cannot come sooner than the line carries it: one wake-up for it rather
-  // than one for each of its bytes
-  if (!l.awaitingHeader && l.bytesRemaining > 0) sleepForBytes(l.bytesRemaining, l.baud);
+  FramedAnswer answer;
+  if (reader_.next(l, answer)) {
+    takeAnswer(answer);
+    return;
+  }
+  // the rest of an answer cannot come sooner than the line carries it: one wake-up for
+  // it rather than one for each of its bytes
+  sleepForBytes(reader_.awaiting(), l.baud);
   // a device that has gone reads as readable with nothing in it: looked for only when a
-  // wait ends without a header, so a working line pays nothing for it
-  const auto gone = [&] {
-    if (!serialHungUp(l.port)) return false;
-    onTimeout();  // no packet can come until the device is opened again
-    if (!answering_) serialClose(l.port);
-    return true;
-  };
-  if (!serialWaitReadable(l.port, std::min(kWaitSliceMs, timerRemaining(l.port)))) {
-    if (gone() || !timerExpired(l.port)) return;
-  }
-  const HciStatus st = readSample(s_);
-  if (st == HciStatus::packetIncomplete) {
-    if (l.awaitingHeader) gone();
-    return;
-  }
-  if (st == HciStatus::packetTimeout) {
+  // wait ends without a byte, so a working line pays nothing for it
+  if (serialWaitReadable(l.port, std::min(kWaitSliceMs, timerRemaining(l.port)))) {
+    if (reader_.next(l, answer)) {
+      takeAnswer(answer);
+      return;
+    }
+    if (!reader_.awaiting() && serialHungUp(l.port)) {
+      onTimeout();  // no packet can come until the device is opened again
+      if (!answering_) serialClose(l.port);
+      return;
+    }
+  } else if (serialHungUp(l.port)) {
     onTimeout();
+    if (!answering_) serialClose(l.port);
     return;
   }
-  // a packet is taken only as the answer asked for: a motion header with the request's
-  // groups and nothing but seven-bit data after it
-  const int asked = motionRequestByte(s_.requestTimer, s_.requestAnalogCount, 6);
-  if (st != HciStatus::ok || l.packet[0] >= 0xC0 || (l.packet[0] & 0x2F) != asked ||
-      !sevenBitData(l)) {
+  if (timerExpired(l.port) && (l.outstandingRequests > 0 || reader_.awaiting() > 0)) onTimeout();
+}
+
+void ArmSampler::takeAnswer(const FramedAnswer& answer) {
+  HciLink& l = s_.link;
+  // every damaged answer and stray run the reader met is one dropped packet
+  while (damagedSeen_ < reader_.damaged()) {
+    ++damagedSeen_;
     drop();
+  }
+  if (answer.kind != FramedAnswer::Kind::packet) {
+    // a damaged answer's buttons byte still counts towards a change of the buttons
+    if (answer.buttons >= 0) filter_.takeButtons(answer.buttons, decided_);
+    handAll();
     return;
   }
+  AnswerReader::decode(s_, answer);
   timeoutsInARow_ = 0;
   if (!answering_) {
     answering_ = true;
     event(LinkEvent::Kind::back, outageTimeouts_);
   }
-  ArmSample sample;
-  for (int k = 0; k < 3; ++k) sample.tip[k] = s_.tip[k];
-  sample.buttons = filter_.take(l.buttons, sample.tip);
-  hand(sample);
+  int counts[kPoseJoints];
+  for (int j = 0; j < kPoseJoints; ++j) counts[j] = l.encoder[j];
+  const int buttons = l.buttons;
+  float tip[3];
+  for (int k = 0; k < 3; ++k) tip[k] = s_.tip[k];
+  filter_.take(buttons, tip, counts, decided_);
+  handAll();
+}
+
+void ArmSampler::handAll() {
+  for (const ArmSample& s : decided_) hand(s);
+  decided_.clear();
 }
 
 void ArmSampler::onTimeout() {
   HciLink& l = s_.link;
   ++timeoutsInARow_;
+  ++timeouts_;
   if (!answering_) ++outageTimeouts_;
   if (answering_ && timeoutsInARow_ >= kTimeoutsForOutage) {
     answering_ = false;
@@ -182,8 +199,10 @@ void ArmSampler::onTimeout() {
   nap(kResyncMs);
   serialFlush(l.port);
   resetPacketState(l);
+  reader_.reset();
   // the buttons stand as they were: a press held through the gap is not pressed again
-  filter_.forgetLast();
+  filter_.gap(decided_);
+  handAll();
 }
 
 void ArmSampler::drop() {
@@ -212,7 +231,9 @@ void ArmSampler::reconnect() {
   if (hciConnect(l) == HciStatus::ok && readArmConfiguration(s_) == HciStatus::ok) {
     l.fastTimeout = std::max(l.fastTimeout, patience);
     resetPacketState(l);
-    filter_.forgetLast();
+    reader_.reset();
+    filter_.gap(decided_);
+    handAll();
     timeoutsInARow_ = 0;
     answering_ = true;
     event(LinkEvent::Kind::back, outageTimeouts_);

@@ -5,9 +5,10 @@
 // small bounded queue; the window's thread takes the samples and the link's news.
 //
 // line faults cost no work and never ask the console: a corrupt, stray or unexpected
-// packet is dropped and counted; a button change stands only once two consecutive samples
-// show it; when the module stops answering the thread keeps asking, and reconnects on
-// its own (the device reopened, the handshake and the geometry read again).
+// packet is dropped and counted, and the next answer is read at once (answer_framer); a
+// button change and a press's point are decided on several samples (button_filter); when
+// the module stops answering the thread keeps asking, and reconnects on its own (the
+// device reopened, the handshake and the geometry read again).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "arm/answer_reader.h"
 #include "arm/arm_session.h"
 #include "arm/button_filter.h"
 #include "arm/sample_queue.h"
@@ -51,10 +53,14 @@ class ArmSampler {
   std::vector<LinkEvent> takeEvents();
   bool answering() const { return answering_.load(); }
   unsigned droppedPackets() const { return dropped_.load(); }
+  // the time-outs so far: a healthy line, however noisy, has none
+  unsigned timeouts() const { return timeouts_.load(); }
 
  private:
   void run();
   void sampleOnce();
+  void takeAnswer(const FramedAnswer& answer);
+  void handAll();
   void reconnect();
   void drop();
   void onTimeout();
@@ -74,6 +80,7 @@ class ArmSampler {
   std::vector<LinkEvent> events_;
   std::atomic<bool> answering_{true};
   std::atomic<unsigned> dropped_{0};
+  std::atomic<unsigned> timeouts_{0};
 
   // the sampling thread's own state
   int timeoutsInARow_ = 0;
@@ -82,6 +89,9 @@ class ArmSampler {
   uint32_t lastReconnect_ = 0;
   unsigned burst_ = 0;
   uint32_t burstBegun_ = 0, lastDrop_ = 0;
+  AnswerReader reader_;
+  unsigned long damagedSeen_ = 0;
+  std::vector<ArmSample> decided_;
   int wokenButtons_ = -1;
   float wokenTip_[3] = {};
 };

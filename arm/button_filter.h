@@ -1,35 +1,68 @@
 #pragma once
-// a button change counts only once two consecutive samples agree on it, so a single
-// damaged packet neither makes nor loses a press (a hand's press lasts many samples).
-// the two must also agree on where the tip is: a hand holds the stylus still to press,
-// and the line carries no checksum, so a packet whose position bytes were damaged (a
-// flipped bit that still looks like data) would otherwise put the point somewhere else.
-#include <cmath>
+// the buttons and the point of a press, decided on a line that damages packets. a damaged
+// packet that still looks like data can show a button that is not down, hide one that is,
+// or put the tip anywhere; so
+//  - a button change stands once it shows in two of the last three answers (a damaged
+//    answer counts when its buttons byte could still be read), so one damaged sample
+//    neither makes nor loses a press;
+//  - the tip a press is taken at is the pose of its first samples, joint by joint the
+//    median of those that agree (within kAgreeCounts): three samples, or up to five when
+//    some joint's three do not agree, so a damaged sample among them cannot move the point.
+//    the samples after a press are held back until that is decided (a few milliseconds).
+#include <functional>
+#include <vector>
+
+#include "arm/sample_queue.h"
+
+constexpr int kPoseJoints = 6;
 
 class ButtonFilter {
  public:
-  // stillness: how far the tip may move between the two samples (the session's length unit)
-  explicit ButtonFilter(float stillness = INFINITY) : stillness_(stillness) {}
+  // the tip for a pose, in the session's length unit
+  using TipOfPose = std::function<void(const int (&counts)[kPoseJoints], float (&tip)[3])>;
 
-  // the raw button bits of the next good sample (and its tip, when given); returns the
-  // bits that stand
-  int take(int raw, const float* tip = nullptr) {
-    bool still = true;
-    if (tip) {
-      const float dx = tip[0] - lastTip_[0], dy = tip[1] - lastTip_[1], dz = tip[2] - lastTip_[2];
-      still = dx * dx + dy * dy + dz * dz <= stillness_ * stillness_;
-      for (int k = 0; k < 3; ++k) lastTip_[k] = tip[k];
-    }
-    if (raw != stable_ && raw == lastRaw_ && still) stable_ = raw;
-    lastRaw_ = raw;
-    return stable_;
-  }
-  // after a gap in the samples: the next change again needs two samples in a row
-  void forgetLast() { lastRaw_ = -1; }
+  explicit ButtonFilter(TipOfPose tipOf = nullptr) : tipOf_(std::move(tipOf)) {}
+
+  // the next good sample: its raw button bits, tip and encoder counts. what is decided
+  // by now is appended to out, in order
+  void take(int raw, const float (&tip)[3], const int (&counts)[kPoseJoints],
+            std::vector<ArmSample>& out);
+  // a damaged answer whose buttons byte could still be read
+  void takeButtons(int raw, std::vector<ArmSample>& out);
+  // a gap in the answers (a time-out): a press waiting for its point takes what it has,
+  // and the next change again needs answers after the gap
+  void gap(std::vector<ArmSample>& out);
+
+  // the held-back samples a press waits for at most (when the answers after it are all
+  // damaged, the point is taken from what there is)
+  static constexpr int kMaxHeld = 10;
+  static constexpr int kPointSamples = 3;
+  static constexpr int kMostPointSamples = 5;
+  // encoder counts two samples of a still stylus may differ by (a hand's tremor); a
+  // damaged byte almost always moves a count further
+  static constexpr int kAgreeCounts = 3;
 
  private:
-  float stillness_;
+  struct Reading {
+    int raw = -1;
+    bool hasPose = false;
+    float tip[3] = {};
+    int counts[kPoseJoints] = {};
+  };
+  void consider(const Reading& r, std::vector<ArmSample>& out);
+  void decide(std::vector<ArmSample>& out);
+  // joint by joint, the largest group of poses that agree; false when some joint has no
+  // two that do. pose gets the groups' medians
+  bool agreedPose(int (&pose)[kPoseJoints]) const;
+  void emit(const Reading& r, std::vector<ArmSample>& out);
+
+  TipOfPose tipOf_;
   int stable_ = 0;
-  int lastRaw_ = -1;
+  Reading last_[3];  // the last three answers read, newest last
   float lastTip_[3] = {};
+  // a press whose point is not decided yet: its value, its first poses, what came after
+  bool holding_ = false;
+  int pressed_ = 0;
+  std::vector<Reading> poses_;
+  std::vector<ArmSample> held_;
 };

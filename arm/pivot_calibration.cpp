@@ -11,6 +11,11 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kStepMm = 1.0;  // the tip is affine in the corrections: any step is exact
 constexpr int kIterations = 6;
+// a sample this many times the median distance from the others is damaged, not a hand's
+// wobble; never one within the floor
+constexpr double kFarFactor = 5, kFarFloorMm = 2;
+constexpr double kOutlierFactor = 5, kOutlierFloorMm = 0.1;
+constexpr int kRobustRounds = 4;
 
 using Mat3 = Eigen::Matrix3d;
 
@@ -100,8 +105,10 @@ double PivotProgress::turnDegrees() const {
                   samples_);
 }
 
-PivotFit fitPivot(const ArmSession& geometry, const std::vector<PivotSample>& samples,
-                  const PivotLimits& limits) {
+namespace {
+// the fit on every sample given
+PivotFit fitAll(const ArmSession& geometry, const std::vector<PivotSample>& samples,
+                const PivotLimits& limits) {
   PivotFit fit;
   const int n = int(samples.size());
   fit.samples = n;
@@ -166,5 +173,61 @@ PivotFit fitPivot(const ArmSession& geometry, const std::vector<PivotSample>& sa
     tips[size_t(i)] = tipOf(k, geometry, samples[size_t(i)].jointAngles, fit.correction);
   fit.after = spreadAround(tips, x.tail<3>());
   fit.outcome = PivotOutcome::fitted;
+  return fit;
+}
+
+Eigen::Vector3d toEigen(const Vector3& v) { return {v[0], v[1], v[2]}; }
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// the samples whose distance is within `factor` times the median distance (and never
+// closer than floorMm): a damaged sample is far out, a good one near the others
+std::vector<PivotSample> within(const std::vector<PivotSample>& samples,
+                                const std::vector<double>& distances, double factor,
+                                double floorMm) {
+  const double limit = std::max(floorMm, factor * median(distances));
+  std::vector<PivotSample> kept;
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    if (distances[i] <= limit) kept.push_back(samples[i]);
+  return kept;
+}
+}  // namespace
+
+PivotFit fitPivot(const ArmSession& geometry, const std::vector<PivotSample>& samples,
+                  const PivotLimits& limits) {
+  ArmSession k = kinematicsOf(geometry);
+  // first the samples far from the others with the geometry in force (a stylus off by
+  // millimetres spreads the tips by about that, a damaged count by far more), judged
+  // against the tips' median point
+  std::vector<PivotSample> kept;
+  {
+    std::vector<double> xs[3];
+    std::vector<Eigen::Vector3d> tips;
+    for (const PivotSample& s : samples) {
+      tips.push_back(tipOf(k, geometry, s.jointAngles, {}));
+      for (int c = 0; c < 3; ++c) xs[c].push_back(tips.back()(c));
+    }
+    const Eigen::Vector3d centre(median(xs[0]), median(xs[1]), median(xs[2]));
+    std::vector<double> distances;
+    for (const Eigen::Vector3d& t : tips) distances.push_back((t - centre).norm());
+    kept = within(samples, distances, kFarFactor, kFarFloorMm);
+  }
+  // then those the fit leaves far out, until it keeps every sample it was given
+  PivotFit fit = fitAll(geometry, kept, limits);
+  for (int round = 0; round < kRobustRounds && fit.outcome == PivotOutcome::fitted; ++round) {
+    std::vector<double> distances;
+    for (const PivotSample& s : kept)
+      distances.push_back(
+          (tipOf(k, geometry, s.jointAngles, fit.correction) - toEigen(fit.pivot)).norm());
+    std::vector<PivotSample> closer = within(kept, distances, kOutlierFactor, kOutlierFloorMm);
+    if (closer.size() == kept.size()) break;
+    kept.swap(closer);
+    fit = fitAll(geometry, kept, limits);
+  }
+  fit.dropped = int(samples.size() - kept.size());
   return fit;
 }

@@ -41,7 +41,8 @@ enum class PivotOutcome { fitted, tooFewSamples, tooLittleTurn };
 struct PivotFit {
   PivotOutcome outcome = PivotOutcome::tooFewSamples;
   std::string reason;  // why there is no fit; empty when fitted
-  int samples = 0;
+  int samples = 0;     // the samples fitted
+  int dropped = 0;     // the samples left out as damaged (far from the others)
   double turnDegrees = 0;
   // with the geometry in force: the tips' centroid and their spread around it
   Vector3 pivotBefore = {};
@@ -79,5 +80,7 @@ class PivotProgress {
   double sumSq_[3][3] = {};  // sum of their products
 };
 
+// robust: samples far from the others (damaged on the line) are left out first, by their
+// distance from the tips' median point, then by their distance after the fit, and counted
 PivotFit fitPivot(const ArmSession& geometry, const std::vector<PivotSample>& samples,
                   const PivotLimits& limits = {});

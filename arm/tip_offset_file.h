@@ -23,9 +23,13 @@ struct IgnoredTipOffsetLine {
   std::string reason;
 };
 
+// a settings file is a few lines; anything larger is not one
+constexpr long kMaxTipOffsetFileBytes = 64 * 1024;
+
 struct TipOffsetReading {
-  bool found = false;  // the file exists and was read
-  TipOffsets offsets;  // what was applied; 0 for a key no line set
+  bool found = false;   // the file exists and was read
+  std::string refused;  // why a file of that name was not read (a FIFO, a device, ...), else ""
+  TipOffsets offsets;   // what was applied; 0 for a key no line set
   std::vector<IgnoredTipOffsetLine> ignored;
 };
 
@@ -34,5 +38,7 @@ struct TipOffsetReading {
 double* tipOffsetTarget(const char* line, TipOffsets& offsets);
 
 // reads the whole file, the later of two valid lines with the same key winning; a
-// missing file gives found false and no offsets
+// missing file gives found false and no offsets. only a regular file of sensible size is
+// read, and the open never waits: anything else (a FIFO, a device, a folder) is refused
+// with the reason and counts as missing
 TipOffsetReading readTipOffsetFile(const char* path);

@@ -140,11 +140,12 @@ double floorSamplesPerSecond(ArmSession& s, double seconds, bool sleepy) {
 }
 
 // the quickest bare loop pressed like the window's side below: the time from the command to
-// the second sample in a row that shows the press (the rule every press goes through),
-// plus one frame. the median over `presses`
+// the press decided as every press is (it stands in two answers, its point is the median
+// pose of its first three samples), plus one frame. the median over `presses`
 double floorPressToPointMs(ArmSession& s, ArmProcess& arm, int presses, double frameMs) {
   const long byteNs = byteNanoseconds(s);
   std::vector<double> delays;
+  std::vector<ArmSample> decided;
   for (int i = 0; i < presses; ++i) {
     arm.send("hold 1 30");
     arm.send("wait 4");
@@ -153,10 +154,18 @@ double floorPressToPointMs(ArmSession& s, ArmProcess& arm, int presses, double f
     int awaited = 2;
     bool seen = false;
     while ((awaited > 0 || !seen) && Clock::now() - pressedAt < std::chrono::seconds(2)) {
-      if (floorSampleStep(s, byteNs, false) && filter.take(s.link.buttons & 1) == 1 && !seen) {
-        seen = true;
-        delays.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - pressedAt).count() + frameMs);
+      if (floorSampleStep(s, byteNs, false)) {
+        int counts[kPoseJoints];
+        for (int j = 0; j < kPoseJoints; ++j) counts[j] = s.link.encoder[j];
+        decided.clear();
+        filter.take(s.link.buttons & 1, s.tip, counts, decided);
+        for (const ArmSample& d : decided)
+          if (d.buttons == 1 && !seen) {
+            seen = true;
+            delays.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - pressedAt).count() +
+                frameMs);
+          }
       }
       while (awaited > 0 && !arm.result(0).empty()) --awaited;
     }

@@ -99,6 +99,17 @@ bool fileSame(const char* a, const char* b) {
          sa.st_ino == sb.st_ino;
 }
 
+bool fileIdentity(const char* path, FileIdentity& id) {
+  struct stat st;
+  if (lstat(path, &st) != 0) return false;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = static_cast<unsigned long long>(st.st_size);
+  id.modifiedSeconds = st.st_mtim.tv_sec;
+  id.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  return true;
+}
+
 bool fileExists(const char* path) {
   struct stat st;
   return lstat(path, &st) == 0;

@@ -41,6 +41,20 @@ bool fileKeepAs(const char* from, const char* to);
 // whether two names are the same file (the same inode on the same device)
 bool fileSame(const char* a, const char* b);
 
+// what tells one version of a file from another: a file replaced by a rename has another
+// inode, one rewritten in place another size or modification time
+struct FileIdentity {
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+  bool operator==(const FileIdentity& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modifiedSeconds == o.modifiedSeconds && modifiedNanoseconds == o.modifiedNanoseconds;
+  }
+};
+
+// the identity of the file at path (not through a link); false when there is none
+bool fileIdentity(const char* path, FileIdentity& id);
+
 // whether a name exists (a link counts, whatever it points to)
 bool fileExists(const char* path);
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <set>
+#include <map>
 #include <string_view>
 
 #include "files/file_io.h"
@@ -65,7 +65,7 @@ class ValueReader {
     if (parsePlainReal(s, v)) return true;  // what the files hold: finite, plain
     if (!startsWithReal(s)) return refuse("a line without a number where a number belongs");
     v = parseReal(s);
-    if (!std::isfinite(v)) return refuse("a number that is not finite");
+    if (!std::isfinite(v)) return refuse(kNotFiniteReason);
     return true;
   }
   bool count(int& n) {
@@ -197,12 +197,20 @@ bool readModel(ValueReader& in, DigitizerApplication& app, Point3& viewCentre, b
 }  // namespace
 
 namespace {
-// the recovery files this process wrote, by absolute path: only those are overwritten
-// without keeping the file that was there
-std::set<std::string>& writtenThisSession() {
+// the recovery files this process wrote, by absolute path, with the identity each had when
+// written: a file is overwritten without keeping it only while it is still the one this
+// process wrote (another session on the same folder may have saved over it since)
+std::map<std::string, FileIdentity>& writtenThisSession() {
   // never destroyed: the save at process exit runs after static objects begin to go
-  static auto* paths = new std::set<std::string>;
-  return *paths;
+  static auto* files = new std::map<std::string, FileIdentity>;
+  return *files;
+}
+
+bool stillOurs(const std::string& absolutePath, const std::string& path) {
+  const auto ours = writtenThisSession().find(absolutePath);
+  if (ours == writtenThisSession().end()) return false;
+  FileIdentity now;
+  return fileIdentity(path.c_str(), now) && now == ours->second;
 }
 
 std::string absolute(const std::string& path) {
@@ -260,7 +268,7 @@ RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& file
   };
   if (!createMuscleFolder(muscle)) return failed(errno);
   const std::string absolutePath = absolute(result.path);
-  if (!writtenThisSession().count(absolutePath) &&
+  if (!stillOurs(absolutePath, result.path) &&
       !keepEarlierFile(muscleFolder(muscle), fileName, result.keptEarlier))
     return failed(errno);
   SafeFileWriter out(result.path);
@@ -286,7 +294,11 @@ RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& file
     }
   }
   if (!out.commit()) return failed(out.error());
-  writtenThisSession().insert(absolutePath);
+  FileIdentity written;
+  if (fileIdentity(result.path.c_str(), written))
+    writtenThisSession()[absolutePath] = written;
+  else
+    writtenThisSession().erase(absolutePath);
   result.ok = true;
   return result;
 }

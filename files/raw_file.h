@@ -17,8 +17,9 @@ struct RawSaveResult {
 };
 
 // writes the model and the view centre to fileName (a bare name) in the muscle folder,
-// creating the folder first. a file of that name that this process did not write (an
-// earlier session's) is first renamed to carry its modification time, never overwritten.
+// creating the folder first. a file of that name that is not the one this process last
+// wrote there (an earlier session's, or one another session saved over it since) is first
+// given a second name that carries its modification time, never overwritten.
 // not ok when the file cannot be written completely; the previous file of that name is
 // then left as it was.
 RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& fileName,
@@ -33,6 +34,10 @@ enum class RawLoadOutcome {
   endedEarly,  // the file ends before its counts say; the model holds what was read
   refused,     // not a point file, or not one that can be loaded; nothing was changed
 };
+
+// the reason a file is refused for a number that is not finite: a fault of its values, not
+// of its form, which the companion reports as a finding
+constexpr const char* kNotFiniteReason = "a number that is not finite";
 
 struct RawLoadResult {
   RawLoadOutcome outcome = RawLoadOutcome::refused;

@@ -14,6 +14,8 @@ const ReferencePoints kDefaultReferencePoints = {Point3{10, 0, 0}, Point3{0, 0, 
 
 // a stylus correction ignored silently would leave every point off without a word
 void reportTipOffsets(const TipOffsetReading& r) {
+  if (!r.refused.empty())
+    tellOperator(MessageKind::error, "%s ignored: %s.\n", kTipOffsetFileName, r.refused.c_str());
   if (!r.found) return;
   const TipOffsets& t = r.offsets;
   tellOperator(MessageKind::info,

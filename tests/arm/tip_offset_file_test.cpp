@@ -1,6 +1,7 @@
 #include "arm/tip_offset_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -83,4 +84,29 @@ TEST(TipOffsetFile, MissingFileIsNoError) {
   EXPECT_FALSE(r.found);
   EXPECT_EQ(r.offsets.d5Delta, 0);
   EXPECT_TRUE(r.ignored.empty());
+}
+
+// only a regular file of a settings file's size is read, and nothing else can hold the
+// reader up: a FIFO without a writer, an endless device, a folder are refused with why
+TEST(TipOffsetFile, OnlyARegularFileOfSensibleSizeIsRead) {
+  TempDir dir;
+  const std::string fifo = dir.file("fifo"), folder = dir.file("folder"), big = dir.file("big");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  writeFile(big, "D5Delta=0.5\n" + std::string(kMaxTipOffsetFileBytes, '#'));
+  const struct {
+    std::string path, reason;
+  } cases[] = {{fifo, "a FIFO, not a settings file"},
+               {"/dev/zero", "a device, not a settings file"},
+               {folder, "a folder, not a settings file"},
+               {big, "65548 bytes, more than a settings file holds"}};
+  for (const auto& c : cases) {
+    const TipOffsetReading r = readTipOffsetFile(c.path.c_str());
+    EXPECT_FALSE(r.found) << c.path;
+    EXPECT_EQ(r.refused, c.reason) << c.path;
+    EXPECT_EQ(r.offsets.d5Delta, 0) << c.path;
+  }
+  const TipOffsetReading missing = readTipOffsetFile(dir.file("none").c_str());
+  EXPECT_FALSE(missing.found);
+  EXPECT_EQ(missing.refused, "");
 }

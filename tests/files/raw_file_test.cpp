@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <random>
 
@@ -175,6 +176,34 @@ TEST_F(RawFile, SavingOverAnEarlierSessionsFileKeepsIt) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again.keptEarlier, "");
   EXPECT_EQ(readFile("M/recover1 2026-12-12 14-03-55.raw"), "old contents\n");
+}
+
+// two sessions on one folder: a file this session wrote that another session has saved
+// over since (a new file renamed into place, or the same one rewritten) is that session's
+// work, kept before this session saves; one left alone is simply replaced
+TEST_F(RawFile, AFileAnotherSessionSavedOverIsKept) {
+  buildExample(app);
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "rewritten in place" : "renamed over");
+    ASSERT_TRUE(exportRaw(app, "recover1.raw", {10, 20, -5}));
+    ASSERT_EQ(exportRaw(app, "recover1.raw", {10, 20, -5}).keptEarlier, "");
+    const std::string other = std::string(kExample) + "the other session's fibre\n";
+    if (inPlace) {
+      std::FILE* f = std::fopen("M/recover1.raw", "r+");
+      ASSERT_NE(f, nullptr);
+      std::fputs(other.c_str(), f);
+      std::fclose(f);
+    } else {
+      writeFile("M/theirs.tmp", other);
+      ASSERT_EQ(std::rename("M/theirs.tmp", "M/recover1.raw"), 0);
+    }
+    const RawSaveResult ours = exportRaw(app, "recover1.raw", {10, 20, -5});
+    ASSERT_TRUE(ours);
+    ASSERT_EQ(ours.keptEarlier.rfind("M/recover1 ", 0), 0u) << ours.keptEarlier;
+    EXPECT_EQ(readFile(ours.keptEarlier), other);
+    EXPECT_EQ(readFile("M/recover1.raw"), kExample);
+    std::remove(ours.keptEarlier.c_str());
+  }
 }
 
 // the muscle folder is the name itself, directly in the working directory; a name that

@@ -127,6 +127,35 @@ TEST(StelvaneCalibrate, RefusesSweepsThatCannotBeTrusted) {
   }
 }
 
+// on a line that damages 1 % of the bytes (from when calibrate samples on), the damaged
+// answers and the samples that looked whole but lie far out are left out and counted, and
+// the calibration is as good as on a clean line; a limit the sweep cannot meet on such a
+// line names the line as the cause
+TEST(StelvaneCalibrate, ALineThatDamagesPacketsIsLeftOutAndNamed) {
+  for (const bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "strict" : "default limit");
+    Bench bench(3, -2, 1);
+    bench.arm.send("wait 5");
+    bench.arm.send("fault noise 1 600000");
+    bench.arm.send("pivot 300 0 100 30");
+    const ProgramResult r =
+        bench.stelvane(strict ? std::vector<std::string>{"calibrate", "--max-residual", "0.0001"}
+                              : std::vector<std::string>{"calibrate"});
+    EXPECT_TRUE(has(r.out, "answers damaged on the line")) << r.out;
+    if (strict) {
+      EXPECT_EQ(r.status, 2) << r.out << r.err;
+      EXPECT_TRUE(has(r.err, "the line is damaging packets")) << r.err;
+      EXPECT_FALSE(fileExists("SVTIP.DAT"));
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const TipOffsetReading written = readTipOffsetFile("SVTIP.DAT");
+    EXPECT_NEAR(written.offsets.d5Delta * 25.4, 3, 0.1);
+    EXPECT_NEAR(written.offsets.d4Delta * 25.4, -2, 0.1);
+    EXPECT_NEAR(written.offsets.a5Delta * 25.4, 1, 0.1);
+  }
+}
+
 // --check only measures: it tells whether a calibration would help and writes nothing
 TEST(StelvaneCalibrate, CheckMeasuresWithoutWriting) {
   const struct {

@@ -81,6 +81,31 @@ TEST(StelvaneCheck, CleanFilesPassAndTheStatusTellsTheWorst) {
   EXPECT_TRUE(contains(missing.out, clean + ": nothing found"));
 }
 
+TEST(StelvaneCheck, AFileThatIsNoPointFileCannotBeRead) {
+  TempDir dir;
+  const struct {
+    std::string name, text, reason;
+  } cases[] = {
+      {"binary",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   12) +
+           std::string(200, '\0'),
+       "line 1: a line without a number where a number belongs"},
+      {"text", "Dear reader,\nthis is a letter.\n",
+       "line 1: a line without a number where a number belongs"},
+      {"empty", "", "the file is empty"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.file(c.name + ".raw");
+    writeFile(path, c.text);
+    const ProgramResult r = stelvane({"check", path});
+    EXPECT_EQ(r.status, 2) << c.name << ": " << r.out << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(r.err, "stelvane: " + path + ": " + c.reason + "\n") << c.name;
+  }
+}
+
 TEST(StelvaneCheck, TheStrayThresholdIsTheOperatorsToSet) {
   TempDir dir;
   Fibre uneven = kEven;

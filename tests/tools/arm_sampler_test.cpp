@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -55,6 +56,16 @@ struct Sampling {
       last = s.buttons;
     }
     return n;
+  }
+  // the tips at those rises
+  std::vector<Point3> pressedAt(int b) const {
+    std::vector<Point3> at;
+    int last = 0;
+    for (const ArmSample& s : samples) {
+      if (s.buttons == b && last != b) at.push_back({s.tip[0], s.tip[1], s.tip[2]});
+      last = s.buttons;
+    }
+    return at;
   }
   bool sawEvent(LinkEvent::Kind k) const {
     for (const LinkEvent& e : events)
@@ -127,6 +138,66 @@ TEST(ArmSampler, ANoisyLineMakesNoPhantomPressAndLosesNone) {
   EXPECT_EQ(s.samples.back().buttons, 0);
   EXPECT_GT(s.sampler->droppedPackets(), 0u);
   EXPECT_EQ(s.console.str(), "");
+}
+
+// presses as the virtual arm's trace makes them, each at its own place and shown in at
+// least two packets, every fifth followed by a fibre end, on a line that damages 1 % and
+// 3 % of the bytes: a damaged packet costs only itself (no time-out), and no press, no
+// fibre end is lost or made up; at 1 % no point is more than 0.5 mm from the true tip
+TEST(ArmSampler, ANoisyLineLosesNoPressAndMovesNoPoint) {
+  const int kPresses = 40, kFibres = kPresses / 5;
+  for (const int percent : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << percent << " %");
+    RunningArm arm(at(115200));
+    Sampling s(115200);
+    ASSERT_EQ(s.collectUntilResult(arm, "fault noise " + std::to_string(percent) + " 600000")
+                  .substr(0, 11),
+              "ok noise on");
+    std::vector<Point3> truth;
+    for (int i = 0; i < kPresses; ++i) {
+      const std::string moved = s.collectUntilResult(
+          arm, "move " + std::to_string(280 + 3 * (i % 10)) + " " + std::to_string(-20 + 4 * i) +
+                   " " + std::to_string(90 + (i % 7)));
+      ASSERT_EQ(moved.substr(0, 6), "ok tip") << moved;
+      truth.push_back(tipOf(moved));
+      ASSERT_EQ(s.collectUntilResult(arm, "click 1"), "ok clicked 1");
+      if (i % 5 == 4) {
+        ASSERT_EQ(s.collectUntilResult(arm, "click 2"), "ok clicked 2");
+      }
+    }
+    ASSERT_EQ(s.collectUntilResult(arm, "wait 20"), "ok waited 20");
+    const std::vector<Point3> points = s.pressedAt(1);
+    const int fibreEnds = s.presses(2);
+    double worst = 0;
+    int off = 0;
+    if (points.size() == truth.size())
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const double d = length(points[i] - truth[i]);
+        worst = std::max(worst, d);
+        if (d > 0.5) ++off;
+      }
+    std::printf(
+        "%d %%: %zu of %d presses, %d of %d fibre ends, %d points off by more than "
+        "0.5 mm, the worst %.3f mm; %u packets dropped, %u time-outs\n",
+        percent, points.size(), kPresses, fibreEnds, kFibres, off, worst,
+        s.sampler->droppedPackets(), s.sampler->timeouts());
+    EXPECT_GT(s.sampler->droppedPackets(), 0u);
+    EXPECT_EQ(s.presses(3), 0);
+    EXPECT_EQ(s.console.str(), "");
+    if (percent == 1) {
+      EXPECT_EQ(s.sampler->timeouts(), 0u);
+      ASSERT_EQ(int(points.size()), kPresses);
+      EXPECT_EQ(fibreEnds, kFibres);
+      EXPECT_LE(worst, 0.5);
+    } else {
+      // a third of the packets damaged: a press shown in only two can lose one of them
+      // and with it the press, but nothing is made up and no point lands far away
+      EXPECT_LE(int(points.size()), kPresses);
+      EXPECT_GE(int(points.size()), kPresses * 9 / 10);
+      EXPECT_LE(fibreEnds, kFibres);
+      EXPECT_GE(fibreEnds, kFibres - 1);
+    }
+  }
 }
 
 TEST(ArmSampler, SilenceIsOneOutageReportedOnceAndRecovered) {

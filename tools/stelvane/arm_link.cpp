@@ -3,10 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 
+#include "arm/answer_reader.h"
+#include "arm/packets.h"
 #include "arm/serial_port.h"
 #include "tools/stelvane/command_line.h"
 
@@ -14,6 +17,10 @@ namespace {
 volatile sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) { interrupted = 1; }
+
+// the answers of this process's one session, framed as the digitiser frames them
+AnswerReader reader;
+unsigned long goodAnswers = 0;
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -45,12 +52,18 @@ bool connectArm(const std::string& command, const ArmLinkOptions& options, ArmSe
     return false;
   }
   std::printf("Connected to the arm at COM%d, %d baud.\n", session.link.port, session.link.baud);
+  reader.start(session);
   return true;
 }
 
 void printTipOffsets(const TipOffsetReading& r) {
   char here[PATH_MAX];
   const char* folder = getcwd(here, sizeof here) ? here : ".";
+  if (!r.refused.empty()) {
+    std::printf("%s in %s ignored: %s; the stylus is as the module reports it.\n",
+                kTipOffsetFileName, folder, r.refused.c_str());
+    return;
+  }
   if (!r.found) {
     std::printf("No %s in %s: the stylus is as the module reports it.\n", kTipOffsetFileName,
                 folder);
@@ -101,9 +114,24 @@ void stopOnInterrupt() {
 bool stopRequested() { return interrupted != 0; }
 
 bool nextSample(ArmSession& session, int waitMs) {
+  HciLink& l = session.link;
   requestSample(session);
-  const HciStatus status = readSample(session);
-  if (status == HciStatus::ok) return true;
-  if (status == HciStatus::packetIncomplete) serialWaitReadable(session.link.port, waitMs);
-  return false;
+  FramedAnswer answer;
+  if (!reader.next(l, answer)) {
+    if (timerExpired(l.port) && (l.outstandingRequests > 0 || reader.awaiting() > 0)) {
+      dispatchStatus(l, HciStatus::packetTimeout);  // told at the console, the line settled
+      resetPacketState(l);
+      reader.reset();
+      return false;
+    }
+    serialWaitReadable(l.port, std::min(waitMs, std::max(1, timerRemaining(l.port))));
+    return false;
+  }
+  // a damaged answer is dropped, as the digitiser drops it
+  if (answer.kind != FramedAnswer::Kind::packet) return false;
+  AnswerReader::decode(session, answer);
+  ++goodAnswers;
+  return true;
 }
+
+AnswerCounts answerCounts() { return {goodAnswers, reader.damaged()}; }

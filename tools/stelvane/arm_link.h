@@ -31,6 +31,13 @@ void printTipOffsets(const TipOffsetReading& reading);
 void stopOnInterrupt();
 bool stopRequested();
 
-// asks for a sample and waits up to waitMs for it; true when a fresh one was read.
-// failures have been told by the console handlers already
+// asks for a sample and waits up to waitMs for it; true when a fresh one was read. an
+// answer the line damaged is dropped (the digitiser's own rule) and a damaged answer costs
+// only itself; a time-out has been told by the console handler already
 bool nextSample(ArmSession& session, int waitMs);
+
+// the answers read so far: good ones, and those the line damaged
+struct AnswerCounts {
+  unsigned long good = 0, damaged = 0;
+};
+AnswerCounts answerCounts();

@@ -40,19 +40,21 @@ void printInstructions() {
   std::fflush(stdout);
 }
 
-// samples while button 1 is held, from its first press to its release; false when
-// cancelled
+// samples while button 1 is held, from its first press to its release (two samples in a
+// row showing it up: a damaged buttons byte ends no sweep); false when cancelled
 bool collectSweep(ArmSession& session, std::vector<PivotSample>& samples) {
   PivotProgress progress(session);
   bool pressed = false;
+  int upInARow = 0;
   int shownSamples = -1;
   while (!stopRequested()) {
     if (!nextSample(session, 20)) continue;
     const bool down = (session.link.buttons & 1) != 0;
     if (!down) {
-      if (pressed) break;
+      if (pressed && ++upInARow >= 2) break;
       continue;
     }
+    upInARow = 0;
     pressed = true;
     PivotSample s;
     for (int i = 0; i < 6; ++i) s.jointAngles[i] = session.jointAngles[i];
@@ -102,8 +104,12 @@ int runCalibrate(const CalibrateOptions& options) {
   printTipOffsets(session.tipOffsets);
   printInstructions();
   std::vector<PivotSample> samples;
+  const AnswerCounts before = answerCounts();
   const bool swept = collectSweep(session, samples);
+  const AnswerCounts after = answerCounts();
   armDisconnect(session);
+  const unsigned long damaged = after.damaged - before.damaged;
+  const unsigned long answers = damaged + after.good - before.good;
   if (!swept) {
     reportError("calibrate", "cancelled; nothing written");
     return kExitFailed;
@@ -111,9 +117,19 @@ int runCalibrate(const CalibrateOptions& options) {
 
   const PivotFit fit = fitPivot(session, samples);
   std::printf("\n");
+  // a line that damages packets shows in both: answers dropped for their form, and
+  // samples that looked whole but lie far from the others
+  const bool noisyLine = damaged > 0 && fit.dropped > 0;
+  if (damaged > 0 || fit.dropped > 0)
+    std::printf(
+        "Left out: %lu of %lu answers damaged on the line, %d of %zu samples far from the "
+        "others.\n",
+        damaged, answers, fit.dropped, samples.size());
   printResidual("Spread of the tips with the geometry in force", fit.before);
+  const std::string lineNote =
+      noisyLine ? " (the line is damaging packets: check the cable and its connections)" : "";
   if (fit.outcome != PivotOutcome::fitted) {
-    reportError("calibrate", fit.reason + (options.check ? "" : "; nothing written"));
+    reportError("calibrate", fit.reason + lineNote + (options.check ? "" : "; nothing written"));
     return kExitFailed;
   }
   const TipOffsets fitted = inInches(fit.correction);
@@ -146,12 +162,15 @@ int runCalibrate(const CalibrateOptions& options) {
     return helps ? kExitFound : 0;
   }
 
-  char why[200];
+  char why[300];
   if (fit.after.rms > options.maxResidualMm) {
     std::snprintf(why, sizeof why,
                   "the tips still spread by %.3f mm RMS after the fit (at most %.3f allowed, "
-                  "--max-residual): the tip may have slipped; nothing written",
-                  fit.after.rms, options.maxResidualMm);
+                  "--max-residual): %s; nothing written",
+                  fit.after.rms, options.maxResidualMm,
+                  noisyLine ? "the line is damaging packets (check the cable and its "
+                              "connections)"
+                            : "the tip may have slipped");
     reportError("calibrate", why);
     return kExitFailed;
   }

@@ -133,9 +133,9 @@ int runCheck(const CheckOptions& options) {
     MuscleFile file;
     std::string reason;
     if (!readMuscleFile(path, file, reason)) {
-      // a line the reader refuses (a number that is not finite, text where a number
-      // belongs) is a finding about the file, with its place
-      if (file.refusedLine > 0) {
+      // a number that is not finite is a finding about a point file, with its place;
+      // anything else the reader refuses (text, binary) is no point file at all
+      if (file.notFinite) {
         std::printf("%s: %s\n", path.c_str(), reason.c_str());
         if (status == 0) status = kExitFound;
         continue;

@@ -24,6 +24,7 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
   const RawLoadResult read = importRaw(*file.model, path, file.viewCentre);
   if (!read) {
     file.refusedLine = read.line;
+    file.notFinite = read.reason == kNotFiniteReason;
     reason = read.line > 0 ? "line " + std::to_string(read.line) + ": " + read.reason : read.reason;
     return false;
   }

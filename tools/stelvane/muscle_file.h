@@ -12,6 +12,7 @@ struct MuscleFile {
   Point3 viewCentre;
   bool endedEarly = false;  // the file ends before its counts say; the model holds what it read
   long refusedLine = 0;     // the reader refused the file for what this line holds (0: not so)
+  bool notFinite = false;   // ... because it holds a number that is not finite
 };
 
 // false, with the reason, when the file cannot be read at all
