@@ -68,10 +68,26 @@ shot 02-head-name
 key Return
 settle
 arm trace sample_muscle.raw 1 1
-settle
+# a fibre begun by hand: three points, the view centred on the stylus and brought closer
+# (the right button dragged down)
+arm move 214 33 136
+arm click 1
+arm move 222 35 137
+arm click 1
+arm move 230 37 137.5
+arm click 1
 key c
+xdotool mousemove --window "$win" 320 40 mousedown 3
+for i in $(seq 1 25); do xdotool mousemove --window "$win" 320 $((40 + i * 16)); done
+xdotool mouseup 3
 settle
-shot 03-first-layer
+shot 03-tracing
+# mended: the three points taken back; the view as it was
+key BackSpace BackSpace BackSpace
+xdotool mousemove --window "$win" 320 440 mousedown 3
+for i in $(seq 1 25); do xdotool mousemove --window "$win" 320 $((440 - i * 16)); done
+xdotool mouseup 3
+settle
 key l
 arm trace sample_muscle.raw 1 2
 key l
@@ -91,19 +107,13 @@ settle
 key f
 arm frame sample_muscle.raw 2 2
 arm trace sample_muscle.raw 2 2
-arm move 300 -20 120
 key s
 settle
 shot 05-saved
 key r
 settle
+# whatever the panel offers first is replaced
+for _ in $(seq 40); do key BackSpace; done
 typed "calf/recover1.raw"
 shot 06-load-panel
 key Escape
-settle
-# the view turned with the left button, to see the layers' depth
-xdotool mousemove --window "$win" 320 300 mousedown 1
-for i in $(seq 1 12); do xdotool mousemove --window "$win" $((320 + i * 6)) $((300 - i * 3)); done
-xdotool mouseup 1
-settle
-shot 07-orbited

@@ -34,6 +34,7 @@ TEST(InstalledTree, HoldsTheProgramsImagesPagesAndTheRest) {
         "share/man/man1/virtual-arm.1.gz", "share/applications/stelvane-digitizer.desktop",
         "share/icons/hicolor/scalable/apps/stelvane-digitizer.svg",
         "share/bash-completion/completions/stelvane", "share/doc/stelvane/FILE-FORMATS.md",
+        "share/doc/stelvane/USER-GUIDE.md", "share/doc/stelvane/guide/03-tracing.png",
         "share/doc/stelvane/copyright"})
     EXPECT_TRUE(fileExists(tree.path(file))) << file;
 }
