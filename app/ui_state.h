@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/arm_owner.h"
 #include "files/save_status.h"
 #include "model/arm_status.h"
 #include "model/digitizer_application.h"
@@ -26,6 +27,7 @@ using UiTextures = OverlayTextures;
 
 struct UiState {
   std::unique_ptr<DigitizerApplication> app;
+  std::unique_ptr<ArmOwner> arm;  // null in tests without an arm
   std::unique_ptr<Camera> camera;
   int mode = MuscleNameEntry;
   std::string typedText;
@@ -40,12 +42,13 @@ struct UiState {
   unsigned gridList = 0;
   UiTextures textures;
   ArmStatus armStatus;  // as the sampling loop last reported it
-  // what the last frame showed, so the loop draws again only when it changed
+  // what the last frame showed, so the loop draws again only when it changed (app/redraw.h)
   std::uint64_t drawnRevision = ~std::uint64_t(0);
   Point3 drawnTip;
   std::uint64_t drawnMessage = 0;  // the newest operator message the last frame knew of
   // when a frame is due although nothing changed: a message expires, a capture ring fades
   std::chrono::steady_clock::time_point redrawBy = std::chrono::steady_clock::time_point::max();
+  bool inputSinceFrame = false;       // a key, the mouse or a resize since the last frame
   SaveStatus saveStatus;              // the last save's outcome
   std::optional<CaptureFlash> flash;  // the last capture, marked for a moment
   bool quiet = false;                 // --quiet: no bell
@@ -60,6 +63,6 @@ UiState& uiState();
 // reshape without GL: the aspect follows the window; a zero height keeps the old one
 void reshapeCamera(Camera& camera, int width, int height);
 
-// saves unsaved work (saveBeforeExit), then destroys the application object (which
-// disconnects the arm); safe to run twice
+// saves unsaved work (saveBeforeExit), then destroys the arm's owner (which stops the
+// sampler and disconnects the arm) and the application object; safe to run twice
 void exitHook();

@@ -20,6 +20,9 @@ constexpr int kWaitSliceMs = 50;            // how long a wait may miss the stop
 constexpr int kResyncMs = 50;               // after a time-out, the line settles
 // a tip that moved less than this since the window last heard is not worth a wake
 constexpr float kVisibleMove = 0.05f;
+// the window is woken when this many samples wait, even with nothing to show: a quarter
+// of the queue, so it takes them long before the queue fills and the thread has to wait
+constexpr std::size_t kWakeQueueDepth = 64;
 
 // the time the line takes to carry bytes (8N1: ten bits a byte)
 void sleepForBytes(int bytes, int baud) {
@@ -30,13 +33,13 @@ void sleepForBytes(int bytes, int baud) {
 }
 }  // namespace
 
-ArmSampler::ArmSampler(ArmSession& session, std::function<void()> wake)
-    : s_(session), wake_(std::move(wake)) {}
+ArmSampler::ArmSampler(std::unique_ptr<ArmSession> session, std::function<void()> wake)
+    : session_(std::move(session)), s_(*session_), wake_(std::move(wake)) {}
 
 ArmSampler::~ArmSampler() { stop(); }
 
 void ArmSampler::start() {
-  if (thread_.joinable()) return;
+  if (thread_.joinable() || !session_) return;
   HciLink& l = s_.link;
   for (HciHandler* h :
        {&l.onPortOutOfRange, &l.onPortOpenFailed, &l.onModuleNotFound, &l.onSessionRefused,
@@ -65,6 +68,11 @@ void ArmSampler::stop() {
   }
   stopped_.notify_all();
   thread_.join();
+}
+
+std::unique_ptr<ArmSession> ArmSampler::takeSession() {
+  stop();
+  return std::move(session_);
 }
 
 std::vector<LinkEvent> ArmSampler::takeEvents() {
@@ -111,7 +119,7 @@ void ArmSampler::hand(const ArmSample& s) {
   const float dx = s.tip[0] - wokenTip_[0], dy = s.tip[1] - wokenTip_[1],
               dz = s.tip[2] - wokenTip_[2];
   const bool moved = dx * dx + dy * dy + dz * dz > kVisibleMove * kVisibleMove;
-  if (moved || s.buttons != wokenButtons_ || queue_.size() >= 64) {
+  if (moved || s.buttons != wokenButtons_ || queue_.size() >= kWakeQueueDepth) {
     wokenButtons_ = s.buttons;
     for (int k = 0; k < 3; ++k) wokenTip_[k] = s.tip[k];
     if (wake_) wake_();

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "arm/kinematics.h"
+#include "model/units.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kStepMm = 1.0;  // the tip is affine in the corrections: any step is exact
 constexpr int kIterations = 6;
 // a sample this many times the median distance from the others is damaged, not a hand's
@@ -16,6 +16,7 @@ constexpr int kIterations = 6;
 constexpr double kFarFactor = 5, kFarFloorMm = 2;
 constexpr double kOutlierFactor = 5, kOutlierFloorMm = 0.1;
 constexpr int kRobustRounds = 4;
+constexpr double kMostDamagedShare = 0.1;
 
 using Mat3 = Eigen::Matrix3d;
 
@@ -185,7 +186,9 @@ double median(std::vector<double> v) {
 }
 
 // the samples whose distance is within `factor` times the median distance (and never
-// closer than floorMm): a damaged sample is far out, a good one near the others
+// closer than floorMm): a damaged sample is far out, a good one near the others. damage
+// is rare: when many samples are far out the tip moved (slipped), which the spread must
+// show, so then every sample is kept
 std::vector<PivotSample> within(const std::vector<PivotSample>& samples,
                                 const std::vector<double>& distances, double factor,
                                 double floorMm) {
@@ -193,6 +196,8 @@ std::vector<PivotSample> within(const std::vector<PivotSample>& samples,
   std::vector<PivotSample> kept;
   for (std::size_t i = 0; i < samples.size(); ++i)
     if (distances[i] <= limit) kept.push_back(samples[i]);
+  if (double(samples.size() - kept.size()) > kMostDamagedShare * double(samples.size()))
+    return samples;
   return kept;
 }
 }  // namespace

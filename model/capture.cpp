@@ -1,36 +1,25 @@
 #include "model/digitizer_application.h"
 #include "model/operator_messages.h"
 #include "model/reference_frame.h"
+#include "model/units.h"
 
 namespace {
-// two touches of the same spot with the stylus land within about a millimetre of each
-// other (arm accuracy plus the width of the tip), so points closer than that, or a third
-// point closer than that to the line through the first two, cannot give a sound frame
-constexpr double kTouchTolerance = 1.0;  // mm
-
 constexpr int kPointButton = 1;
 constexpr int kFibreButton = 2;
 constexpr int kBothButtons = 3;
 }  // namespace
-
-void DigitizerApplication::pollArm(int& refPointIndex) {
-  requestSample(arm_);
-  const HciStatus status = readSample(arm_);
-  // after a failed read the session still holds the tip and buttons of the last good sample
-  applySample(status, arm_.tip, arm_.link.buttons, refPointIndex);
-}
 
 // false (and a message) when p as reference point `index` would leave the current layer
 // without a usable frame; the operator can then touch a better point
 bool DigitizerApplication::acceptsReferencePoint(int index, Point3 p) const {
   ReferencePoints r = referencePoints_[currentHead_][currentLayer_];
   r[index] = p;
-  if (index == 1 && length(r[0] - r[1]) <= kTouchTolerance) {
+  if (index == 1 && length(r[0] - r[1]) <= kTouchToleranceMm) {
     tellOperator(MessageKind::error,
                  "Reference point 2 is too close to reference point 1; touch another point.\n");
     return false;
   }
-  if (index == 2 && isDegenerateFrame(r, kTouchTolerance)) {
+  if (index == 2 && isDegenerateFrame(r, kTouchToleranceMm)) {
     tellOperator(MessageKind::error,
                  "Reference point 3 is too close to the line through reference points 1 and 2; "
                  "touch another point.\n");
@@ -39,12 +28,12 @@ bool DigitizerApplication::acceptsReferencePoint(int index, Point3 p) const {
   return true;
 }
 
-void DigitizerApplication::applySample(HciStatus status, const float tip[3], int buttons,
+void DigitizerApplication::applySample(SampleTip read, const float tip[3], int buttons,
                                        int& refPointIndex) {
   // presses before the first head (or after loading a file without heads) are ignored,
   // but the latches still follow the buttons
   const bool hasHead = currentHead_ < heads_.size();
-  if (status == HciStatus::ok) {
+  if (read == SampleTip::fresh) {
     // arm axes (x, y, z) to model axes with y up
     tipPosition_ = Point3{double(tip[0]), double(tip[2]), -double(tip[1])};
     if (pointButtonArmed_ && buttons == kPointButton) {

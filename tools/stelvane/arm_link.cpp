@@ -11,6 +11,7 @@
 #include "arm/answer_reader.h"
 #include "arm/packets.h"
 #include "arm/serial_port.h"
+#include "model/units.h"
 #include "tools/stelvane/command_line.h"
 
 namespace {
@@ -21,9 +22,6 @@ void onInterrupt(int) { interrupted = 1; }
 // the answers of this process's one session, framed as the digitiser frames them
 AnswerReader reader;
 unsigned long goodAnswers = 0;
-
-constexpr double kMmPerInch = 25.4;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 }  // namespace
 
 void addPortAndBaud(CLI::App& command, ArmLinkOptions& options) {
@@ -41,10 +39,7 @@ bool connectArm(const std::string& command, const ArmLinkOptions& options, ArmSe
     return false;
   }
   const int port = options.port, baud = options.baud;
-  armSetup(session);
-  installConsoleHandlers(session);
-  setLengthUnit(session, "mm");
-  const HciStatus status = armConnect(session, port, baud);
+  const HciStatus status = armConnectInMillimetres(session, port, baud);
   if (status != HciStatus::ok) {
     reportError(command, std::string("unable to connect to the digitizer arm (") +
                              hciStatusText(status) + ")");
