@@ -3,6 +3,7 @@
 #include "app/actions.h"
 #include "app/arm_news.h"
 #include "app/capture_feedback.h"
+#include "app/frame_entry.h"
 #include "model/operator_messages.h"
 
 namespace {
@@ -17,6 +18,7 @@ bool idleStep(UiState& ui) {
   bool redraw = takeArmNews(ui);
   const auto now = std::chrono::steady_clock::now();
   noteCaptures(ui, before, now);
+  noteFrameEntryProgress(ui);
   // a failed autosave is reported and stays on show; the next finished fibre tries again
   if (ui.app->takeRecoveryDue()) autosave(ui);
   const Point3 moved = ui.app->tipPosition() - ui.drawnTip;

@@ -120,7 +120,7 @@ TEST(RenderWindow, StartupPictureLoadedMuscleAndAddLayerClick) {
   px = waitForPixels(x.display(), window,
                      [&](const WindowPixels& p) { return all(loadedChecks(p)); });
   EXPECT_EQ(loadedChecks(px), std::vector<bool>(7, true)) << digitizer.stderrText();
-  EXPECT_NE(digitizer.stderrText().find("Successfully loaded recovery file.\n"), std::string::npos);
+  EXPECT_NE(digitizer.stderrText().find("Successfully loaded recovery file "), std::string::npos);
 
   // "Add Layer": a second card, and the current one moves down by 10 pixels, so the
   // pixel just below the single card is now covered by the new current card
