@@ -50,10 +50,9 @@ void noteFrameEntryStart(UiState& ui) {
   ui.frameEntry = entry;
   if (entry.fibres > 0)
     tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::info,
-                      "Layer %u holds %zu fibre%s: the new frame will place %s. Touch the same "
-                      "three landmarks as before; Escape keeps the frame.\n",
-                      layer + 1, entry.fibres, entry.fibres == 1 ? "" : "s",
-                      entry.fibres == 1 ? "it" : "them");
+                      "Layer %u holds %zu fibre%s, which the new frame places: touch the same 3 "
+                      "landmarks. Escape: no change.\n",
+                      layer + 1, entry.fibres, entry.fibres == 1 ? "" : "s");
 }
 
 void cancelFrameEntry(UiState& ui) {
@@ -83,18 +82,17 @@ void noteFrameEntryProgress(UiState& ui) {
     if (c.spacing > kSameLandmarksMm)
       tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::error,
                         "Layer %u reference frame set: the landmarks moved by %.0f mm \u2014 not "
-                        "the same three points? (their spacing changed by %.0f mm; F to touch "
-                        "them again)\n",
-                        e.layer + 1, c.moved, c.spacing);
+                        "the same three points?\n",
+                        e.layer + 1, c.moved);
     else
       tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::success,
-                        "Layer %u reference frame set: the landmarks moved by %.1f mm, spaced "
-                        "as before within %.1f mm.\n",
+                        "Layer %u reference frame set: the landmarks moved by %.1f mm, spaced as "
+                        "before (%.1f mm).\n",
                         e.layer + 1, c.moved, c.spacing);
   }
   if (otherFramesDiffer(app, e.head, e.layer))
     tellOperatorAbout(
         MessageTopic::view, MessageKind::info,
-        "Each layer is drawn in its own reference frame, apart from the others; "
-        "\"stelvane convert FILE OUT --space arm\" gives the muscle in the arm's axes.\n");
+        "Layers in their own frames are drawn apart; stelvane convert --space arm gives the "
+        "arm's axes.\n");
 }

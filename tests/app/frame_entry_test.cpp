@@ -60,12 +60,12 @@ TEST_F(FrameEntryTest, FibresAreWarnedAboutAndTheLandmarksCompared) {
   clearOperatorMessages();
   onKey(ui, 'f');
   EXPECT_EQ(told(),
-            "Layer 1 holds 1 fibre: the new frame will place it. Touch the same three landmarks "
-            "as before; Escape keeps the frame.\n");
+            "Layer 1 holds 1 fibre, which the new frame places: touch the same 3 landmarks. "
+            "Escape: no change.\n");
   for (const Point3& p : moved) press(p);
   EXPECT_EQ(told(),
             "Layer 1 reference frame set: the landmarks moved by 100.0 mm, spaced as before "
-            "within 0.0 mm.\n");
+            "(0.0 mm).\n");
   EXPECT_EQ(operatorMessagesSince(0).back().kind, MessageKind::success);
 
   // other points: the spacing differs, a warning
@@ -73,7 +73,7 @@ TEST_F(FrameEntryTest, FibresAreWarnedAboutAndTheLandmarksCompared) {
   frame({Point3{0, 0, 0}, Point3{0, 0, 300}, Point3{0, 40, 300}});
   const std::string warned = told();
   EXPECT_EQ(warned.rfind("Layer 1 reference frame set: the landmarks moved by ", 0), 0u) << warned;
-  EXPECT_NE(warned.find(" mm \u2014 not the same three points?"), std::string::npos) << warned;
+  EXPECT_NE(warned.find(" mm \u2014 not the same three points?\n"), std::string::npos) << warned;
   EXPECT_EQ(operatorMessagesSince(0).back().kind, MessageKind::error);
 }
 
