@@ -44,9 +44,12 @@ settle() { (cd "$demo" && ./arm wait 20 >/dev/null); }
 keys() { xdotool key "$@"; settle; }
 type_line() { xdotool type --delay 20 "$1"; keys Return; }
 
+# on a busy machine the handshake can time out: the operator answers the prompt by retrying
+for _ in $(seq 20); do echo r; done >"$work/answers"
+
 # --- the demo: ./run, name the muscle and the first head, trace the sample
 cd "$src"
-./run </dev/null >"$work/run1.out" 2>"$work/run1.err" &
+./run <"$work/answers" >"$work/run1.out" 2>"$work/run1.err" &
 run=$!
 started+=($run)
 win="$(window)"
@@ -75,7 +78,7 @@ kill -TERM "$(digitiser_of "$run")"
 wait "$run" || true
 grep -qF "to go on with them: " "$work/run1.out" || fail "./run did not say how to go on"
 timed_out=0
-grep -qF "Timed out waiting for packet" "$work/run1.err" && timed_out=1
+grep -qE "Timed out waiting for packet|stopped answering" "$work/run1.err" && timed_out=1
 
 # the traced muscle holds the sample's fibres, point for point within the encoders' steps
 python3 - "$demo/calf/recover1.raw" "$demo/sample_muscle.raw" >"$work/compare.out" <<'PY' ||
@@ -119,7 +122,7 @@ PY
 
 # --- coming back: ./run --open from the source folder finds the file in the demo folder
 cd "$src"
-./run --open calf/recover1.raw </dev/null >"$work/run2.out" 2>"$work/run2.err" &
+./run --open calf/recover1.raw <"$work/answers" >"$work/run2.out" 2>"$work/run2.err" &
 run=$!
 started+=($run)
 win="$(window)"
