@@ -24,8 +24,8 @@ struct FrameEntryTest : OfflineUiTest {
   // a press of button 1 with the tip at p (model axes), then the window's tick
   void press(Point3 p) {
     const float tip[3] = {float(p.x), float(-p.z), float(p.y)};  // arm axes
-    app().applySample(HciStatus::ok, tip, 1, ui.refPointIndex);
-    app().applySample(HciStatus::ok, tip, 0, ui.refPointIndex);
+    app().applySample(SampleTip::fresh, tip, 1, ui.refPointIndex);
+    app().applySample(SampleTip::fresh, tip, 0, ui.refPointIndex);
     idleStep(ui);
   }
   void frame(const ReferencePoints& r) {

@@ -22,8 +22,8 @@ struct ViewTest : OfflineUiTest {
   void press(Point3 p) {
     const float tip[3] = {float(p.x), float(-p.z), float(p.y)};  // arm axes
     const DigitizerApplication::CaptureCounts before = app().captureCounts();
-    app().applySample(HciStatus::ok, tip, 1, ui.refPointIndex);
-    app().applySample(HciStatus::ok, tip, 0, ui.refPointIndex);
+    app().applySample(SampleTip::fresh, tip, 1, ui.refPointIndex);
+    app().applySample(SampleTip::fresh, tip, 0, ui.refPointIndex);
     noteCaptures(ui, before, std::chrono::steady_clock::now());
   }
   // every point lies inside the picture: within the camera's angles of the line of sight

@@ -105,7 +105,7 @@ TEST(RenderWindow, StartupPictureLoadedMuscleAndAddLayerClick) {
 
   // the view fits the loaded muscle, as V does
   {
-    DigitizerApplication loaded(1, 19200, DigitizerApplication::ArmLink::modelOnly);
+    DigitizerApplication loaded;
     Point3 centre;
     ASSERT_TRUE(importRaw(loaded, dir.file("pts.raw"), centre));
     const std::optional<ViewFit> fit = fitMuscle(loaded, camera);
