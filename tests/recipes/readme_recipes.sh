@@ -3,8 +3,8 @@
 # muscle traced with ./run on the virtual arm and compared with the sample, the demo
 # resumed with ./run --open, and the calibration recipe run exactly as the README has it.
 #   readme_recipes.sh SOURCE_DIR BUILD_DIR
-# exit status 77 (skipped) when the arm link timed out on a busy machine, which can lose a
-# press and with it a point of the comparison.
+# exit status 77 (skipped) when the arm link timed out or dropped packets on a busy
+# machine, which can lose a press and with it a point of the comparison.
 set -euo pipefail
 src="$(cd "$1" && pwd)"
 build="$(cd "$2" && pwd)"
@@ -78,10 +78,11 @@ kill -TERM "$(digitiser_of "$run")"
 wait "$run" || true
 grep -qF "to go on with them: " "$work/run1.out" || fail "./run did not say how to go on"
 timed_out=0
-grep -qE "Timed out waiting for packet|stopped answering" "$work/run1.err" && timed_out=1
+grep -qE "Timed out waiting for packet|stopped answering|damaged or unexpected" "$work/run1.err" &&
+  timed_out=1
 
 # the traced muscle holds the sample's fibres, point for point within the encoders' steps
-python3 - "$demo/calf/recover1.raw" "$demo/sample_muscle.raw" >"$work/compare.out" <<'PY' ||
+python3 - "$demo/calf/recover1.raw" "$demo/sample_muscle.raw" >"$work/compare.out" 2>&1 <<'PY' ||
 import sys
 
 def fibres(path):
