@@ -1,9 +1,8 @@
-// start-up: window, callbacks, image library, application object, camera, images,
-// then the GLUT main loop, which never returns.
+// start-up: window, callbacks, image library, application object, the arm's owner
+// (connecting at the console), camera, images, then the window loop, which never returns.
 #include <GL/freeglut.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +11,7 @@
 #include "app/bell_glut.h"
 #include "app/callbacks_glut.h"
 #include "app/command_line.h"
+#include "app/image_folders.h"
 #include "app/loop_wake.h"
 #include "app/main_loop_glut.h"
 #include "app/stop_signals.h"
@@ -20,18 +20,6 @@
 #include "files/raw_file.h"
 #include "render/textures.h"
 #include "render/window_layout.h"
-
-namespace {
-// the images folder beside the executable (the build copies the images there)
-std::string imagesBesideExecutable() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "images";
-  path[n] = '\0';
-  std::string dir(path);
-  return dir.substr(0, dir.find_last_of('/')) + "/images";
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
@@ -49,7 +37,7 @@ int main(int argc, char** argv) {
   installStopSignals();
   if (!args.openPath.empty()) {
     // a file that cannot be loaded ends the start here, before the arm and the window
-    DigitizerApplication probe(args.port, args.baud, DigitizerApplication::ArmLink::modelOnly);
+    DigitizerApplication probe;
     Point3 centre;
     const RawLoadResult r = importRaw(probe, args.openPath, centre);
     if (!r) {
@@ -69,23 +57,25 @@ int main(int argc, char** argv) {
   initialiseImageLibrary();
 
   UiState& ui = uiState();
-  ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
+  ui.app = std::make_unique<DigitizerApplication>();
+  ui.arm = std::make_unique<ArmOwner>();
+  ui.arm->connect(args.port, args.baud);
   ui.camera = std::make_unique<Camera>();  // at home
   ui.quiet = args.quiet;
   ui.ringBell = ringWindowBell;
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
 
-  const std::string imagesDir = imagesBesideExecutable();
+  const std::vector<std::string> imagesDirs = interfaceImageFolders(runningExecutable());
   UiTextures& t = ui.textures;
-  t.logoTexture = loadInterfaceTexture("ortelanlogo.tif", imagesDir);
-  t.textInputTexture = loadInterfaceTexture("textinputwindow.tif", imagesDir);
-  t.tabTexture = loadInterfaceTexture("texttab.tif", imagesDir);
-  t.layerCardTexture = loadInterfaceTexture("layerimage.tif", imagesDir);
-  t.promptTexture = loadInterfaceTexture("promptwindow.tif", imagesDir);
-  t.buttonTexture = loadInterfaceTexture("button.tif", imagesDir);
-  t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
-  t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
+  t.logoTexture = loadInterfaceTexture("ortelanlogo.tif", imagesDirs);
+  t.textInputTexture = loadInterfaceTexture("textinputwindow.tif", imagesDirs);
+  t.tabTexture = loadInterfaceTexture("texttab.tif", imagesDirs);
+  t.layerCardTexture = loadInterfaceTexture("layerimage.tif", imagesDirs);
+  t.promptTexture = loadInterfaceTexture("promptwindow.tif", imagesDirs);
+  t.buttonTexture = loadInterfaceTexture("button.tif", imagesDirs);
+  t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDirs);
+  t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDirs);
 
   ui.savedRevision = ui.app->revision();  // nothing to save until the operator does something
   if (!args.openPath.empty() && loadPointFile(ui, args.openPath)) {
@@ -97,12 +87,11 @@ int main(int argc, char** argv) {
   // the arm is read on its own thread from here on; the window loop sleeps until news
   initialiseLoopWake();
   // the port and rate in use: a console prompt at start-up may have changed them
-  ui.armStatus.port = ui.app->armSession().link.port;
-  ui.armStatus.baud = ui.app->armSession().link.baud;
+  ui.armStatus.port = ui.arm->port();
+  ui.armStatus.baud = ui.arm->baud();
   ui.armStatus.since = std::chrono::steady_clock::now();
-  ui.armStatus.state =
-      ui.app->armConnected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
-  ui.app->startSampling(wakeMainLoop);
+  ui.armStatus.state = ui.arm->connected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
+  ui.arm->startSampling(wakeMainLoop);
 
   atexit(exitHook);
   runMainLoop();
