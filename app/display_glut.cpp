@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "app/redraw.h"
 #include "render/message_list.h"
 #include "render/overlay.h"
 #include "render/overlay_gl.h"
@@ -71,10 +72,5 @@ void displayFrame(UiState& ui, int width, int height) {
   drawOverlay(overlay, width, height, ring);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
-  if (ui.app) {
-    ui.drawnRevision = ui.app->revision();
-    ui.drawnTip = ui.app->tipPosition();
-  }
-  ui.drawnMessage = told.empty() ? 0 : told.back().sequence;
-  ui.redrawBy = redrawBy;
+  noteFrameDrawn(ui, told.empty() ? 0 : told.back().sequence, redrawBy);
 }
