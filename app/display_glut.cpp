@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "app/actions.h"
 #include "app/redraw.h"
 #include "render/message_list.h"
 #include "render/overlay.h"
@@ -50,8 +51,8 @@ void displayFrame(UiState& ui, int width, int height) {
     }
   }
   const Clock::time_point now = Clock::now();
-  const StatusLine status =
-      buildStatusLine({ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr)});
+  const StatusLine status = buildStatusLine(
+      {ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr), hasUnsavedChanges(ui)});
   const std::vector<OperatorMessage> told = operatorMessagesSince(0);
   const ShownMessages messages = shownMessages(told, now);
   OverlayInput input{ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex};

@@ -55,6 +55,14 @@ struct UiState {
   // rings the bell `times` times (the window system's bell; tests put a recorder here)
   std::function<void(int times)> ringBell;
   std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
+  // the reference frame entry under way: the layer and the frame it had before, kept for
+  // Escape and to compare the new landmarks with
+  struct FrameEntry {
+    unsigned head = 0, layer = 0;
+    ReferencePoints before;
+    std::size_t fibres = 0;  // the fibres with points the layer held
+  };
+  std::optional<FrameEntry> frameEntry;
 };
 
 // the one instance the window callbacks work on

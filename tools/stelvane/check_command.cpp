@@ -12,6 +12,7 @@
 #include "model/units.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
+#include "tools/stelvane/line_place.h"
 #include "tools/stelvane/muscle_file.h"
 
 namespace {
@@ -135,7 +136,10 @@ int runCheck(const CheckOptions& options) {
       // a number that is not finite is a finding about a point file, with its place;
       // anything else the reader refuses (text, binary) is no point file at all
       if (file.notFinite) {
-        std::printf("%s: %s\n", path.c_str(), reason.c_str());
+        // with the head, layer and fibre it belongs to, before the line
+        const std::string place = placeOfLine(path, file.refusedLine);
+        std::printf("%s: %s%s%s\n", path.c_str(), place.c_str(), place.empty() ? "" : ", ",
+                    reason.c_str());
         if (status == 0) status = kExitFound;
         continue;
       }
