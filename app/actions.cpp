@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/edit_actions.h"
 #include "files/muscle_folder.h"
 #include "files/raw_file.h"
 #include "files/scene_file.h"
@@ -121,6 +122,7 @@ void centreViewOn(UiState& ui, Point3 p) {
 }
 
 void commitTextEntry(UiState& ui) {
+  if (ui.edit.renaming != Renaming::none) return commitRename(ui);
   if (ui.typedText.empty()) return;
   switch (ui.mode) {
     case MuscleNameEntry: {
@@ -151,6 +153,7 @@ void commitTextEntry(UiState& ui) {
 }
 
 void cancelTextEntry(UiState& ui) {
+  if (ui.edit.renaming != Renaming::none) return cancelRename(ui);
   if (ui.mode == HeadNameEntry) {
     ui.app->removeLastHead();
   } else if (ui.mode != RecoveryFileEntry) {

@@ -31,11 +31,11 @@ void motion(int x, int y) {
 }
 
 void keyboard(unsigned char key, int, int) {
-  onKey(uiState(), key);
+  onKey(uiState(), key, glutGetModifiers());
   glutPostRedisplay();
 }
 void special(int key, int, int) {
-  onSpecialKey(uiState(), key);
+  onSpecialKey(uiState(), key, glutGetModifiers());
   glutPostRedisplay();
 }
 }  // namespace

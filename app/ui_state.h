@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/edit_state.h"
 #include "files/save_status.h"
 #include "model/arm_status.h"
 #include "model/digitizer_application.h"
@@ -52,6 +53,7 @@ struct UiState {
   // rings the bell `times` times (the window system's bell; tests put a recorder here)
   std::function<void(int times)> ringBell;
   std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
+  EditState edit;  // deletions waiting for a second press, renaming, the key overlay
 };
 
 // the one instance the window callbacks work on
