@@ -63,7 +63,7 @@ void confirmedDeletion(UiState& ui, PendingDeletion::What what,
   if (p.what == what && p.head == h && (!layer || p.layer == l) && now <= p.until) {
     p = PendingDeletion{};
     runEdit(ui, layer ? &DigitizerApplication::deleteCurrentLayer
-                   : &DigitizerApplication::deleteCurrentHead);
+                      : &DigitizerApplication::deleteCurrentHead);
     return;
   }
   p = PendingDeletion{};
@@ -81,11 +81,12 @@ void confirmedDeletion(UiState& ui, PendingDeletion::What what,
   if (layer) {
     const MuscleTally t = tally(app.heads()[h][l]);
     p.text =
-        editText("layer %u of head %u: %u fibres, %zu points", l + 1, h + 1, t.fibres, t.points);
+        layerPlace(h, l) + ": " + counted(t.fibres, "fibre") + ", " + counted(t.points, "point");
   } else {
     const MuscleTally t = tally(app.heads()[h]);
-    p.text = editText("head %u \"%s\": %u layers, %u fibres, %zu points", h + 1,
-                      app.headNames()[h].c_str(), t.layers, t.fibres, t.points);
+    p.text = editText("head %u \"%s\": ", h + 1, app.headNames()[h].c_str()) +
+             counted(t.layers, "layer") + ", " + counted(t.fibres, "fibre") + ", " +
+             counted(t.points, "point");
   }
   p.what = what;
   p.head = h;

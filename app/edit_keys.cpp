@@ -13,8 +13,14 @@ constexpr int kF1 = 1;
 constexpr int kUpArrow = 101;
 constexpr int kDownArrow = 103;
 
+constexpr int kFirstModifierKey = 112, kLastModifierKey = 117;  // left Shift .. right Alt
+
 bool isCommandMode(int mode) { return mode == Normal || mode == ReferenceFrameEntry; }
 }  // namespace
+
+bool isModifierKey(int specialKey) {
+  return specialKey >= kFirstModifierKey && specialKey <= kLastModifierKey;
+}
 
 bool closeKeyOverlay(UiState& ui) {
   if (!ui.edit.showKeys) return false;

@@ -12,5 +12,8 @@ constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
 bool onEditKey(UiState& ui, unsigned char key, int modifiers);
 // a special key in any mode: F1, and Ctrl+Up / Ctrl+Down in the command modes
 bool onEditSpecialKey(UiState& ui, int key, int modifiers);
+// Shift, Ctrl and Alt on their own (the window system reports them as special keys): not
+// a key press that acts, closes the key overlay or forgets a waiting deletion
+bool isModifierKey(int specialKey);
 // the key overlay goes with the next key, which does nothing else: true when it went
 bool closeKeyOverlay(UiState& ui);

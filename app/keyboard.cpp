@@ -81,7 +81,7 @@ void onKey(UiState& ui, unsigned char key, int modifiers) {
 }
 
 void onSpecialKey(UiState& ui, int key, int modifiers) {
-  if (closeKeyOverlay(ui) || onEditSpecialKey(ui, key, modifiers)) return;
+  if (isModifierKey(key) || closeKeyOverlay(ui) || onEditSpecialKey(ui, key, modifiers)) return;
   DigitizerApplication& app = *ui.app;
   if (app.headCount() == 0) return;
   const unsigned head = app.currentHead(), layer = app.currentLayer();

@@ -242,3 +242,7 @@ std::string fibrePlace(unsigned head, unsigned layer, unsigned fibre) {
 std::string layerPlace(unsigned head, unsigned layer) {
   return editText("layer %u of head %u", layer + 1, head + 1);
 }
+
+std::string counted(std::size_t n, const char* noun) {
+  return editText("%zu %s%s", n, noun, n == 1 ? "" : "s");
+}

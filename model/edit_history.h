@@ -140,3 +140,5 @@ MuscleTally tally(const Head& head);
 std::string editText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string fibrePlace(unsigned head, unsigned layer, unsigned fibre);
 std::string layerPlace(unsigned head, unsigned layer);
+// "1 point", "520 points"
+std::string counted(std::size_t n, const char* noun);

@@ -66,8 +66,7 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentFibre() {
   const Selection before = selection();
   std::vector<edit::Op> ops;
   removeCurrentFibre(ops);
-  std::string what =
-      "deleted " + place + editText(" (%zu point%s)", points, points == 1 ? "" : "s");
+  std::string what = "deleted " + place + " (" + counted(points, "point") + ")";
   if (recording()) record(what, before, std::move(ops));
   return {true, std::move(what)};
 }
@@ -86,8 +85,8 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentLayer() {
   edit::perform(ops, edit::LayerSlot{currentHead_, currentLayer_, {}, {}, true}, fields());
   currentLayer_ = currentLayer_ > 0 ? currentLayer_ - 1 : 0;
   selectFirstEmptyFibre(ops);
-  std::string what = "deleted " + layerPlace(before.head, before.layer) +
-                     editText(" (%u fibres, %zu points)", t.fibres, t.points);
+  std::string what = "deleted " + layerPlace(before.head, before.layer) + " (" +
+                     counted(t.fibres, "fibre") + ", " + counted(t.points, "point") + ")";
   if (recording()) record(what, before, std::move(ops));
   return {true, std::move(what)};
 }
@@ -104,8 +103,9 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentHead() {
   currentHead_ = currentHead_ > 0 ? currentHead_ - 1 : 0;
   currentLayer_ = layerCount(currentHead_) - 1;
   selectFirstEmptyFibre(ops);
-  std::string what = editText("deleted head %u \"%s\" (%u layers, %u fibres, %zu points)",
-                              before.head + 1, name.c_str(), t.layers, t.fibres, t.points);
+  std::string what = editText("deleted head %u \"%s\" (", before.head + 1, name.c_str()) +
+                     counted(t.layers, "layer") + ", " + counted(t.fibres, "fibre") + ", " +
+                     counted(t.points, "point") + ")";
   if (recording()) record(what, before, std::move(ops));
   return {true, std::move(what)};
 }

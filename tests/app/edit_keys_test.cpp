@@ -95,12 +95,19 @@ TEST_F(EditKeysTest, ALayerOrHeadGoesOnlyAtTheSecondPressOfTheSameKeys) {
   EXPECT_EQ(app().layerCount(0), 2u);
   EXPECT_EQ(pendingDeletionPrompt(ui, now),
             "Press Shift+Delete again to delete layer 2 of head 1: 2 fibres, 6 points");
+  onSpecialKey(ui, 112, kShiftKey);  // Shift on its own, as the window system reports it
+  key(kDelete, kShiftKey);
+  EXPECT_EQ(app().layerCount(0), 1u);
+  key(kCtrlZ, kCtrlKey);
+  EXPECT_EQ(app().layerCount(0), 2u);
   // another key in between, or a press after the time is up, starts again
+  key(kDelete, kShiftKey);
   key(kDelete, kCtrlKey);
   EXPECT_EQ(lastMessage(), "Nothing deleted: the muscle keeps its last head.");
   key(kDelete, kShiftKey);
   onSpecialKey(ui, 100);
   key(kDelete, kShiftKey);
+  EXPECT_EQ(app().layerCount(0), 2u);
   ui.edit.pending.until = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   EXPECT_EQ(pendingDeletionPrompt(ui, std::chrono::steady_clock::now()), "");
   key(kDelete, kShiftKey);
