@@ -3,7 +3,6 @@
 #include <GL/freeglut.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +11,7 @@
 #include "app/bell_glut.h"
 #include "app/callbacks_glut.h"
 #include "app/command_line.h"
+#include "app/image_folders.h"
 #include "app/loop_wake.h"
 #include "app/main_loop_glut.h"
 #include "app/stop_signals.h"
@@ -20,18 +20,6 @@
 #include "files/raw_file.h"
 #include "render/textures.h"
 #include "render/window_layout.h"
-
-namespace {
-// the images folder beside the executable (the build copies the images there)
-std::string imagesBesideExecutable() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "images";
-  path[n] = '\0';
-  std::string dir(path);
-  return dir.substr(0, dir.find_last_of('/')) + "/images";
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
@@ -76,16 +64,16 @@ int main(int argc, char** argv) {
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
 
-  const std::string imagesDir = imagesBesideExecutable();
+  const std::vector<std::string> imagesDirs = interfaceImageFolders(runningExecutable());
   UiTextures& t = ui.textures;
-  t.logoTexture = loadInterfaceTexture("ortelanlogo.tif", imagesDir);
-  t.textInputTexture = loadInterfaceTexture("textinputwindow.tif", imagesDir);
-  t.tabTexture = loadInterfaceTexture("texttab.tif", imagesDir);
-  t.layerCardTexture = loadInterfaceTexture("layerimage.tif", imagesDir);
-  t.promptTexture = loadInterfaceTexture("promptwindow.tif", imagesDir);
-  t.buttonTexture = loadInterfaceTexture("button.tif", imagesDir);
-  t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDir);
-  t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDir);
+  t.logoTexture = loadInterfaceTexture("ortelanlogo.tif", imagesDirs);
+  t.textInputTexture = loadInterfaceTexture("textinputwindow.tif", imagesDirs);
+  t.tabTexture = loadInterfaceTexture("texttab.tif", imagesDirs);
+  t.layerCardTexture = loadInterfaceTexture("layerimage.tif", imagesDirs);
+  t.promptTexture = loadInterfaceTexture("promptwindow.tif", imagesDirs);
+  t.buttonTexture = loadInterfaceTexture("button.tif", imagesDirs);
+  t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDirs);
+  t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDirs);
 
   ui.savedRevision = ui.app->revision();  // nothing to save until the operator does something
   if (!args.openPath.empty() && loadPointFile(ui, args.openPath)) {

@@ -16,6 +16,8 @@ std::optional<ExportFormat> formatFromName(const std::string& name) {
   if (n == "csv") return ExportFormat::csv;
   if (n == "obj") return ExportFormat::obj;
   if (n == "vtp") return ExportFormat::vtp;
+  if (n == "tck") return ExportFormat::tck;
+  if (n == "trk") return ExportFormat::trk;
   return std::nullopt;
 }
 

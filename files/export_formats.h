@@ -1,8 +1,10 @@
 #pragma once
 // the muscle in the formats other tools open: CSV (one row per point), Wavefront OBJ
-// (one object of line segments per fibre) and VTK XML poly data (one poly line per fibre
-// with its head, layer, fibre and length). indices count from 1 as the operator does;
-// empty fibres are left out of every format.
+// (one object of line segments per fibre), VTK XML poly data (one poly line per fibre
+// with its head, layer, fibre and length) and the two streamline formats of the
+// tractography tools (.tck, and .trk with the same numbers per streamline). indices count
+// from 1 as the operator does; empty fibres are left out of every format, and fibres of
+// one point out of the streamline formats.
 #include <optional>
 #include <string>
 
@@ -22,16 +24,27 @@ void forEachFibre(const DigitizerApplication& muscle, Visit&& visit) {
         if (!heads[h][l][f].empty()) visit(h, l, f, frames[h][l], heads[h][l][f]);
 }
 
-enum class ExportFormat { csv, obj, vtp };
+// the same for every fibre of two points or more: the streamline formats' fibres
+template <typename Visit>
+void forEachStreamline(const DigitizerApplication& muscle, Visit&& visit) {
+  forEachFibre(muscle, [&](unsigned h, unsigned l, unsigned f, const ReferencePoints& frame,
+                           const Fibre& fibre) {
+    if (fibre.size() >= 2) visit(h, l, f, frame, fibre);
+  });
+}
 
-// the format a file name's extension names (".csv", ".obj", ".vtp", any case)
+enum class ExportFormat { csv, obj, vtp, tck, trk };
+
+// the format a file name's extension names (".csv", ".obj", ".vtp", ".tck", ".trk", any case)
 std::optional<ExportFormat> formatFromExtension(const std::string& path);
-// the format of a name given on its own ("csv", "obj", "vtp", any case)
+// the format of a name given on its own ("csv", "obj", "vtp", "tck", "trk", any case)
 std::optional<ExportFormat> formatFromName(const std::string& name);
 
 void writeCsv(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
 void writeObj(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
 void writeVtp(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
+void writeTck(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
+void writeTrk(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
 
 inline void writeExport(ExportFormat format, const DigitizerApplication& muscle, PointSpace space,
                         TextOutput& out) {
@@ -39,5 +52,7 @@ inline void writeExport(ExportFormat format, const DigitizerApplication& muscle,
     case ExportFormat::csv: return writeCsv(muscle, space, out);
     case ExportFormat::obj: return writeObj(muscle, space, out);
     case ExportFormat::vtp: return writeVtp(muscle, space, out);
+    case ExportFormat::tck: return writeTck(muscle, space, out);
+    case ExportFormat::trk: return writeTrk(muscle, space, out);
   }
 }

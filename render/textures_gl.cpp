@@ -29,8 +29,9 @@ unsigned loadTexture(const std::string& path) {
 }
 }  // namespace
 
-unsigned loadInterfaceTexture(const std::string& name, const std::string& imagesDir) {
+unsigned loadInterfaceTexture(const std::string& name, const std::vector<std::string>& folders) {
   unsigned texture = loadTexture(name);
-  if (texture == 0 && !imagesDir.empty()) texture = loadTexture(imagesDir + "/" + name);
+  for (auto f = folders.begin(); texture == 0 && f != folders.end(); ++f)
+    texture = loadTexture(*f + "/" + name);
   return texture;
 }

@@ -1,5 +1,5 @@
 // stelvane convert FILE OUT: the muscle in the format OUT's extension names (or --format):
-// CSV, OBJ or VTP; "-" writes to standard output.
+// CSV, OBJ, VTP, or the streamline formats TCK and TRK; "-" writes to standard output.
 #include <memory>
 #include <string>
 
@@ -23,14 +23,15 @@ int runConvert(const ConvertOptions& options) {
   if (!options.format.empty()) {
     format = formatFromName(options.format);
     if (!format) {
-      reportError(options.format, "no such format; csv, obj or vtp");
+      reportError(options.format, "no such format; csv, obj, vtp, tck or trk");
       return kExitFailed;
     }
   } else {
     format = formatFromExtension(options.out);
     if (!format) {
       reportError(options.out,
-                  "the extension names no format (.csv, .obj, .vtp); give one with --format");
+                  "the extension names no format (.csv, .obj, .vtp, .tck, .trk); give one with "
+                  "--format");
       return kExitFailed;
     }
   }
@@ -52,15 +53,18 @@ int runConvert(const ConvertOptions& options) {
 void addConvertCommand(CLI::App& program) {
   auto options = std::make_shared<ConvertOptions>();
   CLI::App* command =
-      program.add_subcommand("convert", "the muscle as CSV, OBJ or VTP for other tools");
+      program.add_subcommand("convert", "the muscle as CSV, OBJ, VTP, TCK or TRK for other tools");
   command->footer(wrapText(
       "Writes the muscle in the format OUT's extension names: .csv (a row per point), .obj "
-      "(an object of line segments per fibre) or .vtp (VTK poly data, a poly line per fibre). "
-      "Empty fibres are left out."));
+      "(an object of line segments per fibre), .vtp (VTK poly data, a poly line per fibre), "
+      ".tck or .trk (tractography streamlines, one per fibre of two points or more; .trk "
+      "with each fibre's head, layer, fibre number and length_mm). Empty fibres are left "
+      "out."));
   command->add_option("FILE", options->file, "point file (.raw)")->required();
   command->add_option("OUT", options->out, "output file, or - for standard output")->required();
-  command->add_option("--format", options->format, "csv, obj or vtp, whatever OUT is called")
-      ->option_text("csv|obj|vtp");
+  command
+      ->add_option("--format", options->format, "csv, obj, vtp, tck or trk, whatever OUT is called")
+      ->option_text("csv|obj|vtp|tck|trk");
   addSpaceOption(*command, options->space);
   command->callback([options] { finishCommand(runConvert(*options)); });
 }

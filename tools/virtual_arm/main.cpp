@@ -19,12 +19,39 @@ std::atomic<bool> stopRequested{false};  // set by the signal handler only
 
 void onSignal(int) { stopRequested.store(true); }
 
+const char* const kUsage =
+    "usage: virtual-arm [--link DIR | --no-link] [--port N] [--baud RATE]\n"
+    "                   [--no-pacing] [--beta] [--script FILE]\n"
+    "                   [--stylus-offset D5 D4 A5]\n"
+    "       virtual-arm --help\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: virtual-arm [--link DIR | --no-link] [--port N] [--baud RATE]\n"
-               "                   [--no-pacing] [--beta] [--script FILE]\n"
-               "                   [--stylus-offset D5 D4 A5]\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "\n"
+      "An electronics module and its arm on a pseudo-terminal, steered by commands on\n"
+      "standard input (or from --script FILE): move, press, click, trace, pivot, ...\n"
+      "Prints the pseudo-terminal's path, then answers the digitiser until 'quit' or a\n"
+      "signal.\n"
+      "\n"
+      "  --link DIR     make DIR/COMn a link to the pseudo-terminal (default: the working\n"
+      "                 directory)\n"
+      "  --no-link      make no link\n"
+      "  --port N       n in COMn, 1 to 4 (default 1)\n"
+      "  --baud RATE    send the replies at this line rate (default 19200)\n"
+      "  --no-pacing    send the replies at once\n"
+      "  --beta         a module with the beta firmware and the third link's extra rotation\n"
+      "  --script FILE  read the commands from FILE\n"
+      "  --stylus-offset D5 D4 A5\n"
+      "                 a stylus off by these millimetres from what the module reports\n"
+      "  --help         this text\n",
+      stdout);
+  return 0;
 }
 
 // a stylus offset in mm: finite and no more than a stylus could be off by
@@ -50,7 +77,9 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
     long v = 0;
-    if (a == "--link" && hasValue)
+    if (a == "--help" || a == "-h")
+      return help();
+    else if (a == "--link" && hasValue)
       linkDir = argv[++i];
     else if (a == "--no-link")
       link = false;
