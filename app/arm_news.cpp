@@ -3,8 +3,9 @@
 #include "model/operator_messages.h"
 
 bool takeArmNews(UiState& ui) {
-  DigitizerApplication& app = *ui.app;
-  const DigitizerApplication::ArmNews news = app.takeArmSamples(ui.refPointIndex);
+  if (!ui.arm) return false;
+  ArmOwner& arm = *ui.arm;
+  const ArmOwner::News news = arm.takeSamples(*ui.app, ui.refPointIndex);
   bool changed = news.buttonsChanged;
   ArmStatus& status = ui.armStatus;
   for (const LinkEvent& e : news.events) {
@@ -30,6 +31,6 @@ bool takeArmNews(UiState& ui) {
     }
     changed = true;
   }
-  status.droppedPackets = app.droppedPackets();
+  status.droppedPackets = arm.droppedPackets();
   return changed;
 }

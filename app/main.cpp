@@ -1,5 +1,5 @@
-// start-up: window, callbacks, image library, application object, camera, images,
-// then the GLUT main loop, which never returns.
+// start-up: window, callbacks, image library, application object, the arm's owner
+// (connecting at the console), camera, images, then the window loop, which never returns.
 #include <GL/freeglut.h>
 #include <unistd.h>
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   installStopSignals();
   if (!args.openPath.empty()) {
     // a file that cannot be loaded ends the start here, before the arm and the window
-    DigitizerApplication probe(args.port, args.baud, DigitizerApplication::ArmLink::modelOnly);
+    DigitizerApplication probe;
     Point3 centre;
     const RawLoadResult r = importRaw(probe, args.openPath, centre);
     if (!r) {
@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
   initialiseImageLibrary();
 
   UiState& ui = uiState();
-  ui.app = std::make_unique<DigitizerApplication>(args.port, args.baud);
+  ui.app = std::make_unique<DigitizerApplication>();
+  ui.arm = std::make_unique<ArmOwner>();
+  ui.arm->connect(args.port, args.baud);
   ui.camera = std::make_unique<Camera>();  // at home
   ui.quiet = args.quiet;
   ui.ringBell = ringWindowBell;
@@ -85,12 +87,11 @@ int main(int argc, char** argv) {
   // the arm is read on its own thread from here on; the window loop sleeps until news
   initialiseLoopWake();
   // the port and rate in use: a console prompt at start-up may have changed them
-  ui.armStatus.port = ui.app->armSession().link.port;
-  ui.armStatus.baud = ui.app->armSession().link.baud;
+  ui.armStatus.port = ui.arm->port();
+  ui.armStatus.baud = ui.arm->baud();
   ui.armStatus.since = std::chrono::steady_clock::now();
-  ui.armStatus.state =
-      ui.app->armConnected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
-  ui.app->startSampling(wakeMainLoop);
+  ui.armStatus.state = ui.arm->connected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
+  ui.arm->startSampling(wakeMainLoop);
 
   atexit(exitHook);
   runMainLoop();

@@ -15,5 +15,6 @@ void reshapeCamera(Camera& camera, int width, int height) {
 void exitHook() {
   UiState& ui = uiState();
   if (ui.app) saveBeforeExit(ui);
+  ui.arm.reset();
   ui.app.reset();
 }

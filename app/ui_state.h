@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/arm_owner.h"
 #include "app/edit_state.h"
 #include "files/save_status.h"
 #include "model/arm_status.h"
@@ -27,6 +28,7 @@ using UiTextures = OverlayTextures;
 
 struct UiState {
   std::unique_ptr<DigitizerApplication> app;
+  std::unique_ptr<ArmOwner> arm;  // null in tests without an arm
   std::unique_ptr<Camera> camera;
   int mode = MuscleNameEntry;
   std::string typedText;
@@ -62,6 +64,6 @@ UiState& uiState();
 // reshape without GL: the aspect follows the window; a zero height keeps the old one
 void reshapeCamera(Camera& camera, int width, int height);
 
-// saves unsaved work (saveBeforeExit), then destroys the application object (which
-// disconnects the arm); safe to run twice
+// saves unsaved work (saveBeforeExit), then destroys the arm's owner (which stops the
+// sampler and disconnects the arm) and the application object; safe to run twice
 void exitHook();

@@ -40,13 +40,13 @@ void sleepForBytes(int bytes, int baud) {
 }
 }  // namespace
 
-ArmSampler::ArmSampler(ArmSession& session, std::function<void()> wake)
-    : s_(session), wake_(std::move(wake)) {}
+ArmSampler::ArmSampler(std::unique_ptr<ArmSession> session, std::function<void()> wake)
+    : session_(std::move(session)), s_(*session_), wake_(std::move(wake)) {}
 
 ArmSampler::~ArmSampler() { stop(); }
 
 void ArmSampler::start() {
-  if (thread_.joinable()) return;
+  if (thread_.joinable() || !session_) return;
   HciLink& l = s_.link;
   for (HciHandler* h :
        {&l.onPortOutOfRange, &l.onPortOpenFailed, &l.onModuleNotFound, &l.onSessionRefused,
@@ -68,6 +68,11 @@ void ArmSampler::stop() {
   }
   stopped_.notify_all();
   thread_.join();
+}
+
+std::unique_ptr<ArmSession> ArmSampler::takeSession() {
+  stop();
+  return std::move(session_);
 }
 
 std::vector<LinkEvent> ArmSampler::takeEvents() {

@@ -1,6 +1,7 @@
 #pragma once
 // the arm read on its own thread, as fast as the line carries packets, whatever the window
-// is doing. the thread owns the session from start() to stop(): it keeps one motion
+// is doing. the sampler owns the session it is given, and only its thread touches it
+// from start() to stop(): it keeps one motion
 // request in flight, turns each good packet into a sample and hands it over through a
 // small bounded queue; the window's thread takes the samples and the link's news.
 //
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,7 +37,7 @@ class ArmSampler {
  public:
   // wake is called on the sampling thread when samples or news are waiting; it must be
   // cheap and must not touch the model (a byte into the window loop's pipe)
-  ArmSampler(ArmSession& session, std::function<void()> wake);
+  ArmSampler(std::unique_ptr<ArmSession> session, std::function<void()> wake);
   ~ArmSampler();  // stops the thread
   ArmSampler(const ArmSampler&) = delete;
   ArmSampler& operator=(const ArmSampler&) = delete;
@@ -43,8 +45,11 @@ class ArmSampler {
   // the session must be connected with its geometry read; its console handlers are
   // dropped, since from now on no failure may wait for the operator
   void start();
-  // ends the thread and hands the session back (at most one reconnection attempt long)
+  // ends the thread (at most one reconnection attempt long)
   void stop();
+  // stops, and gives the session back to the caller (to disconnect it); the sampler is
+  // empty from then on and cannot start again
+  std::unique_ptr<ArmSession> takeSession();
 
   // for the window's thread
   void takeSamples(std::vector<ArmSample>& out) { queue_.drainInto(out); }
@@ -63,7 +68,8 @@ class ArmSampler {
   void nap(int ms);  // sleeps, but returns at once on stop
   void reportBurst(bool force);
 
-  ArmSession& s_;
+  std::unique_ptr<ArmSession> session_;
+  ArmSession& s_;  // *session_, for the thread
   std::function<void()> wake_;
   SampleQueue queue_;
   ButtonFilter filter_;

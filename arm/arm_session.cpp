@@ -65,6 +65,13 @@ HciStatus armConnect(ArmSession& s, int port, int rate) {
   return status;
 }
 
+HciStatus armConnectInMillimetres(ArmSession& s, int port, int rate) {
+  armSetup(s);
+  installConsoleHandlers(s);
+  setLengthUnit(s, "mm");
+  return armConnect(s, port, rate);
+}
+
 HciStatus readArmConfiguration(ArmSession& s) {
   HciLink& l = s.link;
   HciStatus status = readIdentityStrings(l);

@@ -47,6 +47,10 @@ void installConsoleHandlers(ArmSession& s);
 void setLengthUnit(ArmSession& s, const char* unit);
 // attempts until a status other than retryOperation, then the configuration read
 HciStatus armConnect(ArmSession& s, int port, int rate);
+// the connection the digitiser and the companion make: every setting at its default, the
+// console prompts, millimetres, then armConnect. the port and rate in use (a prompt may
+// have changed them) are in s.link
+HciStatus armConnectInMillimetres(ArmSession& s, int port, int rate);
 // identity texts, configuration packet, parameter block (and the extended block for
 // "Beta" modules); parameterFormatUnknown without any handler when the block is unusable
 HciStatus readArmConfiguration(ArmSession& s);

@@ -40,8 +40,7 @@ const Point3 kCentre{12.5, -3.25, 40};
 // two heads of three layers; fibres of 50 points on gentle curves with values of every
 // magnitude a muscle gives (a few mm to a few hundred, both signs)
 std::unique_ptr<DigitizerApplication> makeMuscle(int points) {
-  auto app =
-      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  auto app = std::make_unique<DigitizerApplication>();
   app->setMuscleName("bench muscle");
   const int heads = 2, layers = 3;
   const int perLayer = points / kPointsPerFibre / (heads * layers);
@@ -260,7 +259,7 @@ const char* rawFileOf(int points) {
 void BM_ImportRaw(benchmark::State& state) {
   scratch();
   const std::string path = rawFileOf(int(state.range(0)));
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication app;
   for (auto _ : state) {
     Point3 centre;
     if (!importRaw(app, path, centre)) state.SkipWithError("load failed");

@@ -167,8 +167,7 @@ double floorPressToPointMs(ArmSession& s, ArmProcess& arm, int presses, double f
 }
 
 std::unique_ptr<DigitizerApplication> model(long points) {
-  auto app =
-      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  auto app = std::make_unique<DigitizerApplication>();
   app->addHead();
   for (long i = 0; i < points / 50; ++i) {
     if (i > 0) app->addFibre();
@@ -196,8 +195,8 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
   const long points = state.range(1);
   const bool kept = state.range(2) != 0;
   ArmProcess arm(baud);
-  ArmSession session;
-  if (arm.device().empty() || !connect(session, arm.device(), baud))
+  auto session = std::make_unique<ArmSession>();
+  if (arm.device().empty() || !connect(*session, arm.device(), baud))
     return state.SkipWithError("no virtual arm");
   auto app = model(points);
   int ref = -1;
@@ -206,11 +205,11 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
   std::vector<double> delays;
   const double frameMs = kept ? kKeptPictureFrameMs : fullRedrawMs(points);
   for (auto _ : state) {
-    floor = floorSamplesPerSecond(session, 2.0, false);
-    pressFloor = floorPressToPointMs(session, arm, 21, kKeptPictureFrameMs);
+    floor = floorSamplesPerSecond(*session, 2.0, false);
+    pressFloor = floorPressToPointMs(*session, arm, 21, kKeptPictureFrameMs);
     int wake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return state.SkipWithError("no pipe");
-    ArmSampler sampler(session, [&] {
+    ArmSampler sampler(std::move(session), [&] {
       const char b = 1;
       if (write(wake[1], &b, 1) < 0) {
       }
@@ -243,7 +242,7 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
       sampler.takeSamples(samples);
       bool pressed = false;
       for (const ArmSample& s : samples) {
-        app->applySample(HciStatus::ok, s.tip, s.buttons, ref);
+        app->applySample(SampleTip::fresh, s.tip, s.buttons, ref);
         if (s.buttons == 1 && last != 1) pressed = true;
         last = s.buttons;
       }
@@ -256,17 +255,17 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
       while (awaited > 0 && !arm.result(0).empty()) --awaited;
     }
     while (awaited > 0 && !arm.result(2000).empty()) --awaited;
-    sampler.stop();
+    session = sampler.takeSession();
     samples.clear();
     sampler.takeSamples(samples);
-    for (const ArmSample& s : samples) app->applySample(HciStatus::ok, s.tip, s.buttons, ref);
+    for (const ArmSample& s : samples) app->applySample(SampleTip::fresh, s.tip, s.buttons, ref);
     taken += long(samples.size());
     rate = taken / seconds;
     captured += long(app->heads()[0][0].back().size() - pointsBefore);
     close(wake[0]);
     close(wake[1]);
   }
-  armDisconnect(session);
+  armDisconnect(*session);
   std::sort(delays.begin(), delays.end());
   state.counters["samples_per_s"] = rate;
   state.counters["floor_per_s"] = floor;
@@ -289,19 +288,19 @@ double processCpuSeconds() {
 void BM_StillArmCpu(benchmark::State& state) {
   const int baud = int(state.range(0));
   ArmProcess arm(baud);
-  ArmSession session;
-  if (arm.device().empty() || !connect(session, arm.device(), baud))
+  auto session = std::make_unique<ArmSession>();
+  if (arm.device().empty() || !connect(*session, arm.device(), baud))
     return state.SkipWithError("no virtual arm");
   const double seconds = 3;
   double floorShare = 0, share = 0;
   for (auto _ : state) {
     double c0 = processCpuSeconds();
-    floorSamplesPerSecond(session, seconds, true);
+    floorSamplesPerSecond(*session, seconds, true);
     floorShare = (processCpuSeconds() - c0) / seconds;
     int wake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return state.SkipWithError("no pipe");
     {
-      ArmSampler sampler(session, [&] {
+      ArmSampler sampler(std::move(session), [&] {
         const char b = 1;
         if (write(wake[1], &b, 1) < 0) {
         }
@@ -320,11 +319,12 @@ void BM_StillArmCpu(benchmark::State& state) {
         sampler.takeSamples(samples);
       }
       share = (processCpuSeconds() - c0) / seconds;
+      session = sampler.takeSession();
     }
     close(wake[0]);
     close(wake[1]);
   }
-  armDisconnect(session);
+  armDisconnect(*session);
   state.counters["cpu_share"] = share;
   state.counters["floor_share"] = floorShare;
 }

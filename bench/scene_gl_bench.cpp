@@ -34,8 +34,7 @@ constexpr int kPointsPerFibre = 100;
 // a muscle of two heads whose fibres fan out over the grid, gently curved, so that
 // fibres cross and overlap in the picture as they do in a real muscle
 std::unique_ptr<DigitizerApplication> makeMuscle(int points) {
-  auto app =
-      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  auto app = std::make_unique<DigitizerApplication>();
   const int fibres = points / kPointsPerFibre;
   const int heads = 2, layers = 4;
   const int perLayer = fibres / (heads * layers);
@@ -110,8 +109,7 @@ std::vector<unsigned char> readPixels() {
 
 // one fibre of 20 thousand points winding round the view centre: longer than one chunk
 std::unique_ptr<DigitizerApplication> makeLongFibre() {
-  auto app =
-      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  auto app = std::make_unique<DigitizerApplication>();
   app->addHead();
   for (int k = 0; k < 20000; ++k) {
     const double t = k / 20000.0, a = 40 * t;
@@ -148,7 +146,7 @@ void BM_Frame(benchmark::State& state, bool naive) {
 // put back, the marker drawn between them (the window's frame). 0 points: the empty scene
 void BM_StylusOnlyFrame(benchmark::State& state) {
   const int points = int(state.range(0));
-  static DigitizerApplication empty(1, 19200, DigitizerApplication::ArmLink::offline);
+  static DigitizerApplication empty;
   if (empty.headCount() == 0) empty.addHead();
   const DigitizerApplication& app = points == 0 ? empty : *muscles().at(points);
   ScenePicture picture;

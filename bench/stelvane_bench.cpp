@@ -25,7 +25,7 @@ constexpr int kPointsPerFibre = 50;
 // the point file of files_bench: two heads of three layers, fibres of 50 points on
 // gentle curves
 void writeMuscle(const std::string& path) {
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication app;
   app.setMuscleName("bench muscle");
   const int heads = 2, layers = 3;
   const int perLayer = kPoints / kPointsPerFibre / (heads * layers);
@@ -73,8 +73,7 @@ Scratch& scratch() {
 }
 
 std::unique_ptr<DigitizerApplication> load() {
-  auto app =
-      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  auto app = std::make_unique<DigitizerApplication>();
   Point3 centre;
   if (!importRaw(*app, scratch().raw, centre)) std::abort();
   return app;

@@ -306,7 +306,7 @@ RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Poin
             std::string("the file cannot be read: ") + std::strerror(error), 0};
   }
   // built aside, so that a refused file leaves the model on screen as it was
-  DigitizerApplication staging(app.port(), app.baud(), DigitizerApplication::ArmLink::modelOnly);
+  DigitizerApplication staging;
   Point3 centre;
   bool headerRead = false;
   staging.history().setDepth(0);  // its building is no step of anyone's history

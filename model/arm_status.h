@@ -1,5 +1,6 @@
 #pragma once
-// the arm's state as the operator should see it, filled in by the sampling loop
+// the arm's state as the operator should see it: set at start-up from the arm's owner
+// (app/arm_owner.h), then from the link's news the window's thread takes (app/arm_news.cpp)
 #include <chrono>
 
 struct ArmStatus {
@@ -9,7 +10,7 @@ struct ArmStatus {
     notAnswering,  // was connected, the module stopped answering; reconnecting
   };
   State state = State::noArm;
-  int port = 0;  // the port and rate in use (or last in use)
+  int port = 0;  // the port and rate in use (or last in use), the rate as the link normalised it
   int baud = 0;
   std::chrono::steady_clock::time_point since;  // when the state began
   unsigned droppedPackets = 0;  // corrupt, stray or unexpected packets dropped so far

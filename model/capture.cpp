@@ -13,13 +13,6 @@ constexpr int kFibreButton = 2;
 constexpr int kBothButtons = 3;
 }  // namespace
 
-void DigitizerApplication::pollArm(int& refPointIndex) {
-  requestSample(arm_);
-  const HciStatus status = readSample(arm_);
-  // after a failed read the session still holds the tip and buttons of the last good sample
-  applySample(status, arm_.tip, arm_.link.buttons, refPointIndex);
-}
-
 // false (and a message) when p as reference point `index` would leave the current layer
 // without a usable frame; the operator can then touch a better point
 bool DigitizerApplication::acceptsReferencePoint(int index, Point3 p) const {
@@ -39,12 +32,12 @@ bool DigitizerApplication::acceptsReferencePoint(int index, Point3 p) const {
   return true;
 }
 
-void DigitizerApplication::applySample(HciStatus status, const float tip[3], int buttons,
+void DigitizerApplication::applySample(SampleTip read, const float tip[3], int buttons,
                                        int& refPointIndex) {
   // presses before the first head (or after loading a file without heads) are ignored,
   // but the latches still follow the buttons
   const bool hasHead = currentHead_ < heads_.size();
-  if (status == HciStatus::ok) {
+  if (read == SampleTip::fresh) {
     // arm axes (x, y, z) to model axes with y up
     tipPosition_ = Point3{double(tip[0]), double(tip[2]), -double(tip[1])};
     if (pointButtonArmed_ && buttons == kPointButton) {

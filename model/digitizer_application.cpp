@@ -2,62 +2,13 @@
 
 #include <utility>
 
-#include "arm/serial_port.h"
-#include "model/log_message.h"
-#include "model/operator_messages.h"
 #include "model/reference_frame.h"
 
 namespace {
 // the first layer of a muscle gets points that make its frame the identity
 const ReferencePoints kDefaultReferencePoints = {Point3{10, 0, 0}, Point3{0, 0, 0},
                                                  Point3{0, 0, 10}};
-
-// a stylus correction ignored silently would leave every point off without a word
-void reportTipOffsets(const TipOffsetReading& r) {
-  if (!r.found) return;
-  const TipOffsets& t = r.offsets;
-  tellOperator(MessageKind::info,
-               "Stylus corrections from %s: D5Delta %g, D4Delta %g, A5Delta %g inches.\n",
-               kTipOffsetFileName, t.d5Delta, t.d4Delta, t.a5Delta);
-  for (const IgnoredTipOffsetLine& l : r.ignored)
-    tellOperator(MessageKind::error, "%s line %d ignored: %s: \"%s\"\n", kTipOffsetFileName, l.line,
-                 l.reason.c_str(), l.text.c_str());
-}
 }  // namespace
-
-DigitizerApplication::DigitizerApplication(int port, int baud, ArmLink armLink)
-    : port_(port),
-      baud_(baud),
-      armLinked_(armLink == ArmLink::connect),
-      modelOnly_(armLink == ArmLink::modelOnly) {
-  armSetup(arm_);
-  if (!armLinked_) return;
-  installConsoleHandlers(arm_);
-  setLengthUnit(arm_, "mm");
-  // the message names the port and rate asked for, even when a prompt changed them
-  const HciStatus status = armConnect(arm_, port, baud);
-  armConnected_ = status == HciStatus::ok;
-  if (armConnected_) {
-    tellOperator(MessageKind::success, "Successfully connected to arm at COM%i baud rate %i.\n",
-                 port_, baud_);
-    reportTipOffsets(arm_.tipOffsets);
-    return;
-  }
-  // which device and why (missing, busy, no permission) before the verdict, which the
-  // window then shows on top
-  const std::string why = serialOpenFailure(arm_.link.port);
-  if (status == HciStatus::portOpenFailed && !why.empty())
-    tellOperator(MessageKind::error, "%s\n", why.c_str());
-  tellOperator(MessageKind::error, "Unable to connect to digitizer arm!\n");
-}
-
-// harmless when the port was never opened
-DigitizerApplication::~DigitizerApplication() {
-  if (!modelOnly_) logMessage("Disconnecting from arm.\n");
-  sampler_.reset();  // the session is ours again
-  // an offline object never touched a port: leave whatever port 1 is to its owner
-  if (armLinked_) armDisconnect(arm_);
-}
 
 unsigned DigitizerApplication::layerCount(unsigned head) const {
   return head < heads_.size() ? unsigned(heads_[head].size()) : 0;

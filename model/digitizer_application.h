@@ -1,31 +1,27 @@
 #pragma once
 // the one application object: the muscle with its heads, layers, fibres and points,
 // the selection that editing acts on, the per-layer reference points, the stylus tip
-// and the arm session.
+// and the capture rules that turn stylus samples into points. it knows nothing of the
+// arm's link: the shell's arm owner (app/arm_owner.h) hands it the samples.
 //
 // operations that act on the current selection do nothing while the muscle has no head;
 // operations given an index out of range do nothing (or answer 0 / false). the one
 // exception is selectFibre, which keeps any index: while no fibre has it, the operations
 // on the current fibre do nothing.
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "arm/arm_sampler.h"
-#include "arm/arm_session.h"
 #include "model/edit_history.h"
 #include "model/muscle.h"
 
+// a sample's tip: read just now, or the last good one kept after a failed read (its
+// buttons still count for the second button)
+enum class SampleTip { fresh, stale };
+
 class DigitizerApplication {
  public:
-  // whether the constructor connects to the arm; tests and tools build the model offline;
-  // a model-only object (a load's staging copy) also says nothing when it goes
-  enum class ArmLink { connect, offline, modelOnly };
-
-  DigitizerApplication(int port, int baud, ArmLink armLink = ArmLink::connect);
-  ~DigitizerApplication();
+  DigitizerApplication() = default;
   DigitizerApplication(const DigitizerApplication&) = delete;
   DigitizerApplication& operator=(const DigitizerApplication&) = delete;
 
@@ -68,26 +64,6 @@ class DigitizerApplication {
   // saving and drawing can tell whether there is news
   std::uint64_t revision() const { return revision_; }
 
-  // one arm sample per call: requests and reads a sample, then applySample
-  void pollArm(int& refPointIndex);
-
-  // true when the connection at start-up succeeded with the arm's geometry read
-  bool armConnected() const { return armConnected_; }
-  // from now on the arm is read on its own thread (only when connected); wake is called
-  // on that thread whenever samples or news of the link are waiting
-  void startSampling(std::function<void()> wake);
-  // what the samples and news taken by takeArmSamples brought
-  struct ArmNews {
-    std::size_t samples = 0;
-    bool buttonsChanged = false;
-    std::vector<LinkEvent> events;
-  };
-  // every sample the thread handed over goes through the capture rules, in order
-  ArmNews takeArmSamples(int& refPointIndex);
-  // the sampling thread's view of the link (for the status): answering, packets dropped
-  bool armAnswering() const { return !sampler_ || sampler_->answering(); }
-  unsigned droppedPackets() const { return sampler_ ? sampler_->droppedPackets() : 0; }
-
   // the last change to the model, when it was a point appended to a fibre: lets the
   // drawing add that point to a cached picture instead of drawing everything again
   struct AppendedPoint {
@@ -95,9 +71,9 @@ class DigitizerApplication {
     unsigned head = 0, layer = 0, fibre = 0;
   };
   AppendedPoint lastAppendedPoint() const { return lastAppend_; }
-  // the capture rules for one sample: tip (arm axes) and button bits of the session;
-  // refPointIndex -1 adds points, 0..2 records that reference point of the current layer
-  void applySample(HciStatus status, const float tip[3], int buttons, int& refPointIndex);
+  // the capture rules for one sample: tip (arm axes, mm) and button bits; refPointIndex
+  // -1 adds points, 0..2 records that reference point of the current layer
+  void applySample(SampleTip read, const float tip[3], int buttons, int& refPointIndex);
   void clearMuscle();
   // the muscle of another object (name, heads, names, reference points, flags and
   // selection) replaces this one's; a load builds into a staging object first, so a file
@@ -122,9 +98,6 @@ class DigitizerApplication {
   const std::vector<std::vector<ReferencePoints>>& referencePoints() const {
     return referencePoints_;
   }
-  int port() const { return port_; }
-  int baud() const { return baud_; }
-  ArmSession& armSession() { return arm_; }
 
   // editing above the point, each change a step of the history (model/muscle_edits.cpp).
   // done: the muscle changed, and `what` says how ("deleted fibre 3 of layer 2 of head 1
@@ -166,15 +139,6 @@ class DigitizerApplication {
   ReferencePoints seedReferencePoints() const;
   bool acceptsReferencePoint(int index, Point3 p) const;
 
-  int port_;
-  int baud_;
-  bool armLinked_;  // false for an offline object, which never opens a port
-  bool modelOnly_;
-  bool armConnected_ = false;
-  ArmSession arm_;
-  std::unique_ptr<ArmSampler> sampler_;  // owns arm_ while it runs
-  std::vector<ArmSample> sampleBuffer_;
-  int lastButtons_ = 0;
   AppendedPoint lastAppend_;
   bool fibreButtonArmed_ = true;
   bool pointButtonArmed_ = true;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "arm/serial_port.h"
 #include "model/digitizer_application.h"
 #include "model/fibre_measures.h"
 
@@ -16,9 +15,8 @@ std::string clockTime(std::time_t t) {
 }
 
 std::string portAndRate(const ArmStatus& arm) {
-  // the link widens short forms (19 is 19200): show what the line runs at
-  return "COM" + std::to_string(arm.port) + ", " + std::to_string(normaliseBaud(arm.baud)) +
-         " baud";
+  // the link has widened short forms (19 is 19200): this is what the line runs at
+  return "COM" + std::to_string(arm.port) + ", " + std::to_string(arm.baud) + " baud";
 }
 
 std::string count(std::size_t n, const char* one, const char* many) {

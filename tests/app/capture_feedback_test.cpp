@@ -10,8 +10,7 @@
 namespace {
 struct Fixture {
   Fixture() {
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.app = std::make_unique<DigitizerApplication>();
     ui.app->addHead();
     ui.ringBell = [this](int times) { rings.push_back(times); };
   }
@@ -19,7 +18,7 @@ struct Fixture {
   void sample(Point3 p, int buttons) {
     const auto before = ui.app->captureCounts();
     const float tip[3] = {float(p.x), float(-p.z), float(p.y)};
-    ui.app->applySample(HciStatus::ok, tip, buttons, ui.refPointIndex);
+    ui.app->applySample(SampleTip::fresh, tip, buttons, ui.refPointIndex);
     noteCaptures(ui, before, now);
   }
   UiState ui;

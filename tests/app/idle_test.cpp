@@ -14,7 +14,7 @@ namespace {
 struct IdleTest : OfflineUiTest {
   void sample(int buttons) {
     const float tip[3] = {1, 2, 3};
-    app().applySample(HciStatus::ok, tip, buttons, ui.refPointIndex);
+    app().applySample(SampleTip::fresh, tip, buttons, ui.refPointIndex);
   }
   void finishFibre() {
     sample(2);

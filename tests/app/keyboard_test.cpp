@@ -18,8 +18,8 @@ struct KeyboardTest : OfflineUiTest {
   void addPointHere() {
     int idx = -1;
     const float tip[3] = {1, 2, 3};
-    app().applySample(HciStatus::ok, tip, 1, idx);
-    app().applySample(HciStatus::ok, tip, 0, idx);
+    app().applySample(SampleTip::fresh, tip, 1, idx);
+    app().applySample(SampleTip::fresh, tip, 0, idx);
   }
 };
 
@@ -225,7 +225,7 @@ TEST_F(KeyboardTest, CRecentresOnTheRawTipWhateverTheCamera) {
   ui.mode = Normal;
   const float tip[3] = {10, -30, 20};  // model (10, 20, 30)
   int idx = -1;
-  app().applySample(HciStatus::ok, tip, 0, idx);
+  app().applySample(SampleTip::fresh, tip, 0, idx);
   ui.camera->orbit(0.3, 0.1);
   ui.camera->pan(0.2, 0.2);
   ui.camera->zoom(40);

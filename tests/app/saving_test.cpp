@@ -32,8 +32,7 @@ struct SavingTest : ::testing::Test {
   SavingTest() {
     setLogSink([](const char*) {});
     clearOperatorMessages();
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.app = std::make_unique<DigitizerApplication>();
     ui.camera = std::make_unique<Camera>();
   }
   ~SavingTest() override { setLogSink(nullptr); }
@@ -62,7 +61,7 @@ struct SavingTest : ::testing::Test {
     return all;
   }
   std::size_t pointsIn(const std::string& path) {
-    DigitizerApplication back(1, 19200, DigitizerApplication::ArmLink::modelOnly);
+    DigitizerApplication back;
     Point3 c;
     if (!importRaw(back, path, c)) return 0;
     std::size_t n = 0;
@@ -212,8 +211,7 @@ TEST_F(SavingTest, NamesAreRefusedOrKeptByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ui.app =
-        std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+    ui.app = std::make_unique<DigitizerApplication>();
     ui.mode = MuscleNameEntry;
     ui.typedText.clear();
     clearOperatorMessages();

@@ -40,7 +40,7 @@ void operator delete[](void* p, std::size_t) noexcept { release(p); }
 namespace {
 // the peak of memory held during one load of the file, above what was held before it
 long long loadPeak(const std::string& path, RawLoadResult& result) {
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication app;
   Point3 centre;
   live = peak = 0;
   counting = true;

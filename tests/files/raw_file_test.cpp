@@ -22,7 +22,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-using Arm = DigitizerApplication::ArmLink;
 
 // the 25-line example: muscle M, head A, default frame, fibres (1,2,3) (1.5,2,3) and empty
 const char kExample[] =
@@ -83,7 +82,7 @@ class RawFile : public ::testing::Test {
  protected:
   TempDir dir;
   ScopedChdir cwd{dir.path()};
-  DigitizerApplication app{1, 19200, Arm::offline};
+  DigitizerApplication app;
 };
 
 TEST_F(RawFile, WritesTheExampleByteForByteAndReadsItBack) {
@@ -93,7 +92,7 @@ TEST_F(RawFile, WritesTheExampleByteForByteAndReadsItBack) {
   EXPECT_EQ(readFile("M/recover1.raw"), kExample);
   EXPECT_FALSE(fileExists("M/recover1.raw.tmp"));
 
-  DigitizerApplication back(1, 19200, Arm::offline);
+  DigitizerApplication back;
   Point3 centre;
   ASSERT_TRUE(importRaw(back, "M/recover1.raw", centre));
   EXPECT_EQ(log.text(), "") << "the shell reports the outcome, not the files";
@@ -120,7 +119,7 @@ TEST_F(RawFile, RandomModelRoundTripsToTheSameBytes) {
   const std::string first = readFile("rand muscle/a.raw");
   ASSERT_GT(first.size(), 300u * 1024) << "big enough to cross the reader's and writer's blocks";
 
-  DigitizerApplication back(1, 19200, Arm::offline);
+  DigitizerApplication back;
   Point3 read;
   ASSERT_TRUE(importRaw(back, "rand muscle/a.raw", read));
   EXPECT_EQ(summary(back).substr(0, summary(back).find(" @")),
@@ -235,7 +234,7 @@ TEST_F(RawFile, ReaderFollowsTheLineAndCountRules) {
       {"name with a nul ends there", std::string("0\n0\n0\nab\0cd\n0\n", 14), "ab"},
   };
   for (const Case& c : cases) {
-    DigitizerApplication fresh(1, 19200, Arm::offline);
+    DigitizerApplication fresh;
     const Loaded r = load(fresh, c.bytes);
     EXPECT_TRUE(r.ok) << c.what;
     EXPECT_EQ(r.summary, c.summary) << c.what;
@@ -339,7 +338,7 @@ TEST_F(RawFile, FibreRoomFollowsTheCountWithinTheFileSize) {
       {"count beyond the data", "2000000000\n", 300, 2000 / 6},
   };
   for (const auto& c : cases) {
-    DigitizerApplication fresh(1, 19200, Arm::offline);
+    DigitizerApplication fresh;
     load(fresh, "0\n0\n0\nM\n1\nA\n1\n1\n" + frame + c.count + points);
     ASSERT_EQ(fresh.heads().size(), 1u) << c.what;
     const Fibre& fibre = fresh.heads()[0][0][0];
@@ -364,7 +363,7 @@ TEST_F(RawFile, EveryTruncationOfARealFileLoadsWhatItHolds) {
   ASSERT_TRUE(exportRaw(app, "full.raw", {1, 2, 3}));
   const std::string full = readFile("T/full.raw");
   std::size_t previousPoints = 0;
-  DigitizerApplication part(1, 19200, Arm::offline);  // every load starts by clearing it
+  DigitizerApplication part;  // every load starts by clearing it
   for (std::size_t n = 0; n <= full.size(); ++n) {
     const std::string prefix = full.substr(0, n);
     const Loaded r = load(part, prefix);
@@ -459,7 +458,7 @@ std::vector<std::string> fileCalls;
 TEST(RawFileSync, FolderEntriesAreSyncedInOrder) {
   TempDir dir;
   ScopedChdir cwd(dir.path());
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication app;
   app.setMuscleName("M");
   app.addHead();
   fileCalls.clear();
@@ -482,7 +481,7 @@ TEST(RawFileTemporary, APlantedLinkIsNeverWrittenThrough) {
   ASSERT_EQ(mkdir("M", 0777), 0);
   writeFile("victim", "must stay\n");
   ASSERT_EQ(symlink("../victim", "M/recover1.raw.tmp"), 0);
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication app;
   app.setMuscleName("M");
   app.addHead();
   ASSERT_TRUE(exportRaw(app, "recover1.raw", {}));
@@ -497,7 +496,7 @@ TEST(RawFileTemporary, APlantedLinkIsNeverWrittenThrough) {
 TEST(RawFileSaveResult, FailuresNameThePathAndTheReason) {
   TempDir dir;
   ScopedChdir cwd(dir.path());
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication app;
   app.addHead();
   writeFile("blocked", "a file where the folder should be");
   app.setMuscleName("blocked");

@@ -13,7 +13,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-using Arm = DigitizerApplication::ArmLink;
 
 // Sun Dec 06 09:55:14 2026
 std::tm fixedTime() {
@@ -40,7 +39,7 @@ class SceneFile : public ::testing::Test {
   void TearDown() override { setLocalTimeSource(nullptr); }
   TempDir dir;
   ScopedChdir cwd{dir.path()};
-  DigitizerApplication app{1, 19200, Arm::offline};
+  DigitizerApplication app;
 };
 
 TEST_F(SceneFile, WritesNodesAndCurvesWithSkippedFibresKeepingTheirIndices) {

@@ -94,8 +94,11 @@ TEST(LineFaults, CostNoPressAndNeverStopTheWindow) {
       << digitizer.stderrText();
   pressAt(*arm, x0 += 5);
 
-  // the arm unplugged (its device and link go away) and plugged in again on a new device
+  // the arm unplugged (its device and link go away) and plugged in again on a new device.
+  // a killed arm leaves its link behind, and the new device may get the old one's number,
+  // so the link is removed here as unplugging would
   arm.reset();
+  unlink(dir.file("COM1").c_str());
   ASSERT_TRUE(waitForText(digitizer.stderrPath(), "The arm stopped answering", 2, kPatienceMs))
       << digitizer.stderrText();
   arm = std::make_unique<VirtualArmProcess>(dir.path());

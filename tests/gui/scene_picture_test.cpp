@@ -23,8 +23,7 @@ constexpr int W = 640, H = 480;
 // two heads of curved fibres over the grid, crossing in the picture; the current fibre
 // in the middle of the drawing order
 std::unique_ptr<DigitizerApplication> muscle() {
-  auto app =
-      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  auto app = std::make_unique<DigitizerApplication>();
   for (int h = 0; h < 2; ++h) {
     app->addHead();
     for (int l = 0; l < 3; ++l) {
@@ -90,7 +89,7 @@ struct PictureTest : ::testing::Test {
 
   StylusMarks marks(Point3 tip) {
     // the marker among the fibres, partly behind some of them
-    app->applySample(HciStatus::ok,
+    app->applySample(SampleTip::fresh,
                      std::vector<float>{float(tip.x), float(-tip.z), float(tip.y)}.data(), 0,
                      refPointIndex);
     return stylusMarks(*app, centre, true);

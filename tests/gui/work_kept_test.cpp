@@ -94,7 +94,7 @@ class Session {
 // the points a point file holds, -1 when it does not load
 long pointsIn(const std::string& path) {
   setLogSink([](const char*) {});
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::modelOnly);
+  DigitizerApplication app;
   Point3 centre;
   const bool loaded = bool(importRaw(app, path, centre));
   setLogSink(nullptr);

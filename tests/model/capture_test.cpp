@@ -9,15 +9,14 @@
 #include "tests/support/log_capture.h"
 
 namespace {
-using Arm = DigitizerApplication::ArmLink;
-constexpr HciStatus ok = HciStatus::ok;
-constexpr HciStatus timeout = HciStatus::packetTimeout;
+constexpr SampleTip ok = SampleTip::fresh;
+constexpr SampleTip timeout = SampleTip::stale;  // a failed read keeps the last good tip
 
 // sample i reports the arm tip (i+1, 10(i+1), 100(i+1)): every sample is told apart
 Point3 modelTip(int i) { return {double(i + 1), 100.0 * (i + 1), -10.0 * (i + 1)}; }
 
 struct Sample {
-  HciStatus status;
+  SampleTip status;
   int buttons;
 };
 
@@ -90,7 +89,7 @@ TEST(Capture, ButtonSequences) {
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(c.name);
-    DigitizerApplication app(1, 19200, Arm::offline);
+    DigitizerApplication app;
     app.addHead();
     int refPointIndex = -1;
     feed(app, c.samples, refPointIndex);
@@ -115,7 +114,7 @@ TEST(Capture, ButtonSequences) {
 }
 
 TEST(Capture, PressesWithoutHeadAreIgnoredButLatchesFollow) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   int refPointIndex = -1;
   feed(app, {{ok, 2}, {ok, 1}}, refPointIndex);
   EXPECT_EQ(app.headCount(), 0u);
@@ -137,7 +136,7 @@ void press(DigitizerApplication& app, Point3 model, int& refPointIndex) {
 }
 
 TEST(Capture, ThreeReferencePointsThenATransformedPoint) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.addHead();
   int refPointIndex = 0;
   press(app, {3, 1, 1}, refPointIndex);
@@ -180,7 +179,7 @@ TEST(Capture, DegenerateReferencePointIsRefused) {
     SCOPED_TRACE(c.name);
     const LogCapture log;
     const std::string& logged = log.text();
-    DigitizerApplication app(1, 19200, Arm::offline);
+    DigitizerApplication app;
     app.addHead();
     app.setReferencePoint(0, 0, 2, {5, 5, 5});  // a third point left from an earlier entry
     int refPointIndex = 0;

@@ -6,7 +6,6 @@
 #include "model/digitizer_application.h"
 
 namespace {
-using Arm = DigitizerApplication::ArmLink;
 
 void expectPoint(Point3 p, double x, double y, double z) {
   EXPECT_DOUBLE_EQ(p.x, x);
@@ -38,7 +37,7 @@ void expectInvariants(const DigitizerApplication& app) {
 }
 
 TEST(MuscleModel, FirstHeadHasOneEmptyFibreAndDefaultFrame) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   EXPECT_EQ(app.headCount(), 0u);
   app.addHead();
   ASSERT_EQ(app.headCount(), 1u);
@@ -52,7 +51,7 @@ TEST(MuscleModel, FirstHeadHasOneEmptyFibreAndDefaultFrame) {
 }
 
 TEST(MuscleModel, LaterHeadsAndLayersCopyTheFirstLayersFrame) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.addHead();
   app.setReferencePoint(0, 0, 0, {0, 10, 0});
   app.addLayer();
@@ -70,7 +69,7 @@ TEST(MuscleModel, LaterHeadsAndLayersCopyTheFirstLayersFrame) {
 }
 
 TEST(MuscleModel, LayerChangesFinishAFibreWithPoints) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.addHead();
   app.addLayer();  // empty current fibre: layer 0 keeps one fibre
   EXPECT_EQ(app.fibreCount(0, 0), 1u);
@@ -90,7 +89,7 @@ TEST(MuscleModel, LayerChangesFinishAFibreWithPoints) {
 }
 
 TEST(MuscleModel, SelectHeadTakesItsLastLayerAndFibre) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.addHead();
   app.addPoint({1, 1, 1});
   app.addLayer();
@@ -106,7 +105,7 @@ TEST(MuscleModel, SelectHeadTakesItsLastLayerAndFibre) {
 }
 
 TEST(MuscleModel, DeleteLastPointInItsThreeCases) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.addHead();
   for (double x : {1.0, 2.0, 3.0}) app.addPoint({x, 0, 0});
   app.deleteLastPoint();  // three points leave two
@@ -129,7 +128,7 @@ TEST(MuscleModel, DeleteLastPointInItsThreeCases) {
 }
 
 TEST(MuscleModel, DeletingTheOnlyPointWithNoEmptyFibreAppendsOne) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.addHead();
   app.addPoint({1, 0, 0});
   app.addPoint({2, 0, 0});
@@ -142,7 +141,7 @@ TEST(MuscleModel, DeletingTheOnlyPointWithNoEmptyFibreAppendsOne) {
 }
 
 TEST(MuscleModel, ClearMuscleThenAddHeadIsAFirstHeadAgain) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.setMuscleName("M");
   app.addHead();
   app.setReferencePoint(0, 0, 0, {0, 5, 0});
@@ -158,7 +157,7 @@ TEST(MuscleModel, ClearMuscleThenAddHeadIsAFirstHeadAgain) {
 }
 
 TEST(MuscleModel, OperationsWithoutAHeadDoNothing) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.addLayer();
   app.addFibre();
   app.addPoint({1, 2, 3});
@@ -174,7 +173,7 @@ TEST(MuscleModel, OperationsWithoutAHeadDoNothing) {
 TEST(MuscleModel, RandomEditsKeepTheInvariants) {
   std::mt19937 rng(1234);
   for (int run = 0; run < 50; ++run) {
-    DigitizerApplication app(1, 19200, Arm::offline);
+    DigitizerApplication app;
     for (int step = 0; step < 200; ++step) {
       const unsigned n = app.headCount();
       switch (rng() % 9) {
@@ -203,7 +202,7 @@ TEST(MuscleModel, RandomEditsKeepTheInvariants) {
 }
 
 TEST(MuscleModel, RecoveryIsNeverDueFromEditing) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.addHead();
   app.addPoint({1, 2, 3});
   app.addLayer();

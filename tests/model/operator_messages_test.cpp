@@ -40,7 +40,7 @@ TEST(OperatorMessages, KeepOnlyTheNewest) {
 
 TEST(ModelRevision, ChangesWithEveryEditAndNotWithReads) {
   const LogCapture quiet;
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication app;
   std::uint64_t seen = app.revision();
   auto changed = [&] {
     const bool c = app.revision() != seen;

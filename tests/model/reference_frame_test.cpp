@@ -48,7 +48,7 @@ TEST(ReferenceFrame, DegenerateFramesActAsIdentity) {
 }
 
 TEST(ReferenceFrame, NewPointsDoNotMoveStoredOnes) {
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication app;
   app.addHead();
   app.addPoint({1, 2, 3});
   app.setReferencePoint(0, 0, 0, {0, 10, 0});
@@ -61,7 +61,7 @@ TEST(ReferenceFrame, NewPointsDoNotMoveStoredOnes) {
 }
 
 TEST(ReferenceFrame, WithoutAHeadPointsPassUnchanged) {
-  DigitizerApplication app(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication app;
   EXPECT_EQ(app.toReferenceFrame({4, 5, 6}), (Point3{4, 5, 6}));
 }
 }  // namespace

@@ -17,7 +17,7 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 std::unique_ptr<DigitizerApplication> offlineApp() {
-  return std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  return std::make_unique<DigitizerApplication>();
 }
 
 // local noon of an arbitrary day: the clock times in the texts do not depend on the zone
@@ -54,7 +54,7 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
   oneHeadEmpty->addHead();
   oneHeadEmpty->setHeadName("only");
 
-  ArmStatus connected{ArmStatus::State::connected, 2, 19, now, 0};  // 19 is 19200 on the line
+  ArmStatus connected{ArmStatus::State::connected, 2, 19200, now, 0};
   ArmStatus noisy{ArmStatus::State::connected, 1, 19200, now, 157};
   ArmStatus silent{ArmStatus::State::notAnswering, 1, 9600, now - seconds(90), 0};
   ArmStatus none{ArmStatus::State::noArm, 1, 19200, now, 0};

@@ -98,7 +98,7 @@ TEST(StelvaneMeasure, KnownShapesGiveTheirFiguresInTheTable) {
 
 TEST(StelvaneMeasure, TheSampleMuscleMatchesItsFibresOneByOne) {
   // the reference: the digitiser's reader and the measurement library, fibre by fibre
-  DigitizerApplication model(1, 19200, DigitizerApplication::ArmLink::offline);
+  DigitizerApplication model;
   Point3 centre;
   ASSERT_TRUE(importRaw(model, kSample, centre));
   std::vector<FibreMeasures> reference;

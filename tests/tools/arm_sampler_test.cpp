@@ -13,7 +13,6 @@
 
 namespace {
 struct Sampling {
-  ArmSession session;
   std::unique_ptr<ArmSampler> sampler;
   std::vector<ArmSample> samples;
   std::vector<LinkEvent> events;
@@ -21,16 +20,16 @@ struct Sampling {
 
   explicit Sampling(int baud) {
     setConsoleStreams(nullptr, &console);
-    armSetup(session);
-    installConsoleHandlers(session);
-    setLengthUnit(session, "mm");
-    EXPECT_EQ(connectPatiently(session, 1, baud), HciStatus::ok);
-    sampler = std::make_unique<ArmSampler>(session, nullptr);
+    auto session = std::make_unique<ArmSession>();
+    armSetup(*session);
+    installConsoleHandlers(*session);
+    setLengthUnit(*session, "mm");
+    EXPECT_EQ(connectPatiently(*session, 1, baud), HciStatus::ok);
+    sampler = std::make_unique<ArmSampler>(std::move(session), nullptr);
     sampler->start();
   }
   ~Sampling() {
-    sampler.reset();
-    armDisconnect(session);
+    armDisconnect(*sampler->takeSession());
     setConsoleStreams(nullptr, nullptr);
   }
   // takes samples and news while the arm works on a command; its result line

@@ -33,10 +33,11 @@ const char* kMuscle =
     "2\n350.000000\n90.000000\n-80.000000\n360.000000\n100.000000\n-60.000000\n";
 
 struct Digitiser {
-  DigitizerApplication app{1, 115200, DigitizerApplication::ArmLink::offline};
+  ArmSession s;
+  DigitizerApplication app;
   int refPointIndex = -1;
   Digitiser() {
-    ArmSession& s = app.armSession();
+    armSetup(s);
     setLengthUnit(s, "mm");
     // the time-out handler of the console, without its console
     s.link.onPacketTimeout = [](HciLink& link, HciStatus st) {
@@ -46,12 +47,20 @@ struct Digitiser {
     EXPECT_EQ(connectPatiently(s, 1, 115200), HciStatus::ok);
     app.addHead();
   }
+  ~Digitiser() { armDisconnect(s); }
+  // one sample per step through the capture rules; a failed read keeps the last good tip
+  void poll() {
+    requestSample(s);
+    const HciStatus st = readSample(s);
+    app.applySample(st == HciStatus::ok ? SampleTip::fresh : SampleTip::stale, s.tip,
+                    s.link.buttons, refPointIndex);
+  }
   // the idle loop's capture until the arm reports the command's result
   std::string pollUntilResult(RunningArm& arm) {
     std::string r;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (r.empty() && std::chrono::steady_clock::now() < deadline) {
-      app.pollArm(refPointIndex);
+      poll();
       serialWaitReadable(1, 20);
       r = arm.resultIfReady();
     }

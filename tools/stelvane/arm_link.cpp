@@ -34,10 +34,7 @@ bool connectArm(const std::string& command, const ArmLinkOptions& options, ArmSe
     return false;
   }
   const int port = options.port, baud = options.baud;
-  armSetup(session);
-  installConsoleHandlers(session);
-  setLengthUnit(session, "mm");
-  const HciStatus status = armConnect(session, port, baud);
+  const HciStatus status = armConnectInMillimetres(session, port, baud);
   if (status != HciStatus::ok) {
     reportError(command, std::string("unable to connect to the digitizer arm (") +
                              hciStatusText(status) + ")");

@@ -17,7 +17,7 @@ struct ArmLinkOptions {
 // the optional positional PORT BAUD (the digitiser's defaults: port 1, 19200 baud)
 void addPortAndBaud(CLI::App& command, ArmLinkOptions& options);
 
-// connects as the digitiser does: set-up, console prompts, millimetres, armConnect. false,
+// connects as the digitiser does (armConnectInMillimetres). false,
 // with the reason reported as "stelvane: COMMAND: ...", when no arm could be reached
 bool connectArm(const std::string& command, const ArmLinkOptions& options, ArmSession& session);
 

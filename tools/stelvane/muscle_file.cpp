@@ -19,8 +19,7 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
     return false;
   }
   file.path = path;
-  file.model =
-      std::make_unique<DigitizerApplication>(1, 19200, DigitizerApplication::ArmLink::offline);
+  file.model = std::make_unique<DigitizerApplication>();
   const RawLoadResult read = importRaw(*file.model, path, file.viewCentre);
   if (!read) {
     file.refusedLine = read.line;

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // one object for all runs: a load clears it first
   static DigitizerApplication* app = [] {
     setLogSink([](const char*) {});
-    return new DigitizerApplication(1, 19200, DigitizerApplication::ArmLink::offline);
+    return new DigitizerApplication();
   }();
   check(fd >= 0 && ftruncate(fd, 0) == 0);
   check(size == 0 || pwrite(fd, data, size, 0) == ssize_t(size));

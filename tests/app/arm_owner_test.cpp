@@ -1,3 +1,5 @@
+#include "app/arm_owner.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include "arm/console_prompts.h"
 #include "arm/serial_port.h"
 #include "arm/tick.h"
-#include "model/digitizer_application.h"
 #include "model/operator_messages.h"
 #include "tests/support/line_speed.h"
 #include "tests/support/log_capture.h"
@@ -16,7 +17,7 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-// the application connecting at construction, in a private working directory, with the
+// the arm's owner connecting at start-up, in a private working directory, with the
 // console prompts on string streams, the debug output captured and the link's time-outs
 // and pauses stretched (a loaded machine may hold the scripted module back)
 class ArmConnectionTest : public ::testing::Test {
@@ -40,7 +41,7 @@ class ArmConnectionTest : public ::testing::Test {
 };
 
 // the operator types port 2 and rate 19: COM2 opens at 19200, the message keeps the
-// port and rate the application was started with
+// port and rate the digitiser was started with
 TEST_F(ArmConnectionTest, PortAndRateTypedAtThePrompt) {
   ModuleReplies r;
   r.paramBlock = parameterBlock(std::vector<int>(18, 0));
@@ -50,11 +51,13 @@ TEST_F(ArmConnectionTest, PortAndRateTypedAtThePrompt) {
   ASSERT_EQ(symlink(module.peer().slavePath().c_str(), "COM2"), 0);
   in.str("c 2 19\n");
   {
-    DigitizerApplication app(1, 9600);
+    ArmOwner arm;
+    EXPECT_TRUE(arm.connect(1, 9600));
     EXPECT_EQ(logged, "Successfully connected to arm at COM1 baud rate 9600.\n");
-    EXPECT_EQ(app.armSession().link.port, 2);
-    EXPECT_EQ(app.armSession().link.baud, 19200);
-    EXPECT_STREQ(app.armSession().lengthUnit, "mm");
+    EXPECT_EQ(arm.port(), 2);
+    EXPECT_EQ(arm.baud(), 19200);
+    ASSERT_NE(arm.session(), nullptr);
+    EXPECT_STREQ(arm.session()->lengthUnit, "mm");
     EXPECT_EQ(lineSpeed(module.peer().slaveFd()), 19200);
     log.clear();
   }
@@ -72,9 +75,10 @@ TEST_F(ArmConnectionTest, IgnoredTipOffsetLinesAreTold) {
   setSerialDeviceName(1, module.peer().slavePath());
   writeFile("SVTIP.DAT", "D5Delta 1e40\nA5Delta=0.1\n");
   clearOperatorMessages();
-  DigitizerApplication app(1, 9600);
-  EXPECT_NEAR(app.armSession().A[5], 2.54, 1e-5);
-  EXPECT_EQ(app.armSession().D[5], 0);
+  ArmOwner arm;
+  ASSERT_TRUE(arm.connect(1, 9600));
+  EXPECT_NEAR(arm.session()->A[5], 2.54, 1e-5);
+  EXPECT_EQ(arm.session()->D[5], 0);
   std::string told;
   for (const OperatorMessage& m : operatorMessagesSince(0))
     if (m.text.find("SVTIP.DAT") != std::string::npos)
@@ -90,7 +94,8 @@ TEST_F(ArmConnectionTest, RunsOnWithoutAnArm) {
   const std::uint64_t before =
       operatorMessagesSince(0).empty() ? 0 : operatorMessagesSince(0).back().sequence;
   {
-    DigitizerApplication app(1, 19200);
+    ArmOwner arm;
+    EXPECT_FALSE(arm.connect(1, 19200));
     const std::string why =
         "/nonexistent/serial-device is missing: is the arm's serial adapter plugged in?\n";
     EXPECT_EQ(logged, why + "Unable to connect to digitizer arm!\n");
@@ -106,10 +111,14 @@ TEST_F(ArmConnectionTest, RunsOnWithoutAnArm) {
   EXPECT_EQ(logged, "Disconnecting from arm.\n");
 }
 
-TEST_F(ArmConnectionTest, OfflineTouchesNoPort) {
-  DigitizerApplication app(1, 9600, DigitizerApplication::ArmLink::offline);
+// an owner that never connects touches no port and says nothing, even at its end
+TEST_F(ArmConnectionTest, WithoutAConnectionTouchesNoPort) {
+  {
+    ArmOwner arm;
+    arm.startSampling(nullptr);
+    EXPECT_FALSE(arm.sampling());
+  }
   EXPECT_EQ(logged, "");
   EXPECT_EQ(out.str(), "");
-  EXPECT_FALSE(app.armSession().link.onPortOpenFailed);
 }
 }  // namespace

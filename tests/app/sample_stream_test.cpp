@@ -8,7 +8,6 @@
 #include "model/digitizer_application.h"
 
 namespace {
-using Arm = DigitizerApplication::ArmLink;
 
 // a hand at work: moves between presses of button 1 (each held a few samples), a fibre
 // finished with button 2, both buttons at once, and long still stretches
@@ -34,11 +33,11 @@ std::vector<ArmSample> recordedStream() {
 }
 
 std::vector<Head> capture(const std::vector<ArmSample>& stream, std::size_t capacity) {
-  DigitizerApplication app(1, 19200, Arm::offline);
+  DigitizerApplication app;
   app.addHead();
   int ref = -1;
   const auto apply = [&](const std::vector<ArmSample>& samples) {
-    for (const ArmSample& s : samples) app.applySample(HciStatus::ok, s.tip, s.buttons, ref);
+    for (const ArmSample& s : samples) app.applySample(SampleTip::fresh, s.tip, s.buttons, ref);
   };
   if (capacity == 0) {
     apply(stream);  // one per frame

@@ -1,0 +1,77 @@
+#include "app/arm_owner.h"
+
+#include <string>
+#include <utility>
+
+#include "arm/serial_port.h"
+#include "model/log_message.h"
+#include "model/operator_messages.h"
+
+namespace {
+// a stylus correction ignored silently would leave every point off without a word
+void reportTipOffsets(const TipOffsetReading& r) {
+  if (!r.found) return;
+  const TipOffsets& t = r.offsets;
+  tellOperator(MessageKind::info,
+               "Stylus corrections from %s: D5Delta %g, D4Delta %g, A5Delta %g inches.\n",
+               kTipOffsetFileName, t.d5Delta, t.d4Delta, t.a5Delta);
+  for (const IgnoredTipOffsetLine& l : r.ignored)
+    tellOperator(MessageKind::error, "%s line %d ignored: %s: \"%s\"\n", kTipOffsetFileName, l.line,
+                 l.reason.c_str(), l.text.c_str());
+}
+}  // namespace
+
+bool ArmOwner::connect(int port, int baud) {
+  if (tried_) return connected_;
+  tried_ = true;
+  session_ = std::make_unique<ArmSession>();
+  ArmSession& s = *session_;
+  const HciStatus status = armConnectInMillimetres(s, port, baud);
+  port_ = s.link.port;
+  baud_ = s.link.baud;
+  connected_ = status == HciStatus::ok;
+  if (connected_) {
+    // the message names the port and rate asked for, even when a prompt changed them
+    tellOperator(MessageKind::success, "Successfully connected to arm at COM%i baud rate %i.\n",
+                 port, baud);
+    reportTipOffsets(s.tipOffsets);
+    return true;
+  }
+  // which device and why (missing, busy, no permission) before the verdict, which the
+  // window then shows on top
+  const std::string why = serialOpenFailure(s.link.port);
+  if (status == HciStatus::portOpenFailed && !why.empty())
+    tellOperator(MessageKind::error, "%s\n", why.c_str());
+  tellOperator(MessageKind::error, "Unable to connect to digitizer arm!\n");
+  return false;
+}
+
+// harmless when the port was never opened
+ArmOwner::~ArmOwner() {
+  if (!tried_) return;
+  logMessage("Disconnecting from arm.\n");
+  if (sampler_) session_ = sampler_->takeSession();  // the session is ours again
+  sampler_.reset();
+  if (session_) armDisconnect(*session_);
+}
+
+void ArmOwner::startSampling(std::function<void()> wake) {
+  if (!connected_ || sampler_ || !session_) return;
+  sampler_ = std::make_unique<ArmSampler>(std::move(session_), std::move(wake));
+  sampler_->start();
+}
+
+ArmOwner::News ArmOwner::takeSamples(DigitizerApplication& app, int& refPointIndex) {
+  News news;
+  if (!sampler_) return news;
+  taken_.clear();
+  sampler_->takeSamples(taken_);
+  for (const ArmSample& s : taken_) {
+    if (s.buttons != lastButtons_) news.buttonsChanged = true;
+    lastButtons_ = s.buttons;
+    app.applySample(SampleTip::fresh, s.tip, s.buttons, refPointIndex);
+  }
+  news.samples = taken_.size();
+  news.events = sampler_->takeEvents();
+  return news;
+}
