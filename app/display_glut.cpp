@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/edit_actions.h"
+#include "app/redraw.h"
 #include "render/message_list.h"
 #include "render/overlay.h"
 #include "render/overlay_gl.h"
@@ -77,10 +78,5 @@ void displayFrame(UiState& ui, int width, int height) {
   drawOverlay(overlay, width, height, ring);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
-  if (ui.app) {
-    ui.drawnRevision = ui.app->revision();
-    ui.drawnTip = ui.app->tipPosition();
-  }
-  ui.drawnMessage = told.empty() ? 0 : told.back().sequence;
-  ui.redrawBy = redrawBy;
+  noteFrameDrawn(ui, told.empty() ? 0 : told.back().sequence, redrawBy);
 }

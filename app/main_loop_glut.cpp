@@ -5,12 +5,12 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 
 #include "app/idle.h"
 #include "app/loop_wake.h"
+#include "app/redraw.h"
 #include "app/stop_signals.h"
 #include "app/ui_state.h"
 
@@ -39,9 +39,7 @@ void runMainLoop() {
     // events the last calls already read from the socket would not wake the poll
     if (display && XPending(display)) continue;
     // no longer than until a frame is due for a message's expiry or a fading ring
-    const auto due = uiState().redrawBy - std::chrono::steady_clock::now();
-    const long long dueMs = std::chrono::duration_cast<std::chrono::milliseconds>(due).count();
     pollfd fds[2] = {{xfd, POLLIN, 0}, {loopWakeFd(), POLLIN, 0}};
-    poll(fds, 2, int(std::clamp<long long>(dueMs + 1, 0, kLongestSleepMs)));
+    poll(fds, 2, msUntilFrameDue(uiState(), std::chrono::steady_clock::now(), kLongestSleepMs));
   }
 }

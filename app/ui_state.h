@@ -43,12 +43,13 @@ struct UiState {
   unsigned gridList = 0;
   UiTextures textures;
   ArmStatus armStatus;  // as the sampling loop last reported it
-  // what the last frame showed, so the loop draws again only when it changed
+  // what the last frame showed, so the loop draws again only when it changed (app/redraw.h)
   std::uint64_t drawnRevision = ~std::uint64_t(0);
   Point3 drawnTip;
   std::uint64_t drawnMessage = 0;  // the newest operator message the last frame knew of
   // when a frame is due although nothing changed: a message expires, a capture ring fades
   std::chrono::steady_clock::time_point redrawBy = std::chrono::steady_clock::time_point::max();
+  bool inputSinceFrame = false;       // a key, the mouse or a resize since the last frame
   SaveStatus saveStatus;              // the last save's outcome
   std::optional<CaptureFlash> flash;  // the last capture, marked for a moment
   bool quiet = false;                 // --quiet: no bell

@@ -19,17 +19,12 @@ constexpr int kWaitSliceMs = 50;            // how long a wait may miss the stop
 constexpr int kResyncMs = 50;               // after a time-out, the line settles
 // a tip that moved less than this since the window last heard is not worth a wake
 constexpr float kVisibleMove = 0.05f;
+// the window is woken when this many samples wait, even with nothing to show: a quarter
+// of the queue, so it takes them long before the queue fills and the thread has to wait
+constexpr std::size_t kWakeQueueDepth = 64;
 // a press stands only when the tip moved less than this (mm) between the two samples that
 // show it: far more than a hand's tremor, far less than the damage of a high bit
 constexpr float kStillMm = 2.0f;
-
-// a motion packet carries seven-bit data; a byte with the top bit set is damage
-bool sevenBitData(const HciLink& l) {
-  const int n = packetDataLength(l.packet[0]);
-  for (int i = 1; i <= n; ++i)
-    if (l.packet[i] & 0x80) return false;
-  return true;
-}
 
 // the time the line takes to carry bytes (8N1: ten bits a byte)
 void sleepForBytes(int bytes, int baud) {
@@ -119,7 +114,7 @@ void ArmSampler::hand(const ArmSample& s) {
   const float dx = s.tip[0] - wokenTip_[0], dy = s.tip[1] - wokenTip_[1],
               dz = s.tip[2] - wokenTip_[2];
   const bool moved = dx * dx + dy * dy + dz * dz > kVisibleMove * kVisibleMove;
-  if (moved || s.buttons != wokenButtons_ || queue_.size() >= 64) {
+  if (moved || s.buttons != wokenButtons_ || queue_.size() >= kWakeQueueDepth) {
     wokenButtons_ = s.buttons;
     for (int k = 0; k < 3; ++k) wokenTip_[k] = s.tip[k];
     if (wake_) wake_();
@@ -154,11 +149,9 @@ void ArmSampler::sampleOnce() {
     onTimeout();
     return;
   }
-  // a packet is taken only as the answer asked for: a motion header with the request's
-  // groups and nothing but seven-bit data after it
+  // a packet is taken only as the answer asked for (the rule is the packet table's)
   const int asked = motionRequestByte(s_.requestTimer, s_.requestAnalogCount, 6);
-  if (st != HciStatus::ok || l.packet[0] >= 0xC0 || (l.packet[0] & 0x2F) != asked ||
-      !sevenBitData(l)) {
+  if (st != HciStatus::ok || !isMotionAnswer(l, asked)) {
     drop();
     return;
   }

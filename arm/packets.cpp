@@ -13,10 +13,15 @@ constexpr int kConfigurationRequest = 0xC6;
 // the time stamp. the request byte, the packet's length and its decoding all read it.
 // (the virtual arm keeps its own copy on purpose: the tests run one against the other.)
 constexpr int kTimerBit = 0x20;
+constexpr int kAnalogBits = 0x0C;
+constexpr int kEncoderBits = 0x03;
+constexpr int kGroupBits = kTimerBit | kAnalogBits | kEncoderBits;
+constexpr int kFirstSpecialHeader = 0xC0;  // from here on a header is no motion packet
+constexpr int kTopBit = 0x80;              // set in a header, never in a data byte
 constexpr int kAnalogChannels[4] = {0, 2, 4, 8};
 constexpr int kEncoders[4] = {0, 5, 7, 6};
-int analogGroup(int header) { return (header >> 2) & 3; }
-int encoderGroup(int header) { return header & 3; }
+int analogGroup(int header) { return (header & kAnalogBits) >> 2; }
+int encoderGroup(int header) { return header & kEncoderBits; }
 
 // the group with the fewest entries that still holds `wanted`; the largest when none does
 int groupFor(const int (&counts)[4], int wanted) {
@@ -215,6 +220,16 @@ int packetDataLength(int header) {
     case 0xD2: return 1;
     default: return header >= 0xD4 ? 1 : -1;
   }
+}
+
+bool isMotionAnswer(const HciLink& link, int requestByte) {
+  const int header = link.packet[0];
+  if (header < kTopBit || header >= kFirstSpecialHeader || (header & kGroupBits) != requestByte)
+    return false;
+  const int n = packetDataLength(header);
+  for (int i = 1; i <= n; ++i)
+    if (link.packet[i] & kTopBit) return false;
+  return true;
 }
 
 HciStatus takePacketBytes(HciLink& link, const unsigned char* data, std::size_t size,

@@ -11,6 +11,12 @@ int motionRequestByte(bool withTimer, int analogCount, int encoderCount);
 // data bytes after a header byte; -1 for a byte that is no header or has no defined length
 int packetDataLength(int header);
 
+// whether the packet just read is the answer to a motion request: a motion header
+// carrying the request's groups and nothing but seven-bit data after it. anything else (a
+// special packet, another request's groups, a data byte with its top bit set) is damage
+// or a stray answer, and is dropped
+bool isMotionAnswer(const HciLink& link, int requestByte);
+
 // writes a motion request; the first outstanding request starts the packet deadline
 void requestMotionPacket(HciLink& link, bool withTimer, int analogCount, int encoderCount);
 // asks for the configuration packet and waits for it, within the fast time-out

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 FileIoObserver observer = nullptr;
@@ -144,4 +146,27 @@ unsigned long long fileSize(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
   return static_cast<unsigned long long>(st.st_size);
+}
+
+FileKind fileKind(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0) return FileKind::missing;
+  return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
+}
+
+std::string fileResolvedPath(const char* path) {
+  char resolved[PATH_MAX];
+  return realpath(path, resolved) ? std::string(resolved) : std::string();
+}
+
+int fileOpenWriteExisting(const char* path) {
+  int fd;
+  do fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void fileCopyPermissions(const char* path, int fd) {
+  struct stat st;
+  if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd, st.st_mode & 07777);
 }

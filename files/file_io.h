@@ -3,6 +3,7 @@
 // is a return value (-1 or false) and errno is left as the failing call set it.
 #include <cstddef>
 #include <ctime>
+#include <string>
 
 // creates a new file for writing with mode 0666 less the umask; -1 when anything (a file,
 // a link, a folder) already has that name, so a save never writes through a planted link
@@ -43,6 +44,23 @@ bool fileSame(const char* a, const char* b);
 
 // whether a name exists (a link counts, whatever it points to)
 bool fileExists(const char* path);
+
+// what a name is, following links: nothing (or a dangling link), a regular file, or
+// anything else (a folder, a device, a FIFO, a socket)
+enum class FileKind { missing, regular, other };
+FileKind fileKind(const char* path);
+
+// the name with every link resolved, for a name that exists; empty otherwise
+std::string fileResolvedPath(const char* path);
+
+// opens something that already exists (a device, a FIFO) for writing, neither creating
+// nor truncating it; -1 on failure
+int fileOpenWriteExisting(const char* path);
+
+// gives a file this process made and holds open (fd) the permission bits of the regular
+// file at path (not through a link), when there is one; a file about to replace it then takes its
+// place without opening it to others. changes nothing else, so the observer is not told
+void fileCopyPermissions(const char* path, int fd);
 
 // the modification time of a regular file (not through a link); false for anything else
 bool fileModificationTime(const char* path, std::time_t& when);

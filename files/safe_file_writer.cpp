@@ -1,14 +1,19 @@
 #include "files/safe_file_writer.h"
 
 #include <errno.h>
-
-#include <algorithm>
-#include <cstring>
+#include <unistd.h>
 
 #include "files/file_io.h"
 
-SafeFileWriter::SafeFileWriter(const std::string& path)
-    : path_(path), temporary_(path + ".tmp"), buffer_(new char[kCapacity]) {}
+namespace {
+constexpr int kUniqueNameAttempts = 100;
+}  // namespace
+
+SafeFileWriter::SafeFileWriter(const std::string& path, Temporary temporary)
+    : TextOutput([this](std::string_view block) { return take(block); }),
+      path_(path),
+      kind_(temporary),
+      temporary_(path + ".tmp") {}
 
 SafeFileWriter::~SafeFileWriter() {
   if (fd_ >= 0) {
@@ -18,48 +23,51 @@ SafeFileWriter::~SafeFileWriter() {
 }
 
 bool SafeFileWriter::open() {
-  fd_ = fileCreateNew(temporary_.c_str());
-  // a leftover of an interrupted save (or anything else planted there) is never written
-  // through: the name is removed (a link itself, not what it points to) and made anew
-  if (fd_ < 0 && errno == EEXIST && fileRemove(temporary_.c_str()))
+  if (kind_ == Temporary::unique) {
+    const std::string stem = path_ + "." + std::to_string(getpid()) + "-";
+    errno = EEXIST;
+    for (int n = 1; fd_ < 0 && errno == EEXIST && n <= kUniqueNameAttempts; ++n) {
+      temporary_ = stem + std::to_string(n) + ".tmp";
+      fd_ = fileCreateNew(temporary_.c_str());
+    }
+  } else {
     fd_ = fileCreateNew(temporary_.c_str());
-  if (fd_ < 0) error_ = errno;
-  return fd_ >= 0;
-}
-
-void SafeFileWriter::text(std::string_view s) {
-  while (!s.empty()) {
-    room(1);
-    const std::size_t n = std::min(s.size(), kCapacity - used_);
-    std::memcpy(buffer_.get() + used_, s.data(), n);
-    used_ += n;
-    s.remove_prefix(n);
+    // a leftover of an interrupted save (or anything else planted there) is never written
+    // through: the name is removed (a link itself, not what it points to) and made anew
+    if (fd_ < 0 && errno == EEXIST && fileRemove(temporary_.c_str()))
+      fd_ = fileCreateNew(temporary_.c_str());
   }
-}
-
-void SafeFileWriter::flush() {
-  // after a failure the rest is dropped: commit() reports it
-  if (!failed_ && fd_ >= 0 && !fileWriteAll(fd_, buffer_.get(), used_)) {
-    failed_ = true;
+  if (fd_ < 0) {
     error_ = errno;
+    return false;
   }
-  used_ = 0;
+  // the replaced file's permissions stay: a private file does not become readable to all
+  fileCopyPermissions(path_.c_str(), fd_);
+  return true;
+}
+
+bool SafeFileWriter::take(std::string_view block) {
+  // after a failure the rest is dropped (the buffer stops handing blocks over); commit()
+  // reports it
+  if (fd_ >= 0 && fileWriteAll(fd_, block.data(), block.size())) return true;
+  if (error_ == 0) error_ = fd_ >= 0 ? errno : EBADF;
+  return false;
 }
 
 bool SafeFileWriter::commit() {
   if (fd_ < 0) return false;
-  flush();
+  bool failed = !finish();
   const int fd = fd_;
   fd_ = -1;
-  if (!fileSyncClose(fd) && !failed_) {
-    failed_ = true;
+  if (!fileSyncClose(fd) && !failed) {
+    failed = true;
     error_ = errno;
   }
-  if (!failed_ && !fileReplace(temporary_.c_str(), path_.c_str())) {
-    failed_ = true;
+  if (!failed && !fileReplace(temporary_.c_str(), path_.c_str())) {
+    failed = true;
     error_ = errno;
   }
-  if (failed_) {
+  if (failed) {
     fileRemove(temporary_.c_str());
     return false;
   }

@@ -3,38 +3,28 @@
 // bytes go to "<path>.tmp" in the same folder, created new (a stray one from an earlier
 // crash, or a planted link, is removed, never written through), are flushed to the device
 // and only then renamed over the path; then the folder is synced, so the rename survives
-// a power cut. every failure on the way (no room, a write or close error, a folder that
-// cannot be written) makes commit() false, with error() telling why, and leaves the old
-// file untouched.
-#include <cstddef>
-#include <memory>
+// a power cut. a file it replaces keeps its permission bits. every failure on the way (no
+// room, a write or close error, a folder that cannot be written) makes commit() false,
+// with error() telling why, and leaves the old file untouched.
+//
+// the text itself goes through TextOutput, the one buffer every file and output shares.
 #include <string>
-#include <string_view>
 
-#include "files/number_format.h"
+#include "files/text_output.h"
 
-class SafeFileWriter {
+class SafeFileWriter : public TextOutput {
  public:
-  explicit SafeFileWriter(const std::string& path);
+  // fixed: "<path>.tmp", the digitiser's own name in its own folder (a stray one is an
+  // earlier save's and is removed). unique: a name no file has yet ("<path>.<pid>-<n>.tmp"),
+  // for a path in someone else's folder, where nothing already there may be removed
+  enum class Temporary { fixed, unique };
+
+  explicit SafeFileWriter(const std::string& path, Temporary temporary = Temporary::fixed);
   ~SafeFileWriter();  // an unfinished temporary file is removed
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   bool open();  // false when the temporary file cannot be created
-
-  void text(std::string_view s);
-  void put(char c) {
-    room(1);
-    buffer_[used_++] = c;
-  }
-  void real(double v) {  // "%f"
-    room(kMaxFormattedNumber);
-    used_ = std::size_t(formatFixed6(buffer_.get() + used_, v) - buffer_.get());
-  }
-  void integer(long v) {  // "%i"
-    room(32);
-    used_ = std::size_t(formatInteger(buffer_.get() + used_, v) - buffer_.get());
-  }
 
   // writes the rest, flushes, closes and renames; true only when all of it succeeded
   bool commit();
@@ -43,17 +33,11 @@ class SafeFileWriter {
   int error() const { return error_; }  // errno of the first failure, 0 before one
 
  private:
-  void room(std::size_t n) {
-    if (used_ + n > kCapacity) flush();
-  }
-  void flush();
+  bool take(std::string_view block);
 
-  static constexpr std::size_t kCapacity = 256 * 1024;
   std::string path_;
+  Temporary kind_;
   std::string temporary_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
   int fd_ = -1;
-  bool failed_ = false;
   int error_ = 0;
 };

@@ -1,6 +1,8 @@
 #pragma once
-// buffered text for the exports: names, numbers as the point file writes them ("%f") or
-// in their shortest exact form, handed to a sink (a file, standard output) in large blocks.
+// the one buffered writer: text, numbers as the point file writes them ("%f", "%i") or in
+// their shortest exact form, handed to a sink in large blocks. the point files, the scene
+// file and the tip-offset file write through it by way of SafeFileWriter (which replaces
+// a file in one step); the companion's outputs through writeOutput (files/output_file.h).
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -26,7 +28,7 @@ class TextOutput {
     room(kMaxFormattedNumber);
     used_ = std::size_t(formatFixed6(buffer_.get() + used_, v) - buffer_.get());
   }
-  void integer(long v) {
+  void integer(long v) {  // "%i"
     room(32);
     used_ = std::size_t(formatInteger(buffer_.get() + used_, v) - buffer_.get());
   }
@@ -41,7 +43,8 @@ class TextOutput {
     put('\n');
   }
 
-  // hands the rest to the sink; true when every block was taken
+  // hands the rest to the sink; true when every block was taken. once the sink refused a
+  // block, the blocks after it are dropped
   bool finish();
 
  private:

@@ -173,6 +173,33 @@ TEST_F(PacketBytesTest, SpecialPackets) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(link.specialValues[i], special[i]) << i;
 }
 
+// the answer to "six encoders" (0x83: buttons and 12 bytes of counts) is taken only as
+// such: a packet for other groups, a special packet, or a data byte with its top bit set
+// (damage the line has no checksum for) is not it
+TEST_F(PacketBytesTest, OnlyTheAnswerAskedForIsAMotionAnswer) {
+  const int sixEncoders = motionRequestByte(false, 0, 6);
+  std::string counts(12, '\x11');
+  const struct {
+    const char* what;
+    std::string packet;
+    bool answer;
+  } cases[] = {
+      {"the answer", bytes({0x83, 0x01}) + counts, true},
+      {"its header with bit 4 set", bytes({0x93, 0x01}) + counts, true},
+      {"a time stamp not asked for", bytes({0xA3, 0x01, 0x00, 0x00}) + counts, false},
+      {"five encoders", bytes({0x81, 0x01}) + counts.substr(2), false},
+      {"a special packet", bytes({0xC2}), false},
+      {"a button byte with the top bit", bytes({0x83, 0x81}) + counts, false},
+      {"the last count byte with the top bit", bytes({0x83, 0x01}) + counts.substr(1) + "\x91",
+       false},
+  };
+  for (const auto& c : cases) {
+    linkInit(link, 1, 9600);
+    ASSERT_EQ(take(c.packet), HciStatus::ok) << c.what;
+    EXPECT_EQ(isMotionAnswer(link, sixEncoders), c.answer) << c.what;
+  }
+}
+
 TEST_F(PacketTest, ConfigurationPacketOnRequest) {
   std::string config = bytes({0xC6, 0x45, 0x12, 0x34});
   for (int k = 0; k < 8; ++k) config += char(0x10 * k);

@@ -119,9 +119,12 @@ TEST(WorkKept, ASecondSessionInTheSameFolderKeepsTheFirstOnesFiles) {
       ASSERT_TRUE(first.point(320, 30 * fibre, 80));
       ASSERT_TRUE(first.point(330, 30 * fibre, 120));
       ASSERT_TRUE(first.finishFibre());
+      SKIP_IF_LINK_TIMED_OUT(first);
+      // the fibre's recovery file before the next press: a busy window may otherwise take
+      // the finish and the next point in one go and save them together
+      const std::string saved = dir.file(fibre == 0 ? "m/recover1.raw" : "m/recover2.raw");
+      ASSERT_TRUE(waitForFile(saved, kReplyTimeoutMs)) << first.log();
     }
-    SKIP_IF_LINK_TIMED_OUT(first);
-    ASSERT_TRUE(waitForFile(dir.file("m/recover2.raw"), kReplyTimeoutMs)) << first.log();
     ASSERT_TRUE(first.closeWindow());
     EXPECT_EQ(first.digitizer().wait(), 0) << first.log();
   }

@@ -72,7 +72,7 @@ TEST_F(DebianPackage, InstallsWithAptRunsAndRemovesCleanly) {
       0)
     GTEST_SKIP() << "a stelvane package is installed on this machine already; left alone";
   // one install at a time on the machine: two test runs at once would undo each other
-  const std::string apt = "apt-get -o DPkg::Lock::Timeout=300 -y -q --no-install-recommends";
+  const std::string apt = "apt-get -o DPkg::Lock::Timeout=300 -y -q";
   const ProgramResult r = shell(
       "exec 9>/var/lock/stelvane-package-test.lock && flock 9 && "
       "DEBIAN_FRONTEND=noninteractive " +

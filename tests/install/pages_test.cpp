@@ -3,6 +3,7 @@
 // installed program, the desktop entry is valid and starts the digitiser in a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <regex>
 #include <set>
@@ -91,7 +92,8 @@ TEST_F(InstalledPages, EachPageRendersAndNamesWhatTheHelpNames) {
 }
 
 TEST_F(InstalledPages, TheCompletionLoadsAndCompletesFromTheProgramsHelp) {
-  // each case: the words typed so far, the last being completed, and what bash offers
+  // each case: the words typed so far, the last being completed, and what bash must offer
+  // among what it offers (commands and options the program gains later come on their own)
   const struct {
     std::string words;
     std::string offered;
@@ -124,7 +126,13 @@ TEST_F(InstalledPages, TheCompletionLoadsAndCompletesFromTheProgramsHelp) {
     std::set<std::string> expected{std::istream_iterator<std::string>(want), {}};
     std::istringstream got(r.out);
     std::set<std::string> offered{std::istream_iterator<std::string>(got), {}};
-    EXPECT_EQ(offered, expected) << c.words << " -> " << r.out;
+    EXPECT_TRUE(std::includes(offered.begin(), offered.end(), expected.begin(), expected.end()))
+        << c.words << " -> " << r.out;
+    // and nothing but words that go on from what was typed
+    std::string typed = c.words.substr(c.words.find_last_of(' ') + 1);
+    if (typed == "''") typed.clear();
+    for (const std::string& word : offered)
+      EXPECT_EQ(word.rfind(typed, 0), 0u) << c.words << " -> " << word;
   }
 }
 

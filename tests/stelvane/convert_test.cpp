@@ -1,8 +1,12 @@
 // stelvane convert, each format read back by a client that did not write it: Python's csv
 // module, VTK's own XML reader and a small OBJ reader here; both spaces; the refusals.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -234,4 +238,37 @@ TEST(StelvaneConvertFull, AWriteThatFailsIsReportedAndRemoved) {
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(contains(r.err, "stelvane: /dev/full: No space left on device")) << r.err;
   EXPECT_TRUE(fileExists("/dev/full")) << "only a file of its own making is removed";
+}
+
+// an output that replaces a file does so in one step: a write that fails (here the
+// process may write no more than 1 KiB) leaves the earlier file whole and no stray file
+// beside it; a kept file keeps its permissions, and a link still points at the new file
+TEST(StelvaneConvertReplace, AFailedWriteLeavesTheEarlierFileAndASuccessKeepsItsMode) {
+  TempDir dir;
+  writeFile(dir.file("m.raw"), rawText(sampleMuscle()));
+  const std::string out = dir.file("out.csv");
+  writeFile(out, "earlier\n");
+  ASSERT_EQ(chmod(out.c_str(), 0600), 0);
+  const ProgramResult failed =
+      runProgram({"/bin/sh", "-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"",
+                  builtBinary("stelvane"), "convert", kSample, out, "--format", "csv"});
+  EXPECT_EQ(failed.status, 2) << failed.err;
+  EXPECT_TRUE(contains(failed.err, "stelvane: " + out + ": File too large")) << failed.err;
+  EXPECT_EQ(readFile(out), "earlier\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"m.raw", "out.csv"}));
+
+  ASSERT_EQ(symlink("out.csv", dir.file("link.csv").c_str()), 0);
+  const ProgramResult r =
+      stelvane({"convert", dir.file("m.raw"), dir.file("link.csv"), "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("link.csv").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(readFile(out).rfind("head,", 0), 0u) << readFile(out);
 }
