@@ -5,6 +5,12 @@
 #include "render/window_layout.h"
 
 namespace {
+// the window system's numbers for the buttons and for a button going down
+constexpr int kLeftButton = 0;    // rotates the view, and clicks the overlay's buttons
+constexpr int kMiddleButton = 1;  // pans
+constexpr int kRightButton = 2;   // zooms
+constexpr int kButtonDown = 0;
+
 bool isTextEntry(int mode) {
   return mode == MuscleNameEntry || mode == HeadNameEntry || mode == RecoveryFileEntry;
 }
@@ -33,10 +39,10 @@ void runCommand(UiState& ui, OverlayHit hit) {
 void onMouseButton(UiState& ui, int button, int state, int x, int y, int width, int height) {
   ui.lastMouseX = x;
   ui.lastMouseY = y;
-  const bool down = state == 0;
-  if (button == 2) ui.zoomDrag = down;
-  if (button == 1) ui.panDrag = down;
-  if (button != 0) return;
+  const bool down = state == kButtonDown;
+  if (button == kRightButton) ui.zoomDrag = down;
+  if (button == kMiddleButton) ui.panDrag = down;
+  if (button != kLeftButton) return;
   ui.rotateDrag = down;
   if (!down) return;
   if (isTextEntry(ui.mode)) {

@@ -9,6 +9,7 @@
 #include "arm/packets.h"
 #include "arm/serial_port.h"
 #include "arm/tick.h"
+#include "model/units.h"
 
 namespace {
 constexpr int kTimeoutsForOutage = 3;       // in a row: the module is not answering
@@ -49,7 +50,8 @@ void ArmSampler::start() {
         &l.onParameterFormatUnknown, &l.onAnyFailure})
     *h = nullptr;
   // a fresh connection: nothing is known of the buttons but that none counts as down
-  filter_ = ButtonFilter(std::strcmp(s_.lengthUnit, "inches") == 0 ? kStillMm / 25.4f : kStillMm);
+  filter_ = ButtonFilter(std::strcmp(s_.lengthUnit, "inches") == 0 ? float(kStillMm / kMmPerInch)
+                                                                   : kStillMm);
   stop_ = false;
   answering_ = true;
   thread_ = std::thread([this] { run(); });

@@ -6,10 +6,10 @@
 #include "arm/kinematics.h"
 #include "arm/packets.h"
 #include "arm/tip_offset_file.h"
+#include "model/units.h"
 
 namespace {
 const char kFormatText[] = "Format DH0.5";
-constexpr double kPi = 3.1415926535898;
 constexpr int kParamBlockBytes = 36;
 
 // signed 16-bit word, high byte first
@@ -101,7 +101,7 @@ bool passesFormatCheck(const char* formatText) {
 }
 
 bool parseParameterBlock(ArmSession& s) {
-  const double scale = inches(s) ? 1.0 : 25.4;
+  const double scale = inches(s) ? 1.0 : kMmPerInch;
   if (s.paramBlockLength != kParamBlockBytes) return false;
   for (int i = 0; i < 6; ++i) {
     s.alpha[i] = float(word16(s.paramBlock + 2 * i) * (1 / 32768.0) * kPi);

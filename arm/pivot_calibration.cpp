@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "arm/kinematics.h"
+#include "model/units.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kStepMm = 1.0;  // the tip is affine in the corrections: any step is exact
 constexpr int kIterations = 6;
 

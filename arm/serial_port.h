@@ -1,6 +1,6 @@
 #pragma once
 // serial transport: four numbered ports (1..4), raw 8N1 lines without flow control,
-// per-port millisecond timers and a spinning pause. every operation takes the port
+// per-port millisecond timers and a pause that sleeps. every operation takes the port
 // number; an invalid or unopened port makes reads give -1 / 0 and writes false.
 #include <string>
 

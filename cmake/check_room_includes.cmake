@@ -1,14 +1,15 @@
-# run with cmake -DSOURCE_DIR=... -P: fails, naming the file and the header, when a room includes
-# a header it may not. the model and render include nothing of arm/; the files take only
-# the tip-offset file's format from it (a library of its own, sv_tip_offsets).
+# run with cmake -DSOURCE_DIR=... -P: fails, naming the file and the header, when a room
+# includes a header it may not. the model and render include nothing of arm/; the files
+# take only the tip-offset file's format from it (a library of its own, sv_tip_offsets);
+# the arm takes nothing of the model but its units (model/units.h, header only).
 cmake_policy(SET CMP0057 NEW)
 set(problems "")
-function(check_room room allowed)
+function(check_room room other allowed)
   file(GLOB sources ${SOURCE_DIR}/${room}/*.h ${SOURCE_DIR}/${room}/*.cpp)
   foreach(source ${sources})
-    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"arm/")
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"${other}/")
     foreach(line ${lines})
-      string(REGEX MATCH "arm/[^\"]*" header "${line}")
+      string(REGEX MATCH "${other}/[^\"]*" header "${line}")
       if(NOT header IN_LIST allowed)
         file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
         set(problems "${problems}\n  ${name} includes ${header}")
@@ -18,10 +19,11 @@ function(check_room room allowed)
   set(problems "${problems}" PARENT_SCOPE)
 endfunction()
 
-check_room(model "")
-check_room(render "")
-check_room(files "arm/tip_offset_file.h")
+check_room(model arm "")
+check_room(render arm "")
+check_room(files arm "arm/tip_offset_file.h")
+check_room(arm model "model/units.h")
 if(problems)
-  message(FATAL_ERROR "headers of the arm's link included where they do not belong:${problems}")
+  message(FATAL_ERROR "headers included where they do not belong:${problems}")
 endif()
-message(STATUS "model, render and files include nothing of the arm's link")
+message(STATUS "model, render and files include nothing of the arm's link, the arm only the units")

@@ -1,13 +1,9 @@
 #include "model/digitizer_application.h"
 #include "model/operator_messages.h"
 #include "model/reference_frame.h"
+#include "model/units.h"
 
 namespace {
-// two touches of the same spot with the stylus land within about a millimetre of each
-// other (arm accuracy plus the width of the tip), so points closer than that, or a third
-// point closer than that to the line through the first two, cannot give a sound frame
-constexpr double kTouchTolerance = 1.0;  // mm
-
 constexpr int kPointButton = 1;
 constexpr int kFibreButton = 2;
 constexpr int kBothButtons = 3;
@@ -18,12 +14,12 @@ constexpr int kBothButtons = 3;
 bool DigitizerApplication::acceptsReferencePoint(int index, Point3 p) const {
   ReferencePoints r = referencePoints_[currentHead_][currentLayer_];
   r[index] = p;
-  if (index == 1 && length(r[0] - r[1]) <= kTouchTolerance) {
+  if (index == 1 && length(r[0] - r[1]) <= kTouchToleranceMm) {
     tellOperator(MessageKind::error,
                  "Reference point 2 is too close to reference point 1; touch another point.\n");
     return false;
   }
-  if (index == 2 && isDegenerateFrame(r, kTouchTolerance)) {
+  if (index == 2 && isDegenerateFrame(r, kTouchToleranceMm)) {
     tellOperator(MessageKind::error,
                  "Reference point 3 is too close to the line through reference points 1 and 2; "
                  "touch another point.\n");

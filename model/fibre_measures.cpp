@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/units.h"
+
 namespace {
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
 // the angle between two vectors of non-zero length, in radians; atan2 keeps it exact
 // near 0 and near pi, where acos of a rounded cosine is not

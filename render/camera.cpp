@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "model/units.h"
+
 namespace {
-constexpr double kPi = 3.141592653589793;
 constexpr double kDegenerate = 1e-9;
 
 bool finite(Point3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

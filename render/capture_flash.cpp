@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "model/units.h"
+
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kStartRadius = 8;
 constexpr float kGrowth = 16;
 

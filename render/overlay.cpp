@@ -34,6 +34,16 @@ const char* textPrompt(OverlayPanel panel) {
 }
 }  // namespace
 
+// how opaque each picture is drawn: the chosen head, layer and the buttons in full, the
+// others faint, the logo and the status band see-through so the scene shows behind
+constexpr float kOpaque = 1.0f;
+constexpr float kLogoAlpha = 0.7f;
+constexpr float kCurrentTabAlpha = 0.85f;
+constexpr float kOtherTabAlpha = 0.2f;
+constexpr float kViewIconAlpha = 0.75f;
+constexpr float kOtherLayerCardAlpha = 0.25f;
+constexpr float kStatusBandAlpha = 0.6f;
+
 Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   Overlay out;
   Builder b(out.items);
@@ -42,7 +52,7 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   const int c = W / 2, m = H / 2;
 
   b.quad(t.logoTexture, W - kLogoMargin - kLogoWidth, kLogoMargin, W - kLogoMargin,
-         kLogoMargin + kLogoHeight, 0.7f);
+         kLogoMargin + kLogoHeight, kLogoAlpha);
   b.text(0, H - kMuscleLineFromTop, "Muscle:" + (app ? app->muscleName() : std::string()));
   b.text(0, H - kHeadLineFromTop, "Head:");
 
@@ -53,10 +63,10 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
     const unsigned i = tab.head;
     const int r = tab.right;
     b.quad(t.tabTexture, r - kTabWidth, H - kTabBottomFromTop, r, H - kTabTopFromTop,
-           i == app->currentHead() ? 0.85f : 0.2f);
+           i == app->currentHead() ? kCurrentTabAlpha : kOtherTabAlpha);
     b.text(r - kTabNameFromRight, H - kHeadLineFromTop, app->headNames()[i]);
     b.quad(app->showsAllLayers(i) ? t.viewAllTexture : t.viewOneTexture, r - kViewIconWidth,
-           H - kTabBottomFromTop, r, H - kTabBottomFromTop + kViewIconHeight, 0.75f);
+           H - kTabBottomFromTop, r, H - kTabBottomFromTop + kViewIconHeight, kViewIconAlpha);
   }
 
   const unsigned n =
@@ -68,7 +78,7 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
       const bool isCurrent = i == current;
       const int left = kLayerCardLeft + (isCurrent ? kCurrentLayerCardShift : 0);
       b.quad(t.layerCardTexture, left, bottom, left + kLayerCardWidth, bottom + kLayerCardHeight,
-             isCurrent ? 1.0f : 0.25f);
+             isCurrent ? kOpaque : kOtherLayerCardAlpha);
     }
     b.text(0, H - kLayerLineFromTop,
            "Layer:" + std::to_string(current + 1) + "/" + std::to_string(n));
@@ -76,13 +86,13 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
 
   for (const CommandButton& button : kCommandButtons) {
     b.quad(t.buttonTexture, c + button.leftFromCentre, H - kButtonHeight,
-           c + button.rightFromCentre, H, 1.0f);
+           c + button.rightFromCentre, H, kOpaque);
     b.text(c + button.labelFromCentre, H - kButtonLabelFromTop, button.label);
   }
 
   if (in.status) {
     // a pale band keeps the rows readable over the grid and the fibres
-    b.quad(0, 0, 0, W - kStatusBandRightMargin, kStatusBandTop, 0.6f);
+    b.quad(0, 0, 0, W - kStatusBandRightMargin, kStatusBandTop, kStatusBandAlpha);
     b.text(kStatusTextX, kStatusWorkBaseline, in.status->work);
     b.text(kStatusTextX, kStatusArmBaseline, in.status->arm,
            in.status->armTrouble ? kTextRed : kTextGrey);
@@ -107,14 +117,14 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   const int textX = c + kPanelTextFromCentre;
   if (const char* prompt = textPrompt(in.panel)) {
     b.quad(t.textInputTexture, panelLeft, panelBottom, panelLeft + kPanelWidth,
-           panelBottom + kPanelHeight, 1.0f);
+           panelBottom + kPanelHeight, kOpaque);
     b.text(textX, m + kPanelTitleFromMiddle, "Text Entry");
     b.text(textX, m + kPanelPromptFromMiddle, prompt);
     b.text(textX, m + kPanelTypedTextFromMiddle, in.typedText);
     b.text(panelLeft + kOkLabelX, panelBottom + kOkLabelY, "OK");
   } else if (in.panel == OverlayPanel::referenceFrame) {
     b.quad(t.promptTexture, panelLeft, panelBottom, panelLeft + kPanelWidth,
-           panelBottom + kPanelHeight, 1.0f);
+           panelBottom + kPanelHeight, kOpaque);
     b.text(textX, m + kPanelTitleFromMiddle, "Reference Frame Entry");
     static const char* const kAsk[3] = {"Enter reference point 1.", "Enter reference point 2.",
                                         "Enter reference point 3."};

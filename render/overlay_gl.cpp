@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "model/units.h"
 #include "render/bitmap_glyphs.h"
 
 namespace {
@@ -70,7 +71,7 @@ void drawRing(const FlashRing& ring) {
   constexpr int kSegments = 40;
   glBegin(GL_LINE_LOOP);
   for (int i = 0; i < kSegments; ++i) {
-    const double a = 2 * 3.14159265358979323846 * i / kSegments;
+    const double a = 2 * kPi * i / kSegments;
     glVertex2d(ring.x + ring.radius * std::cos(a), ring.y + ring.radius * std::sin(a));
   }
   glEnd();

@@ -122,7 +122,7 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
     made_ = Made::reused;
   }
 
-  // the grid as drawn, then the marker over it as drawFrame draws it
+  // the grid as drawn, then the marker over it as a full draw would put it
   rasterAtOrigin(width, height);
   putDepth(grid_);
   putColour(grid_);

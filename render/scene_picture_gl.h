@@ -14,7 +14,7 @@ class DigitizerApplication;
 
 class ScenePicture {
  public:
-  // what drawFrame draws: the grid at centre, then (with an application) the stylus marks
+  // the scene of a frame: the grid at centre, then (with an application) the stylus marks
   // and the fibres, as drawGrid, drawStylus and drawFibres in that order would
   void draw(const Camera& camera, unsigned& gridList, Point3 centre,
             const DigitizerApplication* app, const StylusMarks& marks, int width, int height);

@@ -258,11 +258,18 @@ TEST_F(SerialPortTest, TimerExpiresStrictlyAfterItsTimeAcrossTheWrap) {
   EXPECT_TRUE(timerExpired(5));
 }
 
+// judged between two reads of the clock, not against a time bound: a busy machine may
+// stop the test for any time between them
 TEST(Tick, IsTheMonotonicClockInMilliseconds) {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  uint32_t expected = uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
-  EXPECT_LE(uint32_t(tickCount() - expected), 5u);
+  const auto monotonicMs = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+  };
+  const uint32_t before = monotonicMs();
+  const uint32_t tick = tickCount();
+  const uint32_t after = monotonicMs();
+  EXPECT_LE(uint32_t(tick - before), uint32_t(after - before));
 }
 
 }  // namespace

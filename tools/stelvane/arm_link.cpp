@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "arm/serial_port.h"
+#include "model/units.h"
 #include "tools/stelvane/command_line.h"
 
 namespace {
@@ -15,8 +16,6 @@ volatile sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) { interrupted = 1; }
 
-constexpr double kMmPerInch = 25.4;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 }  // namespace
 
 void addPortAndBaud(CLI::App& command, ArmLinkOptions& options) {

@@ -11,12 +11,12 @@
 
 #include "arm/pivot_calibration.h"
 #include "files/tip_offset_writer.h"
+#include "model/units.h"
 #include "tools/stelvane/arm_link.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
 
 namespace {
-constexpr double kMmPerInch = 25.4;
 constexpr double kDefaultMaxResidualMm = 0.5;
 // a fit that lowers the spread by less than this is not worth a new file
 constexpr double kWorthwhileMm = 0.05;

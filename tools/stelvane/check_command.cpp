@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "model/reference_frame.h"
+#include "model/units.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/muscle_file.h"
 
 namespace {
-// the digitiser refuses reference points closer than this at entry
-constexpr double kReferenceTolerance = 1.0;  // mm
 // a stray segment is judged against at least this many others
 constexpr std::size_t kOtherSegmentsForStray = 2;
 
@@ -107,7 +106,7 @@ std::size_t checkFile(const MuscleFile& file, double strayFactor) {
       const ReferencePoints& r = frames[h][l];
       if (!finite(r[0]) || !finite(r[1]) || !finite(r[2]))
         findings.add(findings.layer(h, l), "a reference point holds a number that is not finite");
-      else if (isDegenerateFrame(r, kReferenceTolerance))
+      else if (isDegenerateFrame(r, kTouchToleranceMm))
         findings.add(findings.layer(h, l),
                      "the reference points are degenerate (point 1 within 1 mm of point 2, or "
                      "point 3 within 1 mm of their line): the layer has no frame of its own");
