@@ -1,19 +1,23 @@
 #include "app/actions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
 #include "app/edit_actions.h"
+#include "app/frame_entry.h"
+#include "files/file_io.h"
 #include "files/muscle_folder.h"
 #include "files/raw_file.h"
 #include "files/scene_file.h"
 #include "model/operator_messages.h"
+#include "render/view_fit.h"
 #include "render/window_layout.h"
 
 namespace {
-// tells the operator what a save did and keeps it in saveStatus: a failure stays on show
-// until a save succeeds
-bool reportSave(UiState& ui, const RawSaveResult& r) {
+// keeps what a save did in saveStatus (a failure stays on show until a save succeeds) and
+// tells the operator about the earlier session's file it kept aside
+bool noteSave(UiState& ui, const RawSaveResult& r) {
   if (!r.keptEarlier.empty())
     tellOperator(MessageKind::info, "Kept the earlier session's %s as %s.\n", r.path.c_str(),
                  r.keptEarlier.c_str());
@@ -30,8 +34,15 @@ bool reportSave(UiState& ui, const RawSaveResult& r) {
   s.failing = true;
   s.failedPath = r.path;
   s.reason = std::strerror(r.error);
-  tellOperator(MessageKind::error, "Could not save %s: %s. The work is not saved yet.\n",
-               r.path.c_str(), s.reason.c_str());
+  return false;
+}
+
+// a save's failure names the file and the reason, every time
+bool reportSave(UiState& ui, const RawSaveResult& r) {
+  if (noteSave(ui, r)) return true;
+  tellOperatorAbout(MessageTopic::save, MessageKind::error,
+                    "Could not save %s: %s. The work is not saved yet.\n", r.path.c_str(),
+                    ui.saveStatus.reason.c_str());
   return false;
 }
 
@@ -54,27 +65,39 @@ void startNewHead(UiState& ui) {
 
 void beginRecoveryImport(UiState& ui) {
   ui.mode = RecoveryFileEntry;
-  // a template the operator edits: the word muscleName stands for the muscle folder
-  ui.typedText = "muscleName/recover1.raw";
+  // the file most likely wanted: the muscle's latest recovery file, else its folder
+  ui.typedText = newestRecoveryFile(ui.app->muscleName());
+  if (ui.typedText.empty()) {
+    const std::string folder = muscleFolder(ui.app->muscleName());
+    if (!folder.empty() && fileExists(folder.c_str())) ui.typedText = folder + "/";
+  }
 }
 
 void beginReferenceFrame(UiState& ui) {
+  noteFrameEntryStart(ui);
   ui.mode = ReferenceFrameEntry;
   ui.refPointIndex = 0;
 }
 
 void exportScene(UiState& ui) {
-  if (writeSceneFile(*ui.app, ui.viewCentre))
-    tellOperator(MessageKind::success, "Successfully exported PA.\n");
+  const SceneExportResult r = writeSceneFile(*ui.app, ui.viewCentre);
+  if (r)
+    tellOperatorAbout(MessageTopic::scene, MessageKind::success,
+                      "Successfully exported PA to %s.\n", r.path.c_str());
   else
-    tellOperator(MessageKind::error, "Could not export PA.\n");
+    tellOperatorAbout(MessageTopic::scene, MessageKind::error, "Could not export PA to %s: %s.\n",
+                      r.path.c_str(), std::strerror(r.error));
 }
 
 void saveRecoveryFile(UiState& ui) {
-  if (reportSave(ui, exportRaw(*ui.app, "recover1.raw", ui.viewCentre)))
-    tellOperator(MessageKind::success, "Successfully exported RAW.\n");
+  const RawSaveResult r = exportRaw(*ui.app, "recover1.raw", ui.viewCentre);
+  if (noteSave(ui, r))
+    tellOperatorAbout(MessageTopic::save, MessageKind::success,
+                      "Successfully exported RAW to %s.\n", r.path.c_str());
   else
-    tellOperator(MessageKind::error, "Could not export RAW.\n");
+    tellOperatorAbout(MessageTopic::save, MessageKind::error,
+                      "Could not export RAW to %s: %s. The work is not saved yet.\n",
+                      r.path.c_str(), ui.saveStatus.reason.c_str());
 }
 
 bool autosave(UiState& ui) {
@@ -82,7 +105,7 @@ bool autosave(UiState& ui) {
   ui.useSecondRecoveryFile = !ui.useSecondRecoveryFile;
   const RawSaveResult r = exportRaw(*ui.app, name, ui.viewCentre);
   if (!reportSave(ui, r)) return false;
-  tellOperator(MessageKind::success, "Saved %s.\n", r.path.c_str());
+  tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved %s.\n", r.path.c_str());
   return true;
 }
 
@@ -94,24 +117,28 @@ bool loadPointFile(UiState& ui, const std::string& path) {
   // loading replaces the model: what it holds that no file has yet is saved first, and a
   // load that would lose it does not happen
   if (hasUnsavedChanges(ui) && !autosave(ui)) {
-    tellOperator(MessageKind::error, "Not loaded: the work on screen could not be saved first.\n");
+    tellOperatorAbout(MessageTopic::load, MessageKind::error,
+                      "Not loaded: the work on screen could not be saved first.\n");
     return false;
   }
   const RawLoadResult r = importRaw(*ui.app, path, ui.viewCentre);
   if (!r) {
-    tellOperator(MessageKind::error, "Error loading recovery file.\n");
     if (r.line > 0)
-      tellOperator(MessageKind::error, "%s, line %ld: %s.\n", path.c_str(), r.line,
-                   r.reason.c_str());
+      tellOperatorAbout(MessageTopic::load, MessageKind::error,
+                        "Error loading recovery file %s, line %ld: %s.\n", path.c_str(), r.line,
+                        r.reason.c_str());
     else
-      tellOperator(MessageKind::error, "%s: %s.\n", path.c_str(), r.reason.c_str());
+      tellOperatorAbout(MessageTopic::load, MessageKind::error,
+                        "Error loading recovery file %s: %s.\n", path.c_str(), r.reason.c_str());
     return false;
   }
-  tellOperator(MessageKind::success, "Successfully loaded recovery file.\n");
+  tellOperatorAbout(MessageTopic::load, MessageKind::success,
+                    "Successfully loaded recovery file %s.\n", path.c_str());
   if (r.outcome == RawLoadOutcome::endedEarly)
     tellOperator(MessageKind::info, "%s, line %ld: %s; loaded what it holds.\n", path.c_str(),
                  r.line, r.reason.c_str());
   ui.savedRevision = ui.app->revision();
+  ui.frameEntry.reset();  // its layer was in the muscle that went
   checkLoadedMuscleName(ui);
   return true;
 }
@@ -119,6 +146,25 @@ bool loadPointFile(UiState& ui, const std::string& path) {
 void centreViewOn(UiState& ui, Point3 p) {
   ui.viewCentre = p;
   if (ui.camera) ui.camera->setLookAt(p + layout::kHomeEyeOffset, p, layout::kHomeUp);
+}
+
+bool fitViewToMuscle(UiState& ui) {
+  if (!ui.camera) return false;
+  const std::optional<ViewFit> fit = fitMuscle(*ui.app, *ui.camera);
+  if (!fit) return false;
+  centreViewOn(ui, fit->centre);
+  const Point3 home = layout::kHomeEyeOffset;
+  Camera& camera = *ui.camera;
+  camera.setLookAt(fit->centre + home * (fit->distance / length(home)), fit->centre,
+                   layout::kHomeUp);
+  // a large muscle seen whole must not lose its far side to the clipping plane
+  camera.setClipping(camera.nearDistance,
+                     std::max(layout::kFarDistance, 2 * (fit->distance + fit->radius)));
+  return true;
+}
+
+void viewLoadedMuscle(UiState& ui) {
+  if (!fitViewToMuscle(ui)) centreViewOn(ui, ui.viewCentre);
 }
 
 void commitTextEntry(UiState& ui) {
@@ -143,9 +189,12 @@ void commitTextEntry(UiState& ui) {
       ui.app->setHeadName(ui.typedText);
       break;
     case RecoveryFileEntry:
-      loadPointFile(ui, ui.typedText);
-      // on a failed load the view centre is unchanged and the camera is re-aimed at it
-      centreViewOn(ui, ui.viewCentre);
+      // the view finds the loaded muscle; after a failed load it is re-aimed at the
+      // unchanged view centre
+      if (loadPointFile(ui, ui.typedText))
+        viewLoadedMuscle(ui);
+      else
+        centreViewOn(ui, ui.viewCentre);
       break;
     default: return;
   }

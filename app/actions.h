@@ -8,7 +8,7 @@
 
 // head-name panel over a new empty head that becomes current
 void startNewHead(UiState& ui);
-// recovery-file panel with a template path to edit
+// recovery-file panel, with the muscle's newest recovery file (or its folder) to edit
 void beginRecoveryImport(UiState& ui);
 // reference-frame panel; the next three arm presses record the current layer's points
 void beginReferenceFrame(UiState& ui);
@@ -26,6 +26,11 @@ bool hasUnsavedChanges(const UiState& ui);
 bool loadPointFile(UiState& ui, const std::string& path);
 // grid and camera on p, the eye at home relative to p
 void centreViewOn(UiState& ui, Point3 p);
+// grid and camera on the middle of the fibres drawn, the eye on the home diagonal far
+// enough to see them all; false (nothing moved) when no fibre has a point
+bool fitViewToMuscle(UiState& ui);
+// after a load: the whole muscle in view, or the file's view centre when it has no point
+void viewLoadedMuscle(UiState& ui);
 // commits typedText by mode (muscle name, head name, recovery load), then Normal;
 // does nothing while typedText is empty, and keeps the panel open on a refused name
 void commitTextEntry(UiState& ui);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "files/file_io.h"
+
 #ifndef SV_VERSION
 #define SV_VERSION "unknown"
 #endif
@@ -63,6 +65,10 @@ bool parseRate(const std::string& s, int& baud) {
 CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine out;
   std::vector<std::string> positional;
+  // the arguments right after --open's file: a shell pattern matching several files
+  // puts the others there
+  std::vector<std::string> openFiles;
+  bool afterOpen = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -78,6 +84,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
     } else if (arg == "--open") {
       if (++i >= argc) return refuse("--open needs the path of a point file");
       out.openPath = argv[i];
+      openFiles = {out.openPath};
+      afterOpen = true;
+      continue;
     } else if (const WindowOption* o = windowOption(argv[i])) {
       if (o->takesValue && ++i >= argc) return refuse(arg + " needs a value");
     } else if (arg == "--") {
@@ -86,6 +95,22 @@ CommandLine parseCommandLine(int argc, char** argv) {
       return refuse("unknown option " + arg);
     } else {
       positional.push_back(arg);
+      if (afterOpen) openFiles.push_back(arg);
+      continue;
+    }
+    afterOpen = false;
+  }
+  if (openFiles.size() > 1 &&
+      !(positional.size() == 2 && openFiles.size() == 3 && parsePort(positional[0], out.port) &&
+        parseRate(positional[1], out.baud))) {
+    bool files = true;
+    for (std::size_t k = 1; k < openFiles.size(); ++k)
+      files = files && fileExists(openFiles[k].c_str());
+    if (files) {
+      std::string names;
+      for (const std::string& f : openFiles) names += " " + f;
+      return refuse("--open takes one file, but a pattern matched " +
+                    std::to_string(openFiles.size()) + ":" + names + "; name one of them");
     }
   }
   if (positional.empty()) return out;

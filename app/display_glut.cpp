@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "app/actions.h"
 #include "app/edit_actions.h"
 #include "app/redraw.h"
 #include "render/message_list.h"
@@ -51,8 +52,8 @@ void displayFrame(UiState& ui, int width, int height) {
     }
   }
   const Clock::time_point now = Clock::now();
-  StatusLine status =
-      buildStatusLine({ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr)});
+  StatusLine status = buildStatusLine(
+      {ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr), hasUnsavedChanges(ui)});
   // a deletion waiting for its second press says on the status line what would go
   const std::string pending = pendingDeletionPrompt(ui, now);
   if (!pending.empty()) status.work = pending;

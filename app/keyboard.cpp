@@ -4,11 +4,14 @@
 
 #include "app/actions.h"
 #include "app/edit_keys.h"
+#include "app/frame_entry.h"
+#include "app/path_entry.h"
 
 namespace {
 constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kClearLine = 21;  // Ctrl+U, as in a shell
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kEscape = 27;
 constexpr unsigned char kDelete = 127;
@@ -33,6 +36,10 @@ void editText(UiState& ui, unsigned char key) {
     commitTextEntry(ui);
   } else if (key == kEscape) {
     cancelTextEntry(ui);
+  } else if (key == kClearLine) {
+    ui.typedText.clear();
+  } else if (key == kTab && ui.mode == RecoveryFileEntry) {
+    completeTypedPath(ui);
   } else if (key < ' ' || key == kDelete) {
     // control characters are never part of a name or a path
   } else if (key < 0x80) {
@@ -76,6 +83,10 @@ void onKey(UiState& ui, unsigned char key, int modifiers) {
       break;
     case 'R': beginRecoveryImport(ui); break;
     case 'S': saveRecoveryFile(ui); break;
+    case 'V': fitViewToMuscle(ui); break;
+    case kEscape:
+      if (ui.mode == ReferenceFrameEntry || ui.refPointIndex >= 0) cancelFrameEntry(ui);
+      break;
     default: break;
   }
 }

@@ -47,10 +47,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // the size first: -geometry, read by glutInit, overrides it
+  glutInitWindowSize(layout::kStartWidth, layout::kStartHeight);
   glutInit(&argc, argv);
   // the stencil lays the kept picture of the fibres over the stylus marker
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
-  glutInitWindowSize(layout::kStartWidth, layout::kStartHeight);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
   ui.savedRevision = ui.app->revision();  // nothing to save until the operator does something
   if (!args.openPath.empty() && loadPointFile(ui, args.openPath)) {
     // the file names the muscle and its heads: no name panels
-    centreViewOn(ui, ui.viewCentre);
+    viewLoadedMuscle(ui);
     ui.mode = Normal;
   }
 

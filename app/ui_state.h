@@ -57,6 +57,14 @@ struct UiState {
   std::function<void(int times)> ringBell;
   std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
   EditState edit;  // deletions waiting for a second press, renaming, the key overlay
+  // the reference frame entry under way: the layer and the frame it had before, kept for
+  // Escape and to compare the new landmarks with
+  struct FrameEntry {
+    unsigned head = 0, layer = 0;
+    ReferencePoints before;
+    std::size_t fibres = 0;  // the fibres with points the layer held
+  };
+  std::optional<FrameEntry> frameEntry;
 };
 
 // the one instance the window callbacks work on

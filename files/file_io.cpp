@@ -1,5 +1,6 @@
 #include "files/file_io.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -110,6 +111,21 @@ bool fileModificationTime(const char* path, std::time_t& when) {
   struct stat st;
   if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   when = st.st_mtime;
+  return true;
+}
+
+bool folderEntries(const char* path, std::vector<FolderEntry>& entries) {
+  DIR* dir = opendir(path);
+  if (!dir) return false;
+  const std::string base = std::string(path) + "/";
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    const bool isFolder = stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    entries.push_back({name, isFolder});
+  }
+  closedir(dir);
   return true;
 }
 

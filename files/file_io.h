@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <vector>
 
 // creates a new file for writing with mode 0666 less the umask; -1 when anything (a file,
 // a link, a folder) already has that name, so a save never writes through a planted link
@@ -73,6 +74,14 @@ bool folderCreate(const char* path, bool* created = nullptr);
 // system that cannot sync a folder is not an error; false only when the device reported
 // a failure.
 bool folderSync(const char* path);
+
+// the entries of a folder ("." and ".." left out), each with whether it is a folder (a
+// link to a folder counts), in no particular order; false when the folder cannot be read
+struct FolderEntry {
+  std::string name;
+  bool isFolder;
+};
+bool folderEntries(const char* path, std::vector<FolderEntry>& entries);
 
 // every call above that changes the disk or syncs it is told to the observer first, with
 // its name ("create", "sync", "rename", "keep", "remove", "mkdir", "syncFolder") and

@@ -37,3 +37,18 @@ bool createMuscleFolder(const std::string& muscleName) {
   // the new folder's entry lives in the working directory
   return !created || folderSync(".");
 }
+
+std::string newestRecoveryFile(const std::string& muscleName) {
+  std::string newest;
+  std::time_t newestTime = 0;
+  for (const char* name : {"recover1.raw", "recover2.raw"}) {
+    const std::string path = pathInMuscleFolder(muscleName, name);
+    std::time_t t;
+    // of two written in the same second the second file came later (the alternation)
+    if (fileModificationTime(path.c_str(), t) && (newest.empty() || t >= newestTime)) {
+      newest = path;
+      newestTime = t;
+    }
+  }
+  return newest;
+}

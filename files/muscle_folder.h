@@ -23,3 +23,7 @@ std::string pathInMuscleFolder(const std::string& muscleName, const std::string&
 // folder survives a power cut with the files saved in it. false (errno set) when the
 // folder does not exist afterwards.
 bool createMuscleFolder(const std::string& muscleName);
+
+// the recovery file of the muscle that was written last ("<folder>/recover2.raw" when it is
+// newer than recover1.raw), the one a load most likely wants; "" when it has neither
+std::string newestRecoveryFile(const std::string& muscleName);

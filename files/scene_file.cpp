@@ -122,7 +122,7 @@ std::string sceneTimeStamp(const std::tm& t) {
   return text;
 }
 
-bool writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre) {
+SceneExportResult writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre) {
   const std::string muscle = app.muscleName();
   const std::tm now = localTimeSource ? localTimeSource() : systemLocalTime();
   const std::string fileName = muscle + " - " + sceneTimeStamp(now) + ".pa";
@@ -131,9 +131,12 @@ bool writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre) {
   logMessage("Attempting to write file: %s\n", path.c_str());
   SafeFileWriter out(path);
   createMuscleFolder(muscle);
+  SceneExportResult result;
+  result.path = path;
   if (!out.open()) {
     logMessage("Failed to write!\n");
-    return false;
+    result.error = out.error();
+    return result;
   }
   out.text("//Pelio ASCII Scene\n// ");
   out.text(commentText(printed(fileName)));
@@ -167,8 +170,10 @@ bool writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre) {
   }
   if (!out.commit()) {
     logMessage("Failed to write!\n");
-    return false;
+    result.error = out.error();
+    return result;
   }
   logMessage("Success!\n");
-  return true;
+  result.ok = true;
+  return result;
 }

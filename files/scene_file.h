@@ -6,10 +6,18 @@
 
 #include "model/digitizer_application.h"
 
+// what an export did: the file it wrote (or could not) and why not
+struct SceneExportResult {
+  bool ok = false;
+  std::string path;
+  int error = 0;  // errno of the failure when not ok
+  explicit operator bool() const { return ok; }
+};
+
 // writes "<muscle> - <time stamp>.pa" into the muscle folder, points shifted so that the
 // view centre is the origin. reports the attempt, "Failed to write!" or "Success!".
-// false when the file cannot be written completely; an earlier file of that name stays.
-bool writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre);
+// not ok when the file cannot be written completely; an earlier file of that name stays.
+SceneExportResult writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre);
 
 // the time stamp of an export, asctime's layout with a two-digit day:
 // "Sun Dec 06 09:55:14 2026"

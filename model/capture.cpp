@@ -15,14 +15,16 @@ bool DigitizerApplication::acceptsReferencePoint(int index, Point3 p) const {
   ReferencePoints r = referencePoints_[currentHead_][currentLayer_];
   r[index] = p;
   if (index == 1 && length(r[0] - r[1]) <= kTouchToleranceMm) {
-    tellOperator(MessageKind::error,
-                 "Reference point 2 is too close to reference point 1; touch another point.\n");
+    tellOperatorAbout(
+        MessageTopic::referenceFrame, MessageKind::error,
+        "Reference point 2 is too close to reference point 1; touch another point.\n");
     return false;
   }
   if (index == 2 && isDegenerateFrame(r, kTouchToleranceMm)) {
-    tellOperator(MessageKind::error,
-                 "Reference point 3 is too close to the line through reference points 1 and 2; "
-                 "touch another point.\n");
+    tellOperatorAbout(
+        MessageTopic::referenceFrame, MessageKind::error,
+        "Reference point 3 is too close to the line through reference points 1 and 2; "
+        "touch another point.\n");
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "model/operator_messages.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -16,18 +17,36 @@ std::deque<OperatorMessage> messages;
 std::uint64_t lastSequence = 0;
 }  // namespace
 
-void tellOperator(MessageKind kind, const char* format, ...) {
+namespace {
+void tell(MessageTopic topic, MessageKind kind, const char* format, va_list args) {
   char text[1024];
-  va_list args;
-  va_start(args, format);
   vsnprintf(text, sizeof text, format, args);
-  va_end(args);
   logMessage("%s", text);
   std::string kept(text);
   while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r')) kept.pop_back();
   std::lock_guard<std::mutex> lock(messagesMutex);
-  messages.push_back({++lastSequence, kind, std::move(kept), std::chrono::steady_clock::now()});
+  if (topic != MessageTopic::none)
+    messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                  [topic](const OperatorMessage& m) { return m.topic == topic; }),
+                   messages.end());
+  messages.push_back(
+      {++lastSequence, kind, std::move(kept), std::chrono::steady_clock::now(), topic});
   if (messages.size() > kKeptMessages) messages.pop_front();
+}
+}  // namespace
+
+void tellOperator(MessageKind kind, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  tell(MessageTopic::none, kind, format, args);
+  va_end(args);
+}
+
+void tellOperatorAbout(MessageTopic topic, MessageKind kind, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  tell(topic, kind, format, args);
+  va_end(args);
 }
 
 std::vector<OperatorMessage> operatorMessagesSince(std::uint64_t afterSequence) {

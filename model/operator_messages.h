@@ -9,14 +9,23 @@
 
 enum class MessageKind { info, success, error };
 
+// what a message is about; none stacks with everything
+enum class MessageTopic { none, save, scene, load, referenceFrame, view, arm, armLine };
+
 struct OperatorMessage {
   std::uint64_t sequence;  // 1, 2, 3, ... in the order told
   MessageKind kind;
   std::string text;  // as logged, without the trailing line feed
   std::chrono::steady_clock::time_point when;
+  MessageTopic topic = MessageTopic::none;
 };
 
 void tellOperator(MessageKind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// the same, about a topic: a message replaces the kept ones on its topic, so news of one
+// kind (the saves of a trace, the arm coming and going) does not stack up in the window
+void tellOperatorAbout(MessageTopic topic, MessageKind kind, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // the messages told after `afterSequence` (0 for all kept), oldest first; only the newest
 // few are kept

@@ -22,7 +22,9 @@ std::string bitmapGlyphs(const std::string& utf8) {
     unsigned code = length == 1 ? c : c & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k)
       code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out += code <= 0xFF ? char(code) : '?';
+    // the dashes the messages use are drawn as the font's hyphen
+    const bool dash = code == 0x2013 || code == 0x2014;
+    out += code <= 0xFF ? char(code) : dash ? '-' : '?';
     i += length;
   }
   return out;

@@ -76,52 +76,66 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
   camera.applyView();
   if (!app || !hasStencil_ || width <= 0 || height <= 0) {
     // nothing worth keeping, or no stencil to lay the fibres over the marker with
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawGrid(gridList, centre);
-    if (app) {
-      drawStylus(marks);
-      drawFibres(visibleFibres(*app));
-    }
-    made_ = Made::direct;
+    drawDirect(gridList, centre, app, marks);
     return;
   }
+  const bool viewKept = keepGridPicture(gridList, centre, width, height);
+  if (!viewKept || app->revision() != revision_)
+    keepFibresPicture(camera, *app, viewKept, width, height);
+  else
+    made_ = Made::reused;
+  compose(camera, marks, width, height);
+}
+
+void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const DigitizerApplication* app,
+                              const StylusMarks& marks) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawGrid(gridList, centre);
+  if (app) {
+    drawStylus(marks);
+    drawFibres(visibleFibres(*app));
+  }
+  made_ = Made::direct;
+}
+
+bool ScenePicture::keepGridPicture(unsigned& gridList, Point3 centre, int width, int height) {
   double matrices[32];
   glGetDoublev(GL_PROJECTION_MATRIX, matrices);
   glGetDoublev(GL_MODELVIEW_MATRIX, matrices + 16);
+  if (sameView(matrices, centre, width, height)) return true;
+  width_ = width, height_ = height, centre_ = centre;
+  for (int i = 0; i < 32; ++i) matrices_[i] = matrices[i];
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawGrid(gridList, centre);
+  grab(grid_);
+  return false;
+}
 
-  const bool viewKept = sameView(matrices, centre, width, height);
-  if (!viewKept) {
-    width_ = width, height_ = height, centre_ = centre;
-    for (int i = 0; i < 32; ++i) matrices_[i] = matrices[i];
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawGrid(gridList, centre);
-    grab(grid_);
-  }
-  if (!viewKept || app->revision() != revision_) {
-    if (viewKept && appendable(*app, revision_, head_, layer_, fibre_)) {
-      // the fibres' picture back, the new point and its segment onto it
-      rasterAtOrigin(width, height);
-      putDepth(fibres_);
-      putColour(fibres_);
-      camera.applyView();
-      const Fibre& f = app->heads()[head_][layer_][fibre_];
-      const std::size_t n = f.size() >= 2 ? 2 : f.size();
-      drawFibres(
-          {FibreRun{f.data() + f.size() - n, n, FibreRole::currentFibre, head_, layer_, fibre_}});
-      made_ = Made::appendedPoint;
-    } else {
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      drawFibres(visibleFibres(*app));
-      made_ = Made::everything;
-    }
-    grab(fibres_);
-    revision_ = app->revision();
-    head_ = app->currentHead(), layer_ = app->currentLayer(), fibre_ = app->currentFibre();
-    valid_ = true;
+void ScenePicture::keepFibresPicture(const Camera& camera, const DigitizerApplication& app,
+                                     bool viewKept, int width, int height) {
+  if (viewKept && appendable(app, revision_, head_, layer_, fibre_)) {
+    // the fibres' picture back, the new point and its segment onto it
+    rasterAtOrigin(width, height);
+    putDepth(fibres_);
+    putColour(fibres_);
+    camera.applyView();
+    const Fibre& f = app.heads()[head_][layer_][fibre_];
+    const std::size_t n = f.size() >= 2 ? 2 : f.size();
+    drawFibres(
+        {FibreRun{f.data() + f.size() - n, n, FibreRole::currentFibre, head_, layer_, fibre_}});
+    made_ = Made::appendedPoint;
   } else {
-    made_ = Made::reused;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawFibres(visibleFibres(app));
+    made_ = Made::everything;
   }
+  grab(fibres_);
+  revision_ = app.revision();
+  head_ = app.currentHead(), layer_ = app.currentLayer(), fibre_ = app.currentFibre();
+  valid_ = true;
+}
 
+void ScenePicture::compose(const Camera& camera, const StylusMarks& marks, int width, int height) {
   // the grid as drawn, then the marker over it as a full draw would put it
   rasterAtOrigin(width, height);
   putDepth(grid_);

@@ -33,6 +33,15 @@ class ScenePicture {
   void putColour(const Layer& layer);
   void putDepth(const Layer& layer);
   bool sameView(const double (&matrices)[32], Point3 centre, int width, int height) const;
+  // the steps of a frame: everything drawn straight (nothing kept); the grid's picture
+  // made again when the view changed (false then); the fibres' picture brought up to the
+  // model; the two pictures laid together with the marker between them
+  void drawDirect(unsigned& gridList, Point3 centre, const DigitizerApplication* app,
+                  const StylusMarks& marks);
+  bool keepGridPicture(unsigned& gridList, Point3 centre, int width, int height);
+  void keepFibresPicture(const Camera& camera, const DigitizerApplication& app, bool viewKept,
+                         int width, int height);
+  void compose(const Camera& camera, const StylusMarks& marks, int width, int height);
 
   bool valid_ = false;
   bool hasStencil_ = false, checkedStencil_ = false;

@@ -68,11 +68,12 @@ std::string armText(const StatusLineInput& in, bool& trouble) {
   return arm.port == 0 ? "Arm: none" : "Arm: none found on " + portAndRate(arm);
 }
 
-std::string saveText(const SaveStatus& save) {
+std::string saveText(const SaveStatus& save, bool unsaved) {
   if (save.failing)
     return "NOT SAVED: " + save.failedPath + (save.reason.empty() ? "" : ": " + save.reason);
-  if (save.lastPath.empty()) return "Not saved yet";
-  return "Saved " + save.lastPath + " at " + clockTime(save.lastTime);
+  if (save.lastPath.empty()) return unsaved ? "Unsaved changes, not saved yet" : "Not saved yet";
+  const std::string last = save.lastPath + " at " + clockTime(save.lastTime);
+  return unsaved ? "Unsaved changes since " + last : "Saved " + last;
 }
 }  // namespace
 
@@ -80,7 +81,7 @@ StatusLine buildStatusLine(const StatusLineInput& in) {
   StatusLine out;
   out.work = in.app ? workText(*in.app) : std::string("No muscle");
   out.arm = armText(in, out.armTrouble);
-  out.save = saveText(in.save);
+  out.save = saveText(in.save, in.unsaved);
   out.saveFailing = in.save.failing;
   return out;
 }

@@ -33,9 +33,11 @@ struct ActionsTest : OfflineUiTest {
 TEST_F(ActionsTest, ExportAndSaveReportTheirOutcome) {
   exportScene(ui);
   saveRecoveryFile(ui);
-  // the scene writer reports its own progress before the action's verdict
-  EXPECT_NE(logged.find("Successfully exported PA.\n"), std::string::npos) << logged;
-  EXPECT_NE(logged.find("Successfully exported RAW.\n"), std::string::npos) << logged;
+  // the scene writer reports its own progress before the action's verdict, which names
+  // the file
+  EXPECT_NE(logged.find("Successfully exported PA to m/m - "), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Successfully exported RAW to m/recover1.raw.\n"), std::string::npos)
+      << logged;
   EXPECT_EQ(logged.find("Could not"), std::string::npos) << logged;
   EXPECT_TRUE(fileExists(dir.file("m/recover1.raw")));
   EXPECT_FALSE(ui.useSecondRecoveryFile);
@@ -44,8 +46,13 @@ TEST_F(ActionsTest, ExportAndSaveReportTheirOutcome) {
   blockMuscleFolder();
   exportScene(ui);
   saveRecoveryFile(ui);
-  EXPECT_NE(logged.find("Could not export PA.\n"), std::string::npos) << logged;
-  EXPECT_NE(logged.find("Could not export RAW.\n"), std::string::npos) << logged;
+  // and a failure names the file and the reason
+  EXPECT_NE(logged.find("Could not export PA to blocked/blocked - "), std::string::npos) << logged;
+  EXPECT_NE(logged.find(".pa: Not a directory.\n"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Could not export RAW to blocked/recover1.raw: Not a directory. The work "
+                        "is not saved yet.\n"),
+            std::string::npos)
+      << logged;
   EXPECT_EQ(logged.find("Successfully"), std::string::npos) << logged;
   EXPECT_EQ(ui.mode, Normal);
   EXPECT_EQ(app().headCount(), 1u);
@@ -64,7 +71,7 @@ TEST_F(ActionsTest, LoadReplacesTheModelAndAimsTheCameraAtTheFilesCentre) {
   beginRecoveryImport(ui);
   ui.typedText = "m/recover1.raw";
   commitTextEntry(ui);
-  EXPECT_EQ(logged, "Successfully loaded recovery file.\n");
+  EXPECT_EQ(logged, "Successfully loaded recovery file m/recover1.raw.\n");
   EXPECT_EQ(ui.mode, Normal);
   EXPECT_EQ(app().muscleName(), "m");
   ASSERT_EQ(app().headNames().size(), 1u);
@@ -83,8 +90,8 @@ TEST_F(ActionsTest, FailedLoadKeepsEverythingButReaimsTheCamera) {
   commitTextEntry(ui);
   // the work on screen was saved before the load was tried
   EXPECT_EQ(logged,
-            "Saved m/recover1.raw.\nError loading recovery file.\n"
-            "no/such.raw: No such file or directory.\n");
+            "Saved m/recover1.raw.\n"
+            "Error loading recovery file no/such.raw: No such file or directory.\n");
   EXPECT_EQ(ui.mode, Normal);
   EXPECT_EQ(app().headNames().at(0), "long");
   EXPECT_EQ(app().muscleName(), "m");

@@ -72,6 +72,26 @@ TEST(CommandLine, RefusedFormsSayWhy) {
   }
 }
 
+// "--open recover?.raw" reaches the program as every file the pattern matched
+TEST(CommandLine, OpenWithAPatternOfManyFilesSaysSo) {
+  TempDir dir;
+  ScopedChdir in(dir.path());
+  writeFile("recover1.raw", "");
+  writeFile("recover2.raw", "");
+  const CommandLine many = parse({"--open", "recover1.raw", "recover2.raw"});
+  EXPECT_EQ(many.action, CommandLine::Action::refuse);
+  EXPECT_EQ(many.problem,
+            "--open takes one file, but a pattern matched 2: recover1.raw recover2.raw; name one "
+            "of them");
+  // a port and a rate after the file are not files
+  const CommandLine withPort = parse({"--open", "recover1.raw", "2", "57600"});
+  EXPECT_EQ(withPort.action, CommandLine::Action::run) << withPort.problem;
+  EXPECT_EQ(withPort.port, 2);
+  // an argument that is not a file is refused as before
+  EXPECT_NE(parse({"--open", "recover1.raw", "3"}).problem.find("got 1 argument"),
+            std::string::npos);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
   EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::help);
   EXPECT_EQ(parse({"abc", "-h"}).action, CommandLine::Action::help);

@@ -124,7 +124,7 @@ TEST_F(KeyboardTest, CommandKeysSwitchModes) {
       EXPECT_EQ(app().currentHead(), 1u);
     }
     if (c.toMode == RecoveryFileEntry) {
-      EXPECT_EQ(ui.typedText, "muscleName/recover1.raw");
+      EXPECT_EQ(ui.typedText, "");  // no muscle folder, no recovery file to offer
     }
   }
 }

@@ -58,7 +58,7 @@ TEST_F(MouseTest, LeftClicksInTheNormalMode) {
       {240, 20, "mode 0 heads 2 current 1 layers 1 flags 1 0 ref -1 text ''"},  // icon of head 1
       {300, 20, none},
       {410, 8, "mode 2 heads 3 current 2 layers 1 flags 1 1 1 ref -1 text ''"},  // Add Head
-      {600, 8, "mode 4 heads 2 current 1 layers 1 flags 1 1 ref -1 text 'muscleName/recover1.raw'"},
+      {600, 8, "mode 4 heads 2 current 1 layers 1 flags 1 1 ref -1 text ''"},
       {200, 8, "mode 3 heads 2 current 1 layers 1 flags 1 1 ref 0 text ''"},  // reference frame
   };
   for (const auto& c : cases) {
@@ -79,7 +79,7 @@ TEST_F(MouseTest, LeftClicksInTheNormalMode) {
 TEST_F(MouseTest, ExportButtonWritesTheSceneAndReports) {
   twoHeadsInNormal();
   click(500, 8);
-  EXPECT_NE(logged.find("Successfully exported PA.\n"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Successfully exported PA to "), std::string::npos) << logged;
 }
 
 TEST_F(MouseTest, OkAreaCommitsOnlyNonEmptyText) {

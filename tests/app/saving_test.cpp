@@ -83,8 +83,8 @@ TEST_F(SavingTest, FailedAutosavesAreReportedUntilOneSucceeds) {
     EXPECT_EQ(ui.saveStatus.reason, "Not a directory");
     EXPECT_TRUE(hasUnsavedChanges(ui));
   }
+  // each failure is told; the window keeps the newest on show, not a stack of them
   EXPECT_EQ(messages(),
-            "E Could not save m/recover1.raw: Not a directory. The work is not saved yet.\n"
             "E Could not save m/recover2.raw: Not a directory. The work is not saved yet.\n");
   ASSERT_EQ(std::remove("m"), 0);
   clearOperatorMessages();
@@ -102,8 +102,8 @@ TEST_F(SavingTest, FailedAutosavesAreReportedUntilOneSucceeds) {
   clearOperatorMessages();
   saveRecoveryFile(ui);
   EXPECT_EQ(messages(),
-            "E Could not save blocker/recover1.raw: Not a directory. The work is not saved yet.\n"
-            "E Could not export RAW.\n");
+            "E Could not export RAW to blocker/recover1.raw: Not a directory. The work is not "
+            "saved yet.\n");
   EXPECT_EQ(ui.saveStatus.failedPath, "blocker/recover1.raw");
 }
 
@@ -184,7 +184,9 @@ TEST_F(SavingTest, LoadingSavesTheWorkFirstAndNeverLosesIt) {
   ui.typedText = "bad.raw";
   type("\r");
   EXPECT_EQ(app().heads()[0][0][0].size(), 3u);
-  EXPECT_NE(messages().find("E bad.raw, line 3: a number that is not finite.\n"), std::string::npos)
+  EXPECT_NE(messages().find(
+                "E Error loading recovery file bad.raw, line 3: a number that is not finite.\n"),
+            std::string::npos)
       << messages();
 }
 

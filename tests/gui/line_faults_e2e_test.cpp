@@ -82,7 +82,7 @@ TEST(LineFaults, CostNoPressAndNeverStopTheWindow) {
   bool exported = false, liveWhileSilent = false;
   if (lost) {
     xdo(x.display(), "key E");
-    exported = waitForText(digitizer.stderrPath(), "Successfully exported PA.", 1, kPatienceMs);
+    exported = waitForText(digitizer.stderrPath(), "Successfully exported PA to ", 1, kPatienceMs);
     liveWhileSilent = silent.load();
   }
   mute.join();

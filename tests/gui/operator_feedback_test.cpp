@@ -108,7 +108,8 @@ TEST(OperatorFeedback, BellStatusLineAndFailedSaveOnTheRealWindow) {
   EXPECT_EQ(messageRed(later), 0);
   EXPECT_GT(saveRowRed(later), 20);
   EXPECT_EQ(saveRowRed(before), 0);
-  EXPECT_NE(s.digitizer->stderrText().find("Could not export RAW.\n"), std::string::npos);
+  EXPECT_NE(s.digitizer->stderrText().find("Could not export RAW to m/recover1.raw: "),
+            std::string::npos);
   EXPECT_EQ(bells.count(), 3) << "a save rings nothing";
 
   chmod(s.dir.file("m").c_str(), 0755);

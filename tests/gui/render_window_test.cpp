@@ -1,11 +1,13 @@
 // the real window under a private X server, read back as pixels: the start-up picture,
-// a muscle loaded from a point file in its colours, and the "Add Layer" button at work
+// a muscle loaded from a point file in its colours and in view, and the "Add Layer" button at work
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <sstream>
 
 #include "app/ui_state.h"
+#include "files/raw_file.h"
+#include "render/view_fit.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/screen_pixels.h"
 #include "tests/support/temp_dir.h"
@@ -101,6 +103,17 @@ TEST(RenderWindow, StartupPictureLoadedMuscleAndAddLayerClick) {
   xdo(x.display(), "type --delay 10 pts.raw");
   xdo(x.display(), "key Return");
 
+  // the view fits the loaded muscle, as V does
+  {
+    DigitizerApplication loaded;
+    Point3 centre;
+    ASSERT_TRUE(importRaw(loaded, dir.file("pts.raw"), centre));
+    const std::optional<ViewFit> fit = fitMuscle(loaded, camera);
+    ASSERT_TRUE(fit);
+    const Point3 home = layout::kHomeEyeOffset;
+    camera.setLookAt(fit->centre + home * (fit->distance / length(home)), fit->centre,
+                     layout::kHomeUp);
+  }
   const auto isPoint = [](Pixel p) { return colourIs(p, 0.0, 0.7, 0.0); };
   const WindowPoint p0 = projectToWindow(camera, {40, 20, -60}, W, H);
   const WindowPoint p1 = projectToWindow(camera, {70, 20, -10}, W, H);
@@ -120,7 +133,7 @@ TEST(RenderWindow, StartupPictureLoadedMuscleAndAddLayerClick) {
   px = waitForPixels(x.display(), window,
                      [&](const WindowPixels& p) { return all(loadedChecks(p)); });
   EXPECT_EQ(loadedChecks(px), std::vector<bool>(7, true)) << digitizer.stderrText();
-  EXPECT_NE(digitizer.stderrText().find("Successfully loaded recovery file.\n"), std::string::npos);
+  EXPECT_NE(digitizer.stderrText().find("Successfully loaded recovery file "), std::string::npos);
 
   // "Add Layer": a second card, and the current one moves down by 10 pixels, so the
   // pixel just below the single card is now covered by the new current card

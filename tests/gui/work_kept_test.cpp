@@ -179,7 +179,7 @@ TEST(WorkKept, OpenContinuesAMuscleInOneCommand) {
     ASSERT_TRUE(s.closeWindow());
     EXPECT_EQ(s.digitizer().wait(), 0);
     EXPECT_EQ(pointsIn(dir.file("m/recover1.raw")), 3) << s.log();
-    EXPECT_NE(s.log().find("Successfully loaded recovery file.\n"), std::string::npos) << s.log();
+    EXPECT_NE(s.log().find("Successfully loaded recovery file "), std::string::npos) << s.log();
   }
   writeFile(dir.file("bad.raw"), "0\n0\nnan\nm\n0\n");
   ChildProcess refused({builtBinary("stelvane-digitizer"), "--open", "bad.raw"}, x.display(),

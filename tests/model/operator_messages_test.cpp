@@ -38,6 +38,28 @@ TEST(OperatorMessages, KeepOnlyTheNewest) {
   EXPECT_EQ(kept.back().text, "m99");
 }
 
+// the saves of a trace replace each other; other news stays beside them
+TEST(OperatorMessages, OneTopicKeepsOnlyItsNewestMessage) {
+  clearOperatorMessages();
+  {
+    const LogCapture log;
+    tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved m/recover1.raw.\n");
+    tellOperator(MessageKind::info, "other\n");
+    tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved m/recover2.raw.\n");
+    tellOperatorAbout(MessageTopic::scene, MessageKind::error, "Could not export PA\n");
+    tellOperatorAbout(MessageTopic::save, MessageKind::error, "Could not save m/recover1.raw\n");
+    // every one still goes to the log
+    EXPECT_EQ(log.text(),
+              "Saved m/recover1.raw.\nother\nSaved m/recover2.raw.\nCould not export PA\n"
+              "Could not save m/recover1.raw\n");
+  }
+  const auto kept = operatorMessagesSince(0);
+  std::vector<std::string> texts;
+  for (const OperatorMessage& m : kept) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"other", "Could not export PA",
+                                             "Could not save m/recover1.raw"}));
+}
+
 TEST(ModelRevision, ChangesWithEveryEditAndNotWithReads) {
   const LogCapture quiet;
   DigitizerApplication app;

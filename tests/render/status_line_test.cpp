@@ -70,6 +70,7 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
     SaveStatus save;
     std::string work, armText, saveText;
     bool armTrouble, saveFailing;
+    bool unsaved = false;
   };
   const Case cases[] = {
       {"no head yet", noHead.get(), none, neverSaved, "No head yet",
@@ -86,10 +87,16 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
        "Saved Biceps/recover2.raw at 11:59:30", false, false},
       {"failed save stays", app.get(), connected, failed, "", "Arm: COM2, 19200 baud",
        "NOT SAVED: Biceps/recover1.raw: Permission denied", false, true},
+      {"changed since the save", app.get(), connected, saved, "", "Arm: COM2, 19200 baud",
+       "Unsaved changes since Biceps/recover2.raw at 11:59:30", false, false, true},
+      {"changed, never saved", app.get(), connected, neverSaved, "", "Arm: COM2, 19200 baud",
+       "Unsaved changes, not saved yet", false, false, true},
+      {"a failure outranks the changes", app.get(), connected, failed, "", "Arm: COM2, 19200 baud",
+       "NOT SAVED: Biceps/recover1.raw: Permission denied", false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const StatusLine s = buildStatusLine({c.app, c.arm, c.save, now, noon});
+    const StatusLine s = buildStatusLine({c.app, c.arm, c.save, now, noon, c.unsaved});
     if (!c.work.empty()) {
       EXPECT_EQ(s.work, c.work);
     }

@@ -34,7 +34,9 @@ void printInstructions() {
       "  1. Rest the stylus tip in a small conical hole (a centre-punch mark) on something "
       "that\n     will not move.\n"
       "  2. Hold button 1 and swing the stylus around the resting tip: tilt it every way, "
-      "as far\n     as it goes (30 degrees or more), keeping the tip in the hole.\n"
+      "as far\n     as it goes, keeping the tip in the hole. The meter shows the turn in the "
+      "stylus's\n     least-turned direction: 15 degrees or more (about 30 degrees of tilt "
+      "every way).\n"
       "  3. Release button 1 to finish. Ctrl-C cancels.\n"
       "Waiting for button 1...\n");
   std::fflush(stdout);

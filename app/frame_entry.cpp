@@ -1,0 +1,98 @@
+#include "app/frame_entry.h"
+
+#include <algorithm>
+
+#include "model/operator_messages.h"
+
+namespace {
+std::size_t fibresWithPoints(const DigitizerApplication& app, unsigned head, unsigned layer) {
+  if (layer >= app.layerCount(head)) return 0;
+  const Layer& l = app.heads()[head][layer];
+  return std::size_t(std::count_if(l.begin(), l.end(), [](const Fibre& f) { return !f.empty(); }));
+}
+
+// whether some other layer of the muscle has a frame of its own: its fibres are then drawn
+// in other axes, apart from this layer's
+bool otherFramesDiffer(const DigitizerApplication& app, unsigned head, unsigned layer) {
+  const auto& frames = app.referencePoints();
+  const ReferencePoints& mine = frames[head][layer];
+  for (std::size_t h = 0; h < frames.size(); ++h)
+    for (std::size_t l = 0; l < frames[h].size(); ++l)
+      if ((h != head || l != layer) && fibresWithPoints(app, unsigned(h), unsigned(l)) > 0 &&
+          frames[h][l] != mine)
+        return true;
+  return false;
+}
+}  // namespace
+
+LandmarkChange landmarkChange(const ReferencePoints& before, const ReferencePoints& after) {
+  LandmarkChange c{0, 0};
+  for (int i = 0; i < 3; ++i) {
+    c.moved = std::max(c.moved, length(after[i] - before[i]));
+    const int j = (i + 1) % 3;
+    const double was = length(before[j] - before[i]), is = length(after[j] - after[i]);
+    c.spacing = std::max(c.spacing, std::abs(is - was));
+  }
+  return c;
+}
+
+void noteFrameEntryStart(UiState& ui) {
+  const DigitizerApplication& app = *ui.app;
+  const unsigned head = app.currentHead(), layer = app.currentLayer();
+  if (head >= app.headCount() || layer >= app.layerCount(head)) return;
+  // F again during an entry restarts it: the frame to go back to is still the first one
+  if (ui.frameEntry && ui.frameEntry->head == head && ui.frameEntry->layer == layer) return;
+  UiState::FrameEntry entry;
+  entry.head = head;
+  entry.layer = layer;
+  entry.before = app.referencePoints()[head][layer];
+  entry.fibres = fibresWithPoints(app, head, layer);
+  ui.frameEntry = entry;
+  if (entry.fibres > 0)
+    tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::info,
+                      "Layer %u holds %zu fibre%s, which the new frame places: touch the same 3 "
+                      "landmarks. Escape: no change.\n",
+                      layer + 1, entry.fibres, entry.fibres == 1 ? "" : "s");
+}
+
+void cancelFrameEntry(UiState& ui) {
+  if (ui.frameEntry) {
+    const UiState::FrameEntry& e = *ui.frameEntry;
+    for (unsigned i = 0; i < 3; ++i) ui.app->setReferencePoint(e.head, e.layer, i, e.before[i]);
+    tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::info,
+                      "Layer %u keeps its reference frame.\n", e.layer + 1);
+  }
+  ui.frameEntry.reset();
+  ui.refPointIndex = -1;
+  if (ui.mode == ReferenceFrameEntry) ui.mode = Normal;
+}
+
+void noteFrameEntryProgress(UiState& ui) {
+  if (!ui.frameEntry || ui.refPointIndex != -1) return;
+  const UiState::FrameEntry e = *ui.frameEntry;
+  ui.frameEntry.reset();
+  const DigitizerApplication& app = *ui.app;
+  if (e.head >= app.headCount() || e.layer >= app.layerCount(e.head)) return;
+  const ReferencePoints& now = app.referencePoints()[e.head][e.layer];
+  if (e.fibres == 0) {
+    tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::success,
+                      "Layer %u reference frame set.\n", e.layer + 1);
+  } else {
+    const LandmarkChange c = landmarkChange(e.before, now);
+    if (c.spacing > kSameLandmarksMm)
+      tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::error,
+                        "Layer %u reference frame set: the landmarks moved by %.0f mm \u2014 not "
+                        "the same three points?\n",
+                        e.layer + 1, c.moved);
+    else
+      tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::success,
+                        "Layer %u reference frame set: the landmarks moved by %.1f mm, spaced as "
+                        "before (%.1f mm).\n",
+                        e.layer + 1, c.moved, c.spacing);
+  }
+  if (otherFramesDiffer(app, e.head, e.layer))
+    tellOperatorAbout(
+        MessageTopic::view, MessageKind::info,
+        "Layers in their own frames are drawn apart; stelvane convert --space arm gives the "
+        "arm's axes.\n");
+}
