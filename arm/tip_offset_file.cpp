@@ -61,7 +61,13 @@ std::string applyTipOffsetLine(const char* line, TipOffsets& offsets) {
     if (glued)
       return std::string("a tab does not separate ") + glued +
              " from its value (use a blank or '=')";
-    return "";
+    // a blank line or a comment is no setting; any other first field is a key mistyped
+    // (wrong case, a letter too many), which would otherwise have no effect unseen
+    std::size_t shown = keyLength;
+    while (shown > 0 && isLineEnd(key[shown - 1])) --shown;
+    if (shown == 0 || key[0] == '#') return "";
+    return "unknown key \"" + std::string(key, shown) +
+           "\" (the keys are D5Delta, D4Delta and A5Delta, in that case)";
   }
   const char* value = nextField(key + keyLength, valueLength);
   if (valueLength == 0 || isLineEnd(*value)) return "no value";

@@ -16,7 +16,8 @@ struct TipOffsets {
   double a5Delta = 0;  // added to A[5]
 };
 
-// a line of the file that names a setting but was not taken, and why
+// a line of the file that was not taken, and why: a setting's line with a fault, or a
+// line whose key is unknown (blank lines and lines starting with '#' are no settings)
 struct IgnoredTipOffsetLine {
   int line = 0;      // from 1
   std::string text;  // without its line end

@@ -113,7 +113,7 @@ shot 05-saved
 key r
 settle
 # whatever the panel offers first is replaced
-for _ in $(seq 40); do key BackSpace; done
+key ctrl+u
 typed "calf/recover1.raw"
 shot 06-load-panel
 key Escape

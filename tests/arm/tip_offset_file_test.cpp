@@ -38,15 +38,15 @@ TEST(TipOffsetFile, LineRules) {
   }
 }
 
-// every line that names a setting and is not taken is reported with its number and why;
-// lines about something else (comments, other keys) are no concern of the operator's
+// every line that is not taken is reported with its number and why, a mistyped key too;
+// comments and blank lines are no settings
 TEST(TipOffsetFile, IgnoredLinesSayWhy) {
   TempDir dir;
   writeFile(dir.file("SVTIP.DAT"),
             "# stylus 2\nD5Delta 1e40\nD4Delta=\nA5Delta=abc\nD5Delta\t0.5\r\n"
-            "A5Delta=nan\nD4Delta=0.02\nOther 7\n");
+            "A5Delta=nan\nD4Delta=0.02\nd5delta 0.1\n\n  \r\nD5DeltaX=1\n");
   const TipOffsetReading r = readTipOffsetFile(dir.file("SVTIP.DAT").c_str());
-  ASSERT_EQ(r.ignored.size(), 5u);
+  ASSERT_EQ(r.ignored.size(), 7u);
   const struct {
     int line;
     const char* text;
@@ -55,8 +55,10 @@ TEST(TipOffsetFile, IgnoredLinesSayWhy) {
               {3, "D4Delta=", "no value"},
               {4, "A5Delta=abc", "not a number"},
               {5, "D5Delta\t0.5", "a tab does not separate D5Delta"},
-              {6, "A5Delta=nan", "not a finite number"}};
-  for (size_t i = 0; i < 5; ++i) {
+              {6, "A5Delta=nan", "not a finite number"},
+              {8, "d5delta 0.1", "unknown key \"d5delta\" (the keys are D5Delta, D4Delta"},
+              {11, "D5DeltaX=1", "unknown key \"D5DeltaX\""}};
+  for (size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(r.ignored[i].line, want[i].line);
     EXPECT_EQ(r.ignored[i].text, want[i].text);
     EXPECT_NE(r.ignored[i].reason.find(want[i].reasonPart), std::string::npos)

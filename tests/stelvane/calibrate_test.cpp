@@ -151,7 +151,7 @@ TEST(StelvaneCalibrate, CheckMeasuresWithoutWriting) {
 // the arm check shows what SVTIP.DAT applied and every line of it that was ignored
 TEST(StelvaneArm, ShowsTheCorrectionsAndTheIgnoredLines) {
   Bench bench(0, 0, 0);
-  writeFile("SVTIP.DAT", "D5Delta 1e40\nA5Delta=0.1\nD4Delta=abc\n");
+  writeFile("SVTIP.DAT", "D5Delta 1e40\nA5Delta=0.1\nD4Delta=abc\nd5delta 0.2\n");
   const ProgramResult r = bench.stelvane({"arm"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(has(r.out, "Connected to the arm at COM1, 115200 baud.")) << r.out;
@@ -162,6 +162,8 @@ TEST(StelvaneArm, ShowsTheCorrectionsAndTheIgnoredLines) {
                   "(3 inches at most): \"D5Delta 1e40\"\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, "  line 3 ignored: not a number: \"D4Delta=abc\"\n")) << r.out;
+  // a key in the wrong case has no effect: said so, not passed over
+  EXPECT_TRUE(has(r.out, "  line 4 ignored: unknown key \"d5delta\"")) << r.out;
   // link 6's offset is the stylus as built: the absurd value was not taken
   EXPECT_TRUE(has(r.out, "     6   -90.000      2.540     88.900\n")) << r.out;
   EXPECT_TRUE(std::isfinite(lastTip(r.out).x)) << r.out;

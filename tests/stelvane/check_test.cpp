@@ -43,8 +43,12 @@ TEST(StelvaneCheck, EachFaultIsOneLineWithItsPlace) {
       {"stray", rawText(withFibres({stray})),
        "head 1 (deep), layer 2, fibre 1: the segment from point 5 to 6 is 52.000 mm, 26.0 times "
        "the others' median 2.000 mm (a stray press?)"},
-      // the reader refuses the file at the line that holds it
-      {"nan", rawText(withFibres({broken})), "line 46: a number that is not finite"},
+      // the reader refuses the file at the line that holds it: its place and the line
+      {"nan", rawText(withFibres({broken})),
+       "head 1 (deep), layer 2, fibre 1, point 4, line 46: a number that is not finite"},
+      {"nan frame",
+       rawText(withFibres({kEven}, {Point3{10, 0, 0}, Point3{0, 0, 0}, Point3{0, INFINITY, 9}})),
+       "head 1 (deep), layer 2, reference point 3, line 33: a number that is not finite"},
       {"frame", rawText(withFibres({kEven}, {Point3{5, 5, 5}, Point3{5, 5, 5.5}, Point3{0, 0, 9}})),
        "head 1 (deep), layer 2: the reference points are degenerate"},
       {"flat",

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "files/raw_file.h"
 #include "model/fibre_measures.h"
 #include "tests/stelvane/point_file_text.h"
 #include "tests/stelvane/stelvane_run.h"
+#include "tests/support/phantom_muscles.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -62,10 +64,11 @@ TEST(StelvaneMeasure, KnownShapesGiveTheirFiguresInTheTable) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto table = readTable(dir.file("fibres.csv"));
   ASSERT_EQ(table.size(), 5u);
-  EXPECT_EQ(table[0],
-            (std::vector<std::string>{"file", "muscle", "head", "head_name", "layer", "fibre",
-                                      "points", "length_mm", "chord_mm", "straightness",
-                                      "curvature_deg_per_mm", "pennation_deg"}));
+  EXPECT_EQ(table[0], (std::vector<std::string>{
+                          "file", "muscle", "head", "head_name", "layer", "fibre", "points",
+                          "length_mm", "chord_mm", "straightness", "curvature_deg_per_mm",
+                          "pennation_deg", "fbl_mm", "fbl_curvature_deg_per_mm", "smoothing_degree",
+                          "proximal_end", "pa_proximal_deg", "pa_distal_deg"}));
   // the arc's 90 chords turn 89 times by a degree
   const double arcLength = 90 * 2 * 50 * std::sin(kPi / 360);
   const struct {
@@ -77,7 +80,7 @@ TEST(StelvaneMeasure, KnownShapesGiveTheirFiguresInTheTable) {
   };
   for (int i = 0; i < 3; ++i) {
     const auto& row = table[std::size_t(i) + 1];
-    ASSERT_EQ(row.size(), 12u);
+    ASSERT_EQ(row.size(), 18u);
     EXPECT_EQ(row[0], dir.file("shapes.raw"));
     EXPECT_EQ(row[5], std::to_string(i + 1));
     const auto& e = expected[i];
@@ -89,11 +92,39 @@ TEST(StelvaneMeasure, KnownShapesGiveTheirFiguresInTheTable) {
     EXPECT_NEAR(number(row[11]), e.pennation, 1e-5) << i;
   }
   // counted, with its points, but no figures
-  EXPECT_EQ(table[4], (std::vector<std::string>{dir.file("shapes.raw"), "shapes", "1", "h", "1",
-                                                "4", "1", "", "", "", "", ""}));
+  EXPECT_EQ(table[4],
+            (std::vector<std::string>{dir.file("shapes.raw"), "shapes", "1", "h", "1", "4", "1", "",
+                                      "", "", "", "", "", "", "", "", "", ""}));
   // the summary counts it as a fibre but not as measured
   EXPECT_TRUE(contains(r.out, "muscle shapes: 4 fibres, 3 measured")) << r.out;
   EXPECT_TRUE(contains(r.out, "pennation deg")) << r.out;
+}
+
+// a unipennate block written as a point file: fibres at 25 degrees between two planes 16 mm
+// apart, with 0.1 mm noise; the two head-wide surfaces give the angle at both ends
+TEST(StelvaneMeasure, APhantomGivesItsBundleLengthAndPennationAtBothEnds) {
+  TempDir dir;
+  std::mt19937 random(11);
+  const PhantomHead truth = unipennate(25, 16, 6, 5);
+  TestLayer layer;
+  layer.frame = {Point3{10, 0, 0}, Point3{0, 0, 0}, Point3{0, 10, 0}};
+  for (const Fibre& f : digitiseHead(truth, random, 0.1)) layer.fibres.push_back(f);
+  writeFile(dir.file("block.raw"), rawText({"block", {{"h", {layer}}}}));
+  // the axis runs against the capture order: the last points are the proximal ends
+  const ProgramResult r = stelvane({"measure", dir.file("block.raw"), "--axis", "100", "0", "0",
+                                    "0", "0", "0", "--csv", dir.file("block.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto table = readTable(dir.file("block.csv"));
+  ASSERT_EQ(table.size(), 31u);
+  const double fbl = 16 / std::sin(25 * kPi / 180);
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const auto& row = table[i];
+    EXPECT_NEAR(number(row[12]), fbl, 0.01 * fbl);
+    EXPECT_EQ(row[14], "1");  // straight
+    EXPECT_EQ(row[15], "last");
+    EXPECT_NEAR(number(row[16]), 25, 3);
+    EXPECT_NEAR(number(row[17]), 25, 3);
+  }
 }
 
 TEST(StelvaneMeasure, TheSampleMuscleMatchesItsFibresOneByOne) {
@@ -169,8 +200,9 @@ TEST(StelvaneMeasure, PennationFollowsTheSpaceTheAxisIsGivenIn) {
   stored.insert(stored.end(), alongX.begin(), alongX.end());
   std::vector<std::string> arm = stored;
   arm.insert(arm.end(), {"--space", "arm"});
-  EXPECT_TRUE(contains(stelvane(stored).out, ",0.000000\n"));
-  EXPECT_TRUE(contains(stelvane(arm).out, ",90.000000\n"));
+  // the pennation column, before the smoothed figures of a two-point fibre (no surfaces)
+  EXPECT_TRUE(contains(stelvane(stored).out, ",0.000000,10.000000,0.000000,,first,,\n"));
+  EXPECT_TRUE(contains(stelvane(arm).out, ",90.000000,10.000000,0.000000,,first,,\n"));
 
   const ProgramResult same =
       stelvane({"measure", dir.file("t.raw"), "--axis", "1", "2", "3", "1", "2", "3"});

@@ -12,6 +12,7 @@
 #include "model/units.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
+#include "tools/stelvane/line_place.h"
 #include "tools/stelvane/muscle_file.h"
 
 namespace {
@@ -135,7 +136,10 @@ int runCheck(const CheckOptions& options) {
       // a line the reader refuses (a number that is not finite, text where a number
       // belongs) is a finding about the file, with its place
       if (file.refusedLine > 0) {
-        std::printf("%s: %s\n", path.c_str(), reason.c_str());
+        // with the head, layer and fibre it belongs to, before the line
+        const std::string place = placeOfLine(path, file.refusedLine);
+        std::printf("%s: %s%s%s\n", path.c_str(), place.c_str(), place.empty() ? "" : ", ",
+                    reason.c_str());
         if (status == 0) status = kExitFound;
         continue;
       }

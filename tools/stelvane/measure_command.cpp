@@ -10,25 +10,25 @@
 
 #include "files/csv_field.h"
 #include "files/text_output.h"
-#include "model/fibre_measures.h"
+#include "model/muscle_architecture.h"
+#include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/output_file.h"
-#include "tools/stelvane/space_option.h"
 
 namespace {
 struct MeasureOptions {
   std::vector<std::string> files;
-  std::vector<double> axis;
+  ArchitectureArguments architecture;
   std::string csv;
-  PointSpace space = PointSpace::stored;
 };
 
 struct FibreRow {
   const MuscleFile* file;
   unsigned head, layer, fibre;
   FibreMeasures m;
+  const FibreArchitecture* a;  // null for a fibre too short to measure
 };
 
 // count, mean, sample standard deviation, minimum and maximum of one figure
@@ -54,7 +54,9 @@ struct Figure {
 struct Group {
   std::size_t fibres = 0;
   Figure length, chord, straightness, curvature, pennation;
-  void add(const FibreMeasures& m) {
+  Figure bundleLength, bundleCurvature, paProximal, paDistal;
+  void add(const FibreRow& r) {
+    const FibreMeasures& m = r.m;
     ++fibres;
     if (!m.measured) return;
     length.add(m.length);
@@ -62,6 +64,11 @@ struct Group {
     straightness.add(m.straightness);
     curvature.add(m.curvature);
     if (m.hasPennation) pennation.add(m.pennation);
+    if (!r.a) return;
+    bundleLength.add(r.a->length);
+    bundleCurvature.add(r.a->curvature);
+    if (r.a->hasPaProximal) paProximal.add(r.a->paProximal);
+    if (r.a->hasPaDistal) paDistal.add(r.a->paDistal);
   }
 };
 
@@ -87,6 +94,10 @@ void printGroup(const std::string& indent, const std::string& title, const Group
   printFigure(in, "straightness", g.straightness);
   printFigure(in, "curvature deg/mm", g.curvature);
   if (withPennation) printFigure(in, "pennation deg", g.pennation);
+  printFigure(in, "bundle length mm", g.bundleLength);
+  printFigure(in, "bundle curv deg/mm", g.bundleCurvature);
+  printFigure(in, "PA proximal deg", g.paProximal);
+  printFigure(in, "PA distal deg", g.paDistal);
 }
 
 void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFile>& files,
@@ -100,10 +111,10 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
     for (unsigned h = 0; h < model.headCount(); ++h) layers[h].resize(model.layerCount(h));
     for (const FibreRow& r : rows) {
       if (r.file != &file) continue;
-      muscle.add(r.m);
-      heads[r.head].add(r.m);
-      layers[r.head][r.layer].add(r.m);
-      all.add(r.m);
+      muscle.add(r);
+      heads[r.head].add(r);
+      layers[r.head][r.layer].add(r);
+      all.add(r);
     }
     std::printf("%s\n", file.path.c_str());
     printGroup("  ", "muscle " + muscleLabel(model), muscle, withPennation);
@@ -124,7 +135,8 @@ bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool
   return writeOutput(path, [&](TextOutput& out) {
     out.text(
         "file,muscle,head,head_name,layer,fibre,points,length_mm,chord_mm,straightness,"
-        "curvature_deg_per_mm,pennation_deg\n");
+        "curvature_deg_per_mm,pennation_deg,fbl_mm,fbl_curvature_deg_per_mm,smoothing_degree,"
+        "proximal_end,pa_proximal_deg,pa_distal_deg\n");
     for (const FibreRow& r : rows) {
       const DigitizerApplication& model = *r.file->model;
       writeCsvField(out, r.file->path);
@@ -147,29 +159,36 @@ bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool
       }
       out.put(',');
       if (withPennation && r.m.hasPennation) out.real(r.m.pennation);
+      // the smoothed figures; the degree is empty where the polyline stands for itself
+      out.put(',');
+      if (r.a) out.real(r.a->length);
+      out.put(',');
+      if (r.a) out.real(r.a->curvature);
+      out.put(',');
+      if (r.a && r.a->smooth.smoothed) out.integer(r.a->smooth.degree);
+      out.put(',');
+      if (r.a) out.text(r.a->startIsProximal ? "first" : "last");
+      out.put(',');
+      if (r.a && r.a->hasPaProximal) out.real(r.a->paProximal);
+      out.put(',');
+      if (r.a && r.a->hasPaDistal) out.real(r.a->paDistal);
       out.put('\n');
     }
   });
 }
 
 int runMeasure(const MeasureOptions& options) {
-  LineOfAction axis;
-  const bool withPennation = !options.axis.empty();
-  if (withPennation) {
-    axis = {{options.axis[0], options.axis[1], options.axis[2]},
-            {options.axis[3], options.axis[4], options.axis[5]}};
-    if (!(length(axis.to - axis.from) > 0)) {
-      reportError("--axis", "the line of action needs two different points");
-      return kExitFailed;
-    }
-  }
+  ArchitectureOptions architecture;
+  if (!architectureOptions(options.architecture, architecture)) return kExitFailed;
+  const bool withPennation = architecture.hasAxis;
   int status = 0;
   std::vector<MuscleFile> files;
   files.reserve(options.files.size());  // rows point at the files
   for (const std::string& path : options.files) {
     MuscleFile file;
     std::string reason;
-    if (!readMuscleFile(path, file, reason)) {
+    if (!readMuscleFile(path, file, reason) ||
+        !surfacesFitFile(architecture, *file.model, reason)) {
       reportError(path, reason);
       status = kExitFailed;
       continue;
@@ -177,23 +196,30 @@ int runMeasure(const MeasureOptions& options) {
     if (file.endedEarly) reportError(path, "ends before its counts say; measured what it holds");
     files.push_back(std::move(file));
   }
+  std::vector<MuscleArchitecture> analysed;
+  analysed.reserve(files.size());
   std::vector<FibreRow> rows;
   for (const MuscleFile& file : files) {
+    analysed.push_back(analyseFile(file, architecture));
+    const MuscleArchitecture& m = analysed.back();
+    std::size_t next = 0;  // the measured fibres come in the order of the file
     const auto& heads = file.model->heads();
-    const auto& frames = file.model->referencePoints();
-    for (unsigned h = 0; h < heads.size(); ++h)
-      for (unsigned l = 0; l < heads[h].size(); ++l)
+    for (unsigned h = 0; h < heads.size(); ++h) {
+      if (m.heads[h].isSurface) continue;
+      for (unsigned l = 0; l < heads[h].size(); ++l) {
+        if (m.heads[h].layerIsSurface[l]) continue;
         for (unsigned f = 0; f < heads[h][l].size(); ++f) {
-          const Fibre& stored = heads[h][l][f];
-          if (stored.empty()) continue;
-          // the figures of one fibre are the same in either space; its angle to the line
-          // of action is not, and the line is given in the space asked for
-          Fibre fibre;
-          fibre.reserve(stored.size());
-          for (const Point3& p : stored)
-            fibre.push_back(pointInSpace(options.space, frames[h][l], p));
-          rows.push_back({&file, h, l, f, measureFibre(fibre, withPennation ? &axis : nullptr)});
+          if (heads[h][l][f].empty()) continue;
+          const FibreArchitecture* a = nullptr;
+          if (next < m.fibres.size() && m.fibres[next].head == h && m.fibres[next].layer == l &&
+              m.fibres[next].fibre == f)
+            a = &m.fibres[next++];
+          FibreMeasures polyline;
+          polyline.points = heads[h][l][f].size();
+          rows.push_back({&file, h, l, f, a ? a->polyline : polyline, a});
         }
+      }
+    }
   }
   // the table may be the standard output itself; then it is all that is written there
   if (options.csv != "-") printSummary(rows, files, withPennation);
@@ -211,20 +237,18 @@ void addMeasureCommand(CLI::App& program) {
       wrapText("Measures every fibre (points, path length, chord, straightness = chord / length, "
                "curvature = total turning angle / length, and with --axis the pennation angle) and "
                "prints count, mean, standard deviation, minimum and maximum per layer, head and "
-               "muscle. Fibres of fewer than two points are counted but not measured."));
+               "muscle. Fibres of fewer than two points are counted but not measured. Beside "
+               "them the bundle length and curvature of the smoothed fibre (a polynomial per "
+               "coordinate, its degree chosen by an F-test), and the pennation at each end "
+               "against the surface fitted through the head's fibre ends there (or the "
+               "strokes --surface names). See docs/ARCHITECTURE-FIGURES.md."));
   command->add_option("FILE", options->files, "point files (.raw); many give one table")
       ->required();
-  command
-      ->add_option("--axis", options->axis,
-                   "the line of action through two points, in the space of --space; gives "
-                   "each fibre's pennation angle (0-90 degrees) between its chord and the line")
-      ->expected(6)
-      ->option_text("X1 Y1 Z1 X2 Y2 Z2");
+  addArchitectureOptions(*command, options->architecture);
   command
       ->add_option("--csv", options->csv,
                    "writes the table of fibres to OUT (- for standard "
                    "output, then instead of the summary)")
       ->option_text("OUT");
-  addSpaceOption(*command, options->space);
   command->callback([options] { finishCommand(runMeasure(*options)); });
 }

@@ -1,0 +1,105 @@
+#pragma once
+// a muscle's architecture from its digitised fibres: each fibre's bundle length and
+// curvature from its smoothed path (fibre_smoothing), its pennation at both ends against
+// the attachment surfaces its head's fibre ends define (attachment_surface), the volume
+// and the physiological cross-sectional area, and the same figures by region.
+// millimetres, degrees, grams.
+#include <string>
+#include <vector>
+
+#include "model/attachment_surface.h"
+#include "model/fibre_measures.h"
+#include "model/fibre_smoothing.h"
+#include "model/hull_volume.h"
+#include "model/point_space.h"
+
+// skeletal muscle, g/cm^3 (Mendez and Keys 1960)
+constexpr double kMuscleDensity = 1.056;
+// fewer fibres than this make a region's length and area untrustworthy
+constexpr std::size_t kFewFibres = 25;
+
+enum class FibreEnd { proximal, distal };
+
+// a head (layer -1) or one layer whose strokes trace an end's attachment: its points are
+// that surface, for its own head (a layer) or for every other head (a whole head)
+struct SurfaceLayer {
+  FibreEnd end = FibreEnd::proximal;
+  unsigned head = 0;
+  int layer = -1;
+};
+
+struct ArchitectureOptions {
+  PointSpace space = PointSpace::stored;
+  bool hasAxis = false;  // the line of action: proximal is the end nearer its first point
+  LineOfAction axis;
+  std::vector<SurfaceLayer> surfaces;
+};
+
+struct FibreArchitecture {
+  unsigned head = 0, layer = 0, fibre = 0;
+  FibreMeasures polyline;  // the figures of the points as digitised
+  SmoothFibre smooth;
+  double length = 0;     // bundle length: the smoothed curve's, else the polyline's
+  double curvature = 0;  // degrees per mm, likewise
+  bool startIsProximal = true;
+  bool hasPaProximal = false, hasPaDistal = false;
+  double paProximal = 0, paDistal = 0;  // against the attachment surfaces, 0..90 degrees
+  int third = -1;                       // 0 proximal, 1 middle, 2 distal along the axis
+};
+
+struct HeadArchitecture {
+  bool isSurface = false;  // the whole head traces a surface: it has no fibres
+  std::vector<bool> layerIsSurface;
+  AttachmentSurface proximal, distal;
+  std::string proximalFrom, distalFrom;  // "fibre ends" or "head H layer L" / "head H"
+  HullVolume hull;                       // of its fibres' points
+};
+
+struct MuscleArchitecture {
+  std::vector<FibreArchitecture> fibres;  // measured fibres only (two points at least)
+  std::vector<HeadArchitecture> heads;
+  HullVolume hull;  // of every fibre's points
+};
+
+MuscleArchitecture analyseMuscle(const std::vector<Head>& heads,
+                                 const std::vector<std::vector<ReferencePoints>>& frames,
+                                 const ArchitectureOptions& options);
+
+// the mean pennation a fibre stands for: the mean of its two ends' angles where it has
+// them, else the one it has; false when it has neither
+bool fibrePennation(const FibreArchitecture& f, double& degrees);
+
+struct Pcsa {
+  bool fromMass = false;  // else the volume is the hull estimate
+  double volume = 0;      // mm^3
+  double meanLength = 0;  // mm
+  double meanPennation = 0;
+  bool hasPennation = false;
+  double area = 0;        // volume / mean length, mm^2
+  double areaCosine = 0;  // volume * cos(mean pennation) / mean length, mm^2
+  bool valid = false;     // a volume and at least one fibre with a length
+};
+
+// mass in grams (0: none; the hull volume is used), density in g/cm^3
+Pcsa pcsaOf(const std::vector<const FibreArchitecture*>& fibres, double massGrams, double density,
+            const HullVolume& hull);
+
+// median (min-max) and mean +- SD of one figure over a region
+struct Spread {
+  std::size_t n = 0;
+  double median = 0, low = 0, high = 0, mean = 0, sd = 0;  // sd 0 below two values
+};
+Spread spreadOf(std::vector<double> values);
+
+enum class RegionKind { muscle, head, layer, third };
+struct Region {
+  RegionKind kind = RegionKind::muscle;
+  int head = -1, layer = -1, third = -1;
+  std::size_t fibres = 0;
+  Spread length, paProximal, paDistal, paAxis, curvature;
+  bool tooFew = false;  // fewer than kFewFibres fibres
+};
+
+// the muscle, each head, each layer (capture order: superficial to deep) and, with an
+// axis, the thirds along it; a head or layer that traces a surface is no region
+std::vector<Region> regionsOf(const MuscleArchitecture& m, bool withAxis);
