@@ -25,11 +25,13 @@ const std::vector<KeyHelpRow>& keyHelpRows() {
       {"M", "rename the muscle"},
       {"F", "enter the layer's three reference points"},
       {"C", "centre the view on the stylus tip"},
+      {"V", "fit the whole muscle in view"},
       {"S", "save recover1.raw"},
       {"E", "export the scene file"},
       {"R", "load a point file"},
       {"F1, ?", "show these keys"},
       {"In a text panel", "Enter commits, Escape leaves, Backspace edits"},
+      {"Tab, Ctrl+U (panel)", "complete a file name, clear the line"},
       {"Mouse", "left: orbit, middle: pan, right: zoom"},
   };
   return rows;
