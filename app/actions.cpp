@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/edit_actions.h"
 #include "app/frame_entry.h"
 #include "files/file_io.h"
 #include "files/muscle_folder.h"
@@ -167,6 +168,7 @@ void viewLoadedMuscle(UiState& ui) {
 }
 
 void commitTextEntry(UiState& ui) {
+  if (ui.edit.renaming != Renaming::none) return commitRename(ui);
   if (ui.typedText.empty()) return;
   switch (ui.mode) {
     case MuscleNameEntry: {
@@ -200,6 +202,7 @@ void commitTextEntry(UiState& ui) {
 }
 
 void cancelTextEntry(UiState& ui) {
+  if (ui.edit.renaming != Renaming::none) return cancelRename(ui);
   if (ui.mode == HeadNameEntry) {
     ui.app->removeLastHead();
   } else if (ui.mode != RecoveryFileEntry) {

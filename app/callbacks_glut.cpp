@@ -32,11 +32,11 @@ void motion(int x, int y) {
 }
 
 void keyboard(unsigned char key, int, int) {
-  onKey(uiState(), key);
+  onKey(uiState(), key, glutGetModifiers());
   noteInput(uiState());
 }
 void special(int key, int, int) {
-  onSpecialKey(uiState(), key);
+  onSpecialKey(uiState(), key, glutGetModifiers());
   noteInput(uiState());
 }
 }  // namespace

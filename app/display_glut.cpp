@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/actions.h"
+#include "app/edit_actions.h"
 #include "app/redraw.h"
 #include "render/message_list.h"
 #include "render/overlay.h"
@@ -51,17 +52,22 @@ void displayFrame(UiState& ui, int width, int height) {
     }
   }
   const Clock::time_point now = Clock::now();
-  const StatusLine status = buildStatusLine(
+  StatusLine status = buildStatusLine(
       {ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr), hasUnsavedChanges(ui)});
+  // a deletion waiting for its second press says on the status line what would go
+  const std::string pending = pendingDeletionPrompt(ui, now);
+  if (!pending.empty()) status.work = pending;
   const std::vector<OperatorMessage> told = operatorMessagesSince(0);
   const ShownMessages messages = shownMessages(told, now);
   OverlayInput input{ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex};
   input.status = &status;
   input.messages = messages.newestFirst;
   input.textWidth = overlayTextWidth;
+  input.showKeys = ui.edit.showKeys;
   const Overlay overlay = buildOverlay(input, width, height);
   // a message that expires or a ring that fades needs a frame although nothing changed
   Clock::time_point redrawBy = messages.nextExpiry.value_or(Clock::time_point::max());
+  if (!pending.empty()) redrawBy = std::min(redrawBy, ui.edit.pending.until);
   std::optional<FlashRing> ring;
   if (ui.flash && ui.camera) {
     ring = flashRing(*ui.flash, *ui.camera, width, height, now);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/actions.h"
+#include "app/edit_keys.h"
 #include "app/frame_entry.h"
 #include "app/path_entry.h"
 
@@ -55,9 +56,11 @@ void editText(UiState& ui, unsigned char key) {
 unsigned previous(unsigned index, unsigned count) { return index == 0 ? count - 1 : index - 1; }
 }  // namespace
 
-void onKey(UiState& ui, unsigned char key) {
+void onKey(UiState& ui, unsigned char key, int modifiers) {
+  if (closeKeyOverlay(ui)) return;
   if (isTextEntry(ui.mode)) return editText(ui, key);
   if (ui.mode != Normal && ui.mode != ReferenceFrameEntry) return;
+  if (onEditKey(ui, key, modifiers)) return;
   DigitizerApplication& app = *ui.app;
   // the commands that edit or select need a current head; before the first one they do nothing
   const bool hasHead = app.headCount() > 0;
@@ -88,7 +91,8 @@ void onKey(UiState& ui, unsigned char key) {
   }
 }
 
-void onSpecialKey(UiState& ui, int key) {
+void onSpecialKey(UiState& ui, int key, int modifiers) {
+  if (isModifierKey(key) || closeKeyOverlay(ui) || onEditSpecialKey(ui, key, modifiers)) return;
   DigitizerApplication& app = *ui.app;
   if (app.headCount() == 0) return;
   const unsigned head = app.currentHead(), layer = app.currentLayer();

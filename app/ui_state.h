@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/arm_owner.h"
+#include "app/edit_state.h"
 #include "files/save_status.h"
 #include "model/arm_status.h"
 #include "model/digitizer_application.h"
@@ -55,6 +56,7 @@ struct UiState {
   // rings the bell `times` times (the window system's bell; tests put a recorder here)
   std::function<void(int times)> ringBell;
   std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
+  EditState edit;  // deletions waiting for a second press, renaming, the key overlay
   // the reference frame entry under way: the layer and the frame it had before, kept for
   // Escape and to compare the new landmarks with
   struct FrameEntry {

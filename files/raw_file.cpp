@@ -321,6 +321,7 @@ RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Poin
   DigitizerApplication staging;
   Point3 centre;
   bool headerRead = false;
+  staging.history().setDepth(0);  // its building is no step of anyone's history
   const bool complete = readModel(in, staging, centre, headerRead);
   fileClose(fd);
   RawLoadResult result = in.finding();

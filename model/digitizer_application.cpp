@@ -37,10 +37,17 @@ void DigitizerApplication::selectFibre(unsigned index) {
 void DigitizerApplication::selectLayer(unsigned index) {
   ++revision_;
   if (currentHead_ >= heads_.size() || index >= layerCount(currentHead_)) return;
-  if (hasCurrentFibre() && !currentFibreRef().empty())
-    heads_[currentHead_][currentLayer_].emplace_back();
+  const Selection before = selection();
+  const bool finishes = hasCurrentFibre() && !currentFibreRef().empty();
+  if (finishes) heads_[currentHead_][currentLayer_].emplace_back();
   currentLayer_ = index;
   currentFibre_ = fibreCount(currentHead_, index) - 1;
+  if (finishes && recording())
+    record(
+        "finished " + fibrePlace(before.head, before.layer, before.fibre) + " on leaving the layer",
+        before,
+        edit::FibreSlot{
+            before.head, before.layer, fibreCount(before.head, before.layer) - 1, {}, false});
 }
 
 void DigitizerApplication::selectHead(unsigned index) {
@@ -53,6 +60,7 @@ void DigitizerApplication::selectHead(unsigned index) {
 
 void DigitizerApplication::addHead() {
   ++revision_;
+  const Selection before = selection();
   const ReferencePoints seed = seedReferencePoints();
   heads_.push_back(Head(1, Layer(1)));
   currentHead_ = std::uint32_t(heads_.size() - 1);
@@ -61,26 +69,43 @@ void DigitizerApplication::addHead() {
   referencePoints_.push_back({seed});
   headNames_.emplace_back();
   showAllLayers_.push_back(true);
+  if (recording())
+    record(editText("added head %u", currentHead_ + 1), before,
+           edit::HeadSlot{currentHead_, {}, {}, true, {}, false});
 }
 
 void DigitizerApplication::addLayer() {
   ++revision_;
   if (currentHead_ >= heads_.size()) return;
   Head& head = heads_[currentHead_];
+  const Selection before = selection();
+  std::vector<edit::Op> ops;
   // a fibre with points is finished by opening an empty one after it (not made current)
-  if (hasCurrentFibre() && !currentFibreRef().empty()) head[currentLayer_].emplace_back();
+  if (hasCurrentFibre() && !currentFibreRef().empty()) {
+    head[currentLayer_].emplace_back();
+    edit::keep(
+        ops, edit::FibreSlot{
+                 currentHead_, currentLayer_, unsigned(head[currentLayer_].size() - 1), {}, false});
+  }
   head.push_back(Layer(1));
   currentLayer_ = std::uint32_t(head.size() - 1);
   currentFibre_ = 0;
   referencePoints_[currentHead_].push_back(seedReferencePoints());
+  edit::keep(ops, edit::LayerSlot{currentHead_, currentLayer_, {}, {}, false});
+  if (recording())
+    record("added " + layerPlace(currentHead_, currentLayer_), before, std::move(ops));
 }
 
 void DigitizerApplication::addFibre() {
   ++revision_;
   if (heads_.empty() || currentLayer_ >= layerCount(currentHead_)) return;
   Layer& layer = heads_[currentHead_][currentLayer_];
+  const Selection before = selection();
   layer.emplace_back();
   currentFibre_ = std::uint32_t(layer.size() - 1);
+  if (recording())
+    record("finished " + fibrePlace(before.head, before.layer, before.fibre), before,
+           edit::FibreSlot{currentHead_, currentLayer_, currentFibre_, {}, false});
 }
 
 void DigitizerApplication::addPoint(Point3 p) {
@@ -88,6 +113,10 @@ void DigitizerApplication::addPoint(Point3 p) {
   if (!hasCurrentFibre()) return;
   currentFibreRef().push_back(toReferenceFrame(p));
   lastAppend_ = {revision_, currentHead_, currentLayer_, currentFibre_};
+  if (recording())
+    record(editText("captured point %zu of ", currentFibreRef().size()) +
+               fibrePlace(currentHead_, currentLayer_, currentFibre_),
+           selection(), edit::Points{currentHead_, currentLayer_, currentFibre_, 1, {}, false});
 }
 
 void DigitizerApplication::appendStoredPoint(unsigned head, unsigned layer, unsigned fibre,
@@ -115,25 +144,38 @@ void DigitizerApplication::deleteLastPoint() {
   ++revision_;
   if (!hasCurrentFibre() || currentFibreRef().empty()) return;
   Fibre& fibre = currentFibreRef();
+  const Selection before = selection();
+  const std::string place = fibrePlace(currentHead_, currentLayer_, currentFibre_);
+  std::vector<edit::Op> ops;
   if (fibre.size() >= 2) {
+    edit::keep(ops,
+               edit::Points{currentHead_, currentLayer_, currentFibre_, 1, {fibre.back()}, true});
     fibre.pop_back();
+    if (recording()) record("deleted the last point of " + place, before, std::move(ops));
     return;
   }
-  Layer& layer = heads_[currentHead_][currentLayer_];
-  layer.erase(layer.begin() + currentFibre_);
-  for (std::size_t i = 0; i < layer.size(); ++i) {
-    if (layer[i].empty()) {
-      currentFibre_ = std::uint32_t(i);
-      return;
-    }
-  }
-  layer.emplace_back();
-  currentFibre_ = std::uint32_t(layer.size() - 1);
+  removeCurrentFibre(ops);
+  if (recording()) record("deleted " + place + " with its one point", before, std::move(ops));
 }
 
 void DigitizerApplication::setHeadName(const std::string& name) {
   ++revision_;
-  if (currentHead_ < headNames_.size()) headNames_[currentHead_] = name;
+  if (currentHead_ >= headNames_.size() || headNames_[currentHead_] == name) return;
+  edit::Name op{currentHead_, headNames_[currentHead_]};
+  headNames_[currentHead_] = name;
+  if (!recording()) return;
+  // the name typed for a head just added belongs to its adding
+  EditStep* last = history_.newest();
+  const auto* added =
+      last && !last->ops.empty() ? std::get_if<edit::HeadSlot>(&last->ops.back()) : nullptr;
+  if (added && !added->removes && added->head == currentHead_ && op.other.empty()) {
+    history_.joinNewest(std::move(op),
+                        editText("added head %u \"%s\"", currentHead_ + 1, name.c_str()));
+    return;
+  }
+  record(editText("renamed head %u from \"%s\" to \"%s\"", currentHead_ + 1, op.other.c_str(),
+                  name.c_str()),
+         selection(), std::move(op));
 }
 
 bool DigitizerApplication::showsAllLayers(unsigned head) const {
@@ -150,7 +192,11 @@ void DigitizerApplication::setReferencePoint(unsigned head, unsigned layer, unsi
   ++revision_;
   if (head >= referencePoints_.size() || layer >= referencePoints_[head].size() || index > 2)
     return;
+  edit::FramePoint op{head, layer, index, referencePoints_[head][layer][index]};
   referencePoints_[head][layer][index] = p;
+  if (recording())
+    record(editText("set reference point %u of ", index + 1) + layerPlace(head, layer), selection(),
+           op);
 }
 
 Point3 DigitizerApplication::toReferenceFrame(Point3 p) const {
@@ -168,35 +214,56 @@ bool DigitizerApplication::takeRecoveryDue() {
 
 void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
   ++revision_;
-  muscleName_ = std::move(from.muscleName_);
-  headNames_ = std::move(from.headNames_);
-  showAllLayers_ = std::move(from.showAllLayers_);
-  heads_ = std::move(from.heads_);
-  referencePoints_ = std::move(from.referencePoints_);
+  const Selection before = selection();
+  const std::string was = muscleName_;
+  // swapped, not copied: the muscle that was on screen waits in the step for an undo
+  edit::Op op = edit::WholeMuscle{std::move(from.muscleName_), std::move(from.headNames_),
+                                  std::move(from.showAllLayers_), std::move(from.heads_),
+                                  std::move(from.referencePoints_)};
+  edit::redo(op, fields());
   currentHead_ = from.currentHead_;
   currentLayer_ = from.currentLayer_;
   currentFibre_ = from.currentFibre_;
   from.clearMuscle();
+  if (recording())
+    record(editText("loaded muscle \"%s\" over muscle \"%s\"", muscleName_.c_str(), was.c_str()),
+           before, std::move(op));
 }
 
 void DigitizerApplication::removeLastHead() {
   ++revision_;
   if (heads_.empty()) return;
-  heads_.pop_back();
-  headNames_.pop_back();
-  showAllLayers_.pop_back();
-  referencePoints_.pop_back();
-  if (heads_.empty()) {
+  const unsigned last = unsigned(heads_.size() - 1);
+  // a head that is still only its adding goes with its step, leaving nothing to redo
+  const EditStep* newest = history_.newest();
+  const auto* added =
+      newest && !newest->ops.empty() ? std::get_if<edit::HeadSlot>(&newest->ops.front()) : nullptr;
+  const Selection before = selection();
+  edit::Op op = edit::HeadSlot{last, {}, {}, true, {}, true};
+  const bool onlyAdded = added && !added->removes && added->head == last;
+  if (onlyAdded)
+    history_.dropNewest(fields());
+  else
+    edit::redo(op, fields());
+  if (heads_.empty())
     currentHead_ = currentLayer_ = currentFibre_ = 0;
-    return;
-  }
-  selectHead(unsigned(heads_.size() - 1));
+  else
+    selectHead(unsigned(heads_.size() - 1));
+  if (!onlyAdded && recording())
+    record(editText("removed head %u", last + 1), before, std::move(op));
 }
 
 void DigitizerApplication::clearMuscle() {
   ++revision_;
-  headNames_.clear();
-  showAllLayers_.clear();
-  heads_.clear();
-  referencePoints_.clear();
+  if (!recording()) {
+    headNames_.clear();
+    showAllLayers_.clear();
+    heads_.clear();
+    referencePoints_.clear();
+    return;
+  }
+  // the name stays; everything else waits in the step
+  edit::Op op = edit::WholeMuscle{muscleName_, {}, {}, {}, {}};
+  edit::redo(op, fields());
+  record("cleared the muscle", selection(), std::move(op));
 }

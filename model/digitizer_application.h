@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/edit_history.h"
 #include "model/muscle.h"
 
 // a sample's tip: read just now, or the last good one kept after a failed read (its
@@ -46,10 +47,7 @@ class DigitizerApplication {
   void deleteLastPoint();
 
   std::string muscleName() const { return muscleName_; }
-  void setMuscleName(const std::string& name) {
-    muscleName_ = name;
-    ++revision_;
-  }
+  void setMuscleName(const std::string& name);
   const std::vector<std::string>& headNames() const { return headNames_; }
   void setHeadName(const std::string& name);
   bool showsAllLayers(unsigned head) const;
@@ -101,7 +99,41 @@ class DigitizerApplication {
     return referencePoints_;
   }
 
+  // editing above the point, each change a step of the history (model/muscle_edits.cpp).
+  // done: the muscle changed, and `what` says how ("deleted fibre 3 of layer 2 of head 1
+  // (12 points)"); otherwise `what` says why nothing changed
+  struct EditOutcome {
+    bool done = false;
+    std::string what;
+  };
+  // the current fibre goes; the layer's first empty fibre becomes current, or a new one
+  EditOutcome deleteCurrentFibre();
+  // the current layer goes (not a head's only layer); the layer before it becomes current
+  EditOutcome deleteCurrentLayer();
+  // the current head goes (never the last); the head before it becomes current
+  EditOutcome deleteCurrentHead();
+  // the current fibre goes to the previous (-1) or next (+1) layer of its head, its points
+  // re-expressed from the old layer's frame into the new one's, and stays current there
+  EditOutcome moveCurrentFibre(int towards);
+  // every change to the muscle can be undone and redone, step by step; an undo that would
+  // leave the muscle without a head is not done
+  EditOutcome undo();
+  EditOutcome redo();
+  EditHistory& history() { return history_; }
+
  private:
+  MuscleFields fields() {
+    return {muscleName_, headNames_, showAllLayers_, heads_, referencePoints_};
+  }
+  Selection selection() const { return {currentHead_, currentLayer_, currentFibre_}; }
+  void setSelection(Selection s);
+  bool recording() const { return history_.keeps(); }
+  void record(std::string what, Selection before, std::vector<edit::Op> ops);
+  void record(std::string what, Selection before, edit::Op op);
+  // removes the current fibre and makes the layer's first empty fibre current (a new one
+  // when there is none), adding what it did to ops
+  void removeCurrentFibre(std::vector<edit::Op>& ops);
+  void selectFirstEmptyFibre(std::vector<edit::Op>& ops);
   bool hasCurrentFibre() const;
   Fibre& currentFibreRef() { return heads_[currentHead_][currentLayer_][currentFibre_]; }
   ReferencePoints seedReferencePoints() const;
@@ -122,4 +154,5 @@ class DigitizerApplication {
   bool recoveryDue_ = false;
   std::uint64_t revision_ = 0;
   CaptureCounts captureCounts_;
+  EditHistory history_;
 };

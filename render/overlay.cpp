@@ -4,6 +4,7 @@
 
 #include "model/digitizer_application.h"
 #include "render/head_tabs.h"
+#include "render/key_overlay.h"
 #include "render/window_layout.h"
 
 using namespace layout;
@@ -137,5 +138,6 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
                k < index ? std::string(kAsk[k]) + "  OK." : kAsk[k]);
     }
   }
+  if (in.showKeys) addKeyOverlay(out.items, W, H);
   return out;
 }

@@ -62,6 +62,7 @@ struct OverlayInput {
   std::vector<OperatorMessage> messages = {};
   // a text's width in pixels as drawn (the GL layer's font); null: a generous estimate
   int (*textWidth)(const std::string&) = nullptr;
+  bool showKeys = false;  // the key overlay over everything else
 };
 
 struct Overlay {

@@ -111,4 +111,9 @@ constexpr double kNearDistance = 0.001, kFarDistance = 1000;
 // a drag over the window's full height moves the eye this far along the line of sight
 constexpr double kZoomPerWindowHeight = 200;
 
+// the key overlay (F1, ?): a pale sheet centred in the window, one key a row, the key
+// from kKeyOverlayKeyX and what it does from kKeyOverlayTextX (from the sheet's left)
+constexpr int kKeyOverlayWidth = 460, kKeyOverlayRowPitch = 13, kKeyOverlayMargin = 10;
+constexpr int kKeyOverlayKeyX = 12, kKeyOverlayTextX = 150;
+
 }  // namespace layout

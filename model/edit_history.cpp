@@ -1,0 +1,248 @@
+#include "model/edit_history.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+namespace edit {
+namespace {
+Fibre* fibreAt(MuscleFields m, unsigned h, unsigned l, unsigned f) {
+  if (h >= m.heads.size() || l >= m.heads[h].size() || f >= m.heads[h][l].size()) return nullptr;
+  return &m.heads[h][l][f];
+}
+Layer* layerAt(MuscleFields m, unsigned h, unsigned l) {
+  if (h >= m.heads.size() || l >= m.heads[h].size()) return nullptr;
+  return &m.heads[h][l];
+}
+
+// puts the stash into the muscle, or takes it out into the stash
+void put(Points& op, MuscleFields m) {
+  Fibre* f = fibreAt(m, op.head, op.layer, op.fibre);
+  if (!f) return;
+  f->insert(f->end(), op.stash.begin(), op.stash.end());
+  op.stash.clear();
+  op.stash.shrink_to_fit();
+}
+void take(Points& op, MuscleFields m) {
+  Fibre* f = fibreAt(m, op.head, op.layer, op.fibre);
+  if (!f || f->size() < op.count) return;
+  op.stash.assign(f->end() - std::ptrdiff_t(op.count), f->end());
+  f->resize(f->size() - op.count);
+}
+
+void put(FibreSlot& op, MuscleFields m) {
+  Layer* l = layerAt(m, op.head, op.layer);
+  if (!l || op.fibre > l->size()) return;
+  l->insert(l->begin() + op.fibre, std::move(op.stash));
+  op.stash = Fibre();
+}
+void take(FibreSlot& op, MuscleFields m) {
+  Layer* l = layerAt(m, op.head, op.layer);
+  if (!l || op.fibre >= l->size()) return;
+  op.stash = std::move((*l)[op.fibre]);
+  l->erase(l->begin() + op.fibre);
+}
+
+void put(LayerSlot& op, MuscleFields m) {
+  if (op.head >= m.heads.size() || op.layer > m.heads[op.head].size()) return;
+  Head& head = m.heads[op.head];
+  head.insert(head.begin() + op.layer, std::move(op.stash));
+  std::vector<ReferencePoints>& frames = m.frames[op.head];
+  frames.insert(frames.begin() + op.layer, op.frame);
+  op.stash = Layer();
+}
+void take(LayerSlot& op, MuscleFields m) {
+  if (op.head >= m.heads.size() || op.layer >= m.heads[op.head].size()) return;
+  Head& head = m.heads[op.head];
+  op.stash = std::move(head[op.layer]);
+  head.erase(head.begin() + op.layer);
+  std::vector<ReferencePoints>& frames = m.frames[op.head];
+  op.frame = frames[op.layer];
+  frames.erase(frames.begin() + op.layer);
+}
+
+void put(HeadSlot& op, MuscleFields m) {
+  if (op.head > m.heads.size()) return;
+  const auto at = std::ptrdiff_t(op.head);
+  m.heads.insert(m.heads.begin() + at, std::move(op.stash));
+  m.headNames.insert(m.headNames.begin() + at, std::move(op.name));
+  m.showAllLayers.insert(m.showAllLayers.begin() + at, op.showAll);
+  m.frames.insert(m.frames.begin() + at, std::move(op.frames));
+  op.stash = Head();
+  op.name.clear();
+  op.frames.clear();
+}
+void take(HeadSlot& op, MuscleFields m) {
+  if (op.head >= m.heads.size()) return;
+  const auto at = std::ptrdiff_t(op.head);
+  op.stash = std::move(m.heads[op.head]);
+  op.name = std::move(m.headNames[op.head]);
+  op.showAll = m.showAllLayers[op.head];
+  op.frames = std::move(m.frames[op.head]);
+  m.heads.erase(m.heads.begin() + at);
+  m.headNames.erase(m.headNames.begin() + at);
+  m.showAllLayers.erase(m.showAllLayers.begin() + at);
+  m.frames.erase(m.frames.begin() + at);
+}
+
+// both ways are one swap
+void swap(Name& op, MuscleFields m) {
+  if (op.head == kMuscleName)
+    std::swap(m.name, op.other);
+  else if (op.head < m.headNames.size())
+    std::swap(m.headNames[op.head], op.other);
+}
+void swap(FramePoint& op, MuscleFields m) {
+  if (op.head < m.frames.size() && op.layer < m.frames[op.head].size() && op.index < 3)
+    std::swap(m.frames[op.head][op.layer][op.index], op.other);
+}
+void swap(WholeMuscle& op, MuscleFields m) {
+  std::swap(m.name, op.name);
+  std::swap(m.headNames, op.headNames);
+  std::swap(m.showAllLayers, op.showAllLayers);
+  std::swap(m.heads, op.heads);
+  std::swap(m.frames, op.frames);
+}
+
+template <class Slot>
+void move(Slot& op, MuscleFields m, bool forward) {
+  if (forward == op.removes)
+    take(op, m);
+  else
+    put(op, m);
+}
+}  // namespace
+
+void redo(Op& op, MuscleFields m) {
+  std::visit(
+      [&](auto& o) {
+        using T = std::decay_t<decltype(o)>;
+        if constexpr (std::is_same_v<T, Name> || std::is_same_v<T, FramePoint> ||
+                      std::is_same_v<T, WholeMuscle>)
+          swap(o, m);
+        else
+          move(o, m, true);
+      },
+      op);
+}
+
+void undo(Op& op, MuscleFields m) {
+  std::visit(
+      [&](auto& o) {
+        using T = std::decay_t<decltype(o)>;
+        if constexpr (std::is_same_v<T, Name> || std::is_same_v<T, FramePoint> ||
+                      std::is_same_v<T, WholeMuscle>)
+          swap(o, m);
+        else
+          move(o, m, false);
+      },
+      op);
+}
+
+Op& keep(std::vector<Op>& ops, Op op) {
+  ops.push_back(std::move(op));
+  return ops.back();
+}
+
+Op& perform(std::vector<Op>& ops, Op op, MuscleFields m) {
+  Op& kept = keep(ops, std::move(op));
+  redo(kept, m);
+  return kept;
+}
+}  // namespace edit
+
+void EditHistory::setDepth(std::size_t depth) {
+  depth_ = depth;
+  while (done_.size() > depth_) done_.pop_front();
+  if (depth_ == 0) undone_.clear();
+}
+
+void EditHistory::record(EditStep step) {
+  undone_.clear();
+  if (depth_ == 0) return;
+  done_.push_back(std::move(step));
+  if (done_.size() > depth_) done_.pop_front();
+}
+
+void EditHistory::joinNewest(edit::Op op, std::string what) {
+  if (done_.empty()) return;
+  done_.back().ops.push_back(std::move(op));
+  done_.back().what = std::move(what);
+}
+
+void EditHistory::dropNewest(MuscleFields m) {
+  if (done_.empty()) return;
+  EditStep& s = done_.back();
+  for (auto op = s.ops.rbegin(); op != s.ops.rend(); ++op) edit::undo(*op, m);
+  done_.pop_back();
+}
+
+const EditStep* EditHistory::undo(MuscleFields m) {
+  if (done_.empty()) return nullptr;
+  EditStep& s = done_.back();
+  for (auto op = s.ops.rbegin(); op != s.ops.rend(); ++op) edit::undo(*op, m);
+  undone_.push_back(std::move(s));
+  done_.pop_back();
+  return &undone_.back();
+}
+
+const EditStep* EditHistory::redo(MuscleFields m) {
+  if (undone_.empty()) return nullptr;
+  EditStep& s = undone_.back();
+  for (edit::Op& op : s.ops) edit::redo(op, m);
+  done_.push_back(std::move(s));
+  undone_.pop_back();
+  return &done_.back();
+}
+
+void EditHistory::clear() {
+  done_.clear();
+  undone_.clear();
+}
+
+MuscleTally tally(const Layer& layer) {
+  MuscleTally t;
+  t.layers = 1;
+  for (const Fibre& f : layer) {
+    t.points += f.size();
+    if (!f.empty()) ++t.fibres;
+  }
+  return t;
+}
+
+MuscleTally tally(const Head& head) {
+  MuscleTally t;
+  for (const Layer& l : head) {
+    const MuscleTally lt = tally(l);
+    t.points += lt.points;
+    t.fibres += lt.fibres;
+    t.layers += 1;
+  }
+  return t;
+}
+
+std::string editText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string out(n > 0 ? std::size_t(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
+  va_end(again);
+  return out;
+}
+
+std::string fibrePlace(unsigned head, unsigned layer, unsigned fibre) {
+  return editText("fibre %u of layer %u of head %u", fibre + 1, layer + 1, head + 1);
+}
+
+std::string layerPlace(unsigned head, unsigned layer) {
+  return editText("layer %u of head %u", layer + 1, head + 1);
+}
+
+std::string counted(std::size_t n, const char* noun) {
+  return editText("%zu %s%s", n, noun, n == 1 ? "" : "s");
+}

@@ -1,0 +1,144 @@
+#pragma once
+// the edit history: every change to the muscle is kept as a step that can be undone and
+// redone. a step holds only what it changed, as operations that each undo exactly: a
+// deleted head is moved into its step, not copied, and moved back by the undo; a point
+// captured costs the step a few indices.
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "model/muscle.h"
+
+// the muscle's parts that edits change, by reference (fields of DigitizerApplication)
+struct MuscleFields {
+  std::string& name;
+  std::vector<std::string>& headNames;
+  std::vector<bool>& showAllLayers;
+  std::vector<Head>& heads;
+  std::vector<std::vector<ReferencePoints>>& frames;
+};
+
+// the current head, layer and fibre
+struct Selection {
+  unsigned head = 0, layer = 0, fibre = 0;
+};
+
+namespace edit {
+// each operation is either done or undone; `removes` says which way "done" goes. what is
+// not in the muscle at the moment (removed points, a removed fibre, layer or head) waits
+// in `stash`; what is in the muscle is not kept twice.
+
+// points at the end of a fibre
+struct Points {
+  unsigned head = 0, layer = 0, fibre = 0;
+  std::size_t count = 0;
+  Fibre stash;
+  bool removes = false;
+};
+struct FibreSlot {
+  unsigned head = 0, layer = 0, fibre = 0;
+  Fibre stash;
+  bool removes = false;
+};
+struct LayerSlot {
+  unsigned head = 0, layer = 0;
+  Layer stash;
+  ReferencePoints frame{};
+  bool removes = false;
+};
+struct HeadSlot {
+  unsigned head = 0;
+  Head stash;
+  std::string name;
+  bool showAll = true;
+  std::vector<ReferencePoints> frames;
+  bool removes = false;
+};
+// a name swapped with the one kept here, both ways; head kMuscleName: the muscle's name
+constexpr unsigned kMuscleName = ~0u;
+struct Name {
+  unsigned head = 0;
+  std::string other;
+};
+// a reference point swapped with the one kept here
+struct FramePoint {
+  unsigned head = 0, layer = 0, index = 0;
+  Point3 other;
+};
+// the whole muscle swapped with the one kept here (a file loaded over it)
+struct WholeMuscle {
+  std::string name;
+  std::vector<std::string> headNames;
+  std::vector<bool> showAllLayers;
+  std::vector<Head> heads;
+  std::vector<std::vector<ReferencePoints>> frames;
+};
+using Op = std::variant<Points, FibreSlot, LayerSlot, HeadSlot, Name, FramePoint, WholeMuscle>;
+
+// an operation given indices the muscle does not have changes nothing
+void redo(Op& op, MuscleFields m);
+void undo(Op& op, MuscleFields m);
+// op kept at the end of ops; `perform` also does it to the muscle
+Op& keep(std::vector<Op>& ops, Op op);
+Op& perform(std::vector<Op>& ops, Op op, MuscleFields m);
+}  // namespace edit
+
+// one change as the operator made it: its operations in the order they were done, the
+// selection before and after, and what it was, in words ("deleted fibre 3 of layer 2 of
+// head 1 (12 points)")
+struct EditStep {
+  std::string what;
+  Selection before, after;
+  std::vector<edit::Op> ops;
+};
+
+class EditHistory {
+ public:
+  // hundreds of steps back; the oldest beyond this are forgotten
+  static constexpr std::size_t kDefaultDepth = 1000;
+
+  // steps kept at most; 0 keeps none (a load's staging copy)
+  void setDepth(std::size_t depth);
+  bool keeps() const { return depth_ > 0; }
+  // a change already made in the muscle becomes the newest step; what was undone can no
+  // longer be redone
+  void record(EditStep step);
+  // the newest step, which a change that belongs to it may join (null when none)
+  EditStep* newest() { return done_.empty() ? nullptr : &done_.back(); }
+  // a change that belongs to the newest step joins it, which is then described anew
+  void joinNewest(edit::Op op, std::string what);
+  // the newest step is undone and forgotten, with nothing to redo (a cancelled new head)
+  void dropNewest(MuscleFields m);
+  // undoes the newest step and returns it (null when there is none)
+  const EditStep* undo(MuscleFields m);
+  // redoes the step undone last and returns it (null when there is none)
+  const EditStep* redo(MuscleFields m);
+  std::size_t undoable() const { return done_.size(); }
+  std::size_t redoable() const { return undone_.size(); }
+  void clear();
+
+ private:
+  std::size_t depth_ = kDefaultDepth;
+  std::deque<EditStep> done_;
+  std::vector<EditStep> undone_;  // the next to redo at the back
+};
+
+// points, fibres that hold points, and layers of a part of the muscle (for what a
+// deletion takes away)
+struct MuscleTally {
+  std::size_t points = 0;
+  unsigned fibres = 0;
+  unsigned layers = 0;
+};
+MuscleTally tally(const Layer& layer);
+MuscleTally tally(const Head& head);
+
+// printf-style words for a step, and the places they name, numbered from 1 as the window
+// shows them: "fibre 3 of layer 2 of head 1"
+std::string editText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string fibrePlace(unsigned head, unsigned layer, unsigned fibre);
+std::string layerPlace(unsigned head, unsigned layer);
+// "1 point", "520 points"
+std::string counted(std::size_t n, const char* noun);

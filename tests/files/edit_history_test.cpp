@@ -1,0 +1,263 @@
+// deleting, renaming, moving and undoing, judged by the point file they leave: undoing
+// every step of a sequence gives back the first muscle byte for byte, redoing them all
+// the last. a moved fibre stays where it was on the specimen; a deletion and its undo
+// move the data instead of copying it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/muscle_folder.h"
+#include "files/raw_file.h"
+#include "model/reference_frame.h"
+#include "tests/support/offline_app.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+// the point file the model saves now, as bytes
+std::string saved(const DigitizerApplication& app) {
+  const RawSaveResult r = exportRaw(app, "state.raw", {1, 2, 3});
+  EXPECT_TRUE(r.ok) << r.path;
+  return readFile(r.path);
+}
+
+// model axes of a point stored in head h, layer l
+Point3 onSpecimen(const DigitizerApplication& app, unsigned h, unsigned l, Point3 stored) {
+  return frameToModel(app.referencePoints()[h][l], stored);
+}
+
+// two heads; head 1 has three layers with three different frames, so a point moved
+// between them changes its stored coordinates; fibres of a few points, the last open
+std::unique_ptr<DigitizerApplication> twoHeadMuscle() {
+  auto app = offlineApp();
+  app->setMuscleName("calf");
+  app->addHead();
+  app->setHeadName("medial");
+  const ReferencePoints frames[3] = {
+      {Point3{10, 0, 0}, Point3{0, 0, 0}, Point3{0, 0, 10}},
+      {Point3{3, 1, 1}, Point3{1, 1, 1}, Point3{1, 1, 5}},
+      {Point3{0, 20, 5}, Point3{0, 5, 5}, Point3{30, 5, 9}},
+  };
+  for (unsigned l = 0; l < 3; ++l) {
+    if (l > 0) app->addLayer();
+    for (unsigned i = 0; i < 3; ++i) app->setReferencePoint(0, l, i, frames[l][i]);
+    for (int f = 0; f < 3; ++f) {
+      for (int k = 0; k < 4; ++k) app->addPoint({100.0 + 7 * f + l, 3.0 * k, -2.0 * l + 0.5 * k});
+      app->addFibre();
+    }
+  }
+  app->addHead();
+  app->setHeadName("lateral");
+  for (int k = 0; k < 5; ++k) app->addPoint({-50, 2.0 * k, 1});
+  app->addFibre();
+  app->selectHead(0);
+  app->selectLayer(1);
+  app->selectFibre(1);
+  return app;
+}
+
+using Edits = std::function<void(DigitizerApplication&)>;
+struct Sequence {
+  const char* name;
+  Edits edits;
+};
+
+const Sequence kSequences[] = {
+    {"capture and backspace",
+     [](DigitizerApplication& a) {
+       a.addPoint({1, 2, 3});
+       a.addPoint({4, 5, 6});
+       a.addFibre();
+       a.addPoint({7, 8, 9});
+       a.deleteLastPoint();  // the fibre with its one point goes
+       a.selectFibre(0);
+       a.deleteLastPoint();
+     }},
+    {"every deletion",
+     [](DigitizerApplication& a) {
+       EXPECT_TRUE(a.deleteCurrentFibre().done);
+       a.selectLayer(2);
+       EXPECT_TRUE(a.deleteCurrentLayer().done);
+       a.selectHead(1);
+       EXPECT_TRUE(a.deleteCurrentHead().done);
+       EXPECT_TRUE(a.deleteCurrentLayer().done);  // one of head 1's two layers left
+     }},
+    {"renames",
+     [](DigitizerApplication& a) {
+       a.setHeadName("medial gastrocnemius");
+       a.setMuscleName("calf 2");
+       a.selectHead(1);
+       a.setHeadName("lat");
+     }},
+    {"moves across frames",
+     [](DigitizerApplication& a) {
+       EXPECT_TRUE(a.moveCurrentFibre(+1).done);
+       EXPECT_TRUE(a.moveCurrentFibre(-1).done);
+       EXPECT_TRUE(a.moveCurrentFibre(-1).done);
+       a.selectLayer(2);
+       a.selectFibre(0);
+       EXPECT_TRUE(a.moveCurrentFibre(-1).done);
+     }},
+    {"added head, layer and frame",
+     [](DigitizerApplication& a) {
+       a.addHead();
+       a.setHeadName("third");
+       a.addPoint({1, 1, 1});
+       a.addLayer();
+       a.setReferencePoint(2, 1, 0, {0, 0, 10});
+       a.setReferencePoint(2, 1, 1, {0, 0, 0});
+       a.setReferencePoint(2, 1, 2, {10, 0, 0});
+       a.addPoint({1, 2, 3});
+       a.selectLayer(0);  // leaves a fibre with a point: the layer gains an empty fibre
+     }},
+    {"a file loaded over the muscle, then edited",
+     [](DigitizerApplication& a) {
+       auto other = offlineApp();
+       other->setMuscleName("other");
+       other->addHead();
+       other->addPoint({5, 5, 5});
+       exportRaw(*other, "other.raw", {0, 0, 0});
+       Point3 centre;
+       ASSERT_TRUE(importRaw(a, "other/other.raw", centre));
+       a.addPoint({6, 6, 6});
+       a.addLayer();
+     }},
+};
+
+TEST(EditHistory, UndoingEverythingGivesTheFirstMuscleAndRedoingItTheLast) {
+  TempDir dir;
+  ScopedChdir in(dir.path());
+  for (const Sequence& s : kSequences) {
+    SCOPED_TRACE(s.name);
+    auto app = twoHeadMuscle();
+    app->history().clear();
+    const std::string first = saved(*app);
+    const unsigned h = app->currentHead(), l = app->currentLayer(), f = app->currentFibre();
+    s.edits(*app);
+    const std::string last = saved(*app);
+    ASSERT_NE(first, last);
+    const std::size_t steps = app->history().undoable();
+    for (std::size_t k = 0; k < steps; ++k) ASSERT_TRUE(app->undo().done) << k;
+    EXPECT_FALSE(app->undo().done);
+    EXPECT_EQ(saved(*app), first);
+    EXPECT_EQ(app->muscleName(), "calf");
+    EXPECT_EQ(app->currentHead(), h);
+    EXPECT_EQ(app->currentLayer(), l);
+    EXPECT_EQ(app->currentFibre(), f);
+    for (std::size_t k = 0; k < steps; ++k) ASSERT_TRUE(app->redo().done) << k;
+    EXPECT_FALSE(app->redo().done);
+    EXPECT_EQ(saved(*app), last);
+    // half way back and forth again: the steps still fit the muscle they meet
+    for (std::size_t k = 0; k < steps / 2; ++k) app->undo();
+    for (std::size_t k = 0; k < steps / 2; ++k) app->redo();
+    EXPECT_EQ(saved(*app), last);
+  }
+}
+
+TEST(EditHistory, AMovedFibreKeepsItsPlaceOnTheSpecimen) {
+  auto app = twoHeadMuscle();  // head 1, layer 2, fibre 2 current
+  const Fibre before = app->heads()[0][1][1];
+  ASSERT_EQ(before.size(), 4u);
+  const DigitizerApplication::EditOutcome moved = app->moveCurrentFibre(+1);
+  ASSERT_TRUE(moved.done);
+  EXPECT_EQ(moved.what, "moved fibre 2 of layer 2 of head 1 to fibre 4 of layer 3 of head 1");
+  // it becomes the new layer's current fibre, before the layer's open empty fibre
+  EXPECT_EQ(app->currentLayer(), 2u);
+  EXPECT_EQ(app->currentFibre(), 3u);
+  EXPECT_EQ(app->fibreCount(0, 2), 5u);
+  EXPECT_TRUE(app->heads()[0][2][4].empty());
+  EXPECT_EQ(app->fibreCount(0, 1), 3u);
+  const Fibre& after = app->heads()[0][2][3];
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    const Point3 was = onSpecimen(*app, 0, 1, before[k]), is = onSpecimen(*app, 0, 2, after[k]);
+    EXPECT_NEAR(is.x, was.x, 1e-9);
+    EXPECT_NEAR(is.y, was.y, 1e-9);
+    EXPECT_NEAR(is.z, was.z, 1e-9);
+    EXPECT_GT(length(after[k] - before[k]), 1.0);  // the frames differ: so do the numbers
+  }
+  // the first and last layers have nowhere further to go; an empty fibre is not moved
+  EXPECT_FALSE(app->moveCurrentFibre(+1).done);
+  app->selectFibre(4);
+  EXPECT_FALSE(app->moveCurrentFibre(-1).done);
+}
+
+TEST(EditHistory, DeletionsSelectLikeBackspaceAndKeepTheLastHeadAndLayer) {
+  auto app = twoHeadMuscle();
+  // fibre 2 of layer 2 goes: the layer's first empty fibre (its open one) becomes current
+  EXPECT_EQ(app->deleteCurrentFibre().what, "deleted fibre 2 of layer 2 of head 1 (4 points)");
+  EXPECT_EQ(app->fibreCount(0, 1), 3u);
+  EXPECT_EQ(app->currentFibre(), 2u);
+  EXPECT_FALSE(app->deleteCurrentFibre().done);  // the empty one is not deleted
+  // the layer before becomes current, at its first empty fibre
+  EXPECT_EQ(app->deleteCurrentLayer().what, "deleted layer 2 of head 1 (2 fibres, 8 points)");
+  EXPECT_EQ(app->layerCount(0), 2u);
+  EXPECT_EQ(app->currentLayer(), 0u);
+  EXPECT_EQ(app->currentFibre(), 3u);
+  EXPECT_EQ(app->deleteCurrentHead().what,
+            "deleted head 1 \"medial\" (2 layers, 6 fibres, 24 points)");
+  EXPECT_EQ(app->headCount(), 1u);
+  EXPECT_EQ(app->headNames()[0], "lateral");
+  EXPECT_FALSE(app->deleteCurrentHead().done);
+  EXPECT_FALSE(app->deleteCurrentLayer().done);
+  // a layer whose every fibre held points gets an empty one to be current
+  app->selectFibre(0);
+  EXPECT_TRUE(app->deleteCurrentFibre().done);
+  EXPECT_EQ(app->fibreCount(0, 0), 1u);
+  app->addPoint({1, 1, 1});
+  EXPECT_TRUE(app->deleteCurrentFibre().done);
+  EXPECT_EQ(app->fibreCount(0, 0), 1u);
+  EXPECT_TRUE(app->heads()[0][0][0].empty());
+}
+
+TEST(EditHistory, UndoingADeletionMovesTheDataBackWithoutACopy) {
+  auto app = twoHeadMuscle();
+  const Point3* points = app->heads()[0][2][0].data();
+  app->selectHead(0);
+  ASSERT_TRUE(app->deleteCurrentHead().done);
+  ASSERT_TRUE(app->undo().done);
+  EXPECT_EQ(app->heads()[0][2][0].data(), points);
+  EXPECT_EQ(app->currentHead(), 0u);
+  ASSERT_TRUE(app->redo().done);
+  ASSERT_TRUE(app->undo().done);
+  EXPECT_EQ(app->heads()[0][2][0].data(), points);
+}
+
+TEST(EditHistory, HundredsOfStepsBackThenTheOldestAreForgotten) {
+  auto app = offlineApp();
+  app->addHead();
+  app->history().clear();
+  const std::size_t steps = EditHistory::kDefaultDepth + 500;
+  for (std::size_t k = 0; k < steps; ++k) app->addPoint({double(k), 0, 0});
+  EXPECT_EQ(app->history().undoable(), EditHistory::kDefaultDepth);
+  while (app->undo().done) {
+  }
+  EXPECT_EQ(app->heads()[0][0][0].size(), 500u);
+  // a new change drops what could have been redone
+  app->redo();
+  app->addPoint({0, 0, 0});
+  EXPECT_EQ(app->history().redoable(), 0u);
+}
+
+TEST(EditHistory, TheFirstHeadStaysAndACancelledHeadLeavesNoStep) {
+  auto app = offlineApp();
+  app->setMuscleName("m");
+  app->addHead();
+  app->addPoint({1, 1, 1});
+  EXPECT_TRUE(app->undo().done);  // the point
+  const DigitizerApplication::EditOutcome refused = app->undo();
+  EXPECT_FALSE(refused.done);
+  EXPECT_EQ(app->headCount(), 1u);
+  EXPECT_EQ(refused.what, "Nothing more to undo: the muscle keeps its first head.");
+  // a head whose name entry was cancelled goes with its step
+  const std::size_t steps = app->history().undoable();
+  app->addHead();
+  app->removeLastHead();
+  EXPECT_EQ(app->headCount(), 1u);
+  EXPECT_EQ(app->history().undoable(), steps);
+  EXPECT_EQ(app->history().redoable(), 0u);
+}
+}  // namespace
