@@ -93,7 +93,7 @@ TEST(StelvaneCheck, AFileThatIsNoPointFileCannotBeRead) {
       {"binary",
        std::string("\x7f"
                    "ELF\x02\x01\x01\0\0\0",
-                   12) +
+                   10) +
            std::string(200, '\0'),
        "line 1: a line without a number where a number belongs"},
       {"text", "Dear reader,\nthis is a letter.\n",
