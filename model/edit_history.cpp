@@ -114,7 +114,9 @@ void move(Slot& op, MuscleFields m, bool forward) {
 }
 }  // namespace
 
-void redo(Op& op, MuscleFields m) {
+namespace {
+// names, frame points and whole muscles trade places either way; the rest move one way
+void apply(Op& op, MuscleFields m, bool forward) {
   std::visit(
       [&](auto& o) {
         using T = std::decay_t<decltype(o)>;
@@ -122,23 +124,15 @@ void redo(Op& op, MuscleFields m) {
                       std::is_same_v<T, WholeMuscle>)
           swap(o, m);
         else
-          move(o, m, true);
+          move(o, m, forward);
       },
       op);
 }
+}  // namespace
 
-void undo(Op& op, MuscleFields m) {
-  std::visit(
-      [&](auto& o) {
-        using T = std::decay_t<decltype(o)>;
-        if constexpr (std::is_same_v<T, Name> || std::is_same_v<T, FramePoint> ||
-                      std::is_same_v<T, WholeMuscle>)
-          swap(o, m);
-        else
-          move(o, m, false);
-      },
-      op);
-}
+void redo(Op& op, MuscleFields m) { apply(op, m, true); }
+
+void undo(Op& op, MuscleFields m) { apply(op, m, false); }
 
 Op& keep(std::vector<Op>& ops, Op op) {
   ops.push_back(std::move(op));
