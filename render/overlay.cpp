@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/digitizer_application.h"
+#include "render/console_question.h"
 #include "render/head_tabs.h"
 #include "render/key_overlay.h"
 #include "render/window_layout.h"
@@ -112,6 +113,8 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
                                                                   : kTextGrey;
     b.text(kStatusTextX, kMessageBaseline + kMessagePitch * (shown - 1 - k), told.text, colour);
   }
+
+  addConsoleQuestion(out.items, in.consoleQuestion, W, H, in.textWidth);  // under the panels
 
   const int panelLeft = c - kPanelWidth / 2, panelBottom = m - kPanelHeight / 2;
   const int textX = c + kPanelTextFromCentre;
