@@ -119,8 +119,8 @@ TEST_F(SavingTest, ACloseThatCannotSaveKeepsTheWindowOnceWithTheSavePanel) {
   clearOperatorMessages();
   EXPECT_FALSE(onCloseRequest(ui));
   EXPECT_EQ(messages(),
-            "E Not closed: could not save m/recover1.raw: Not a directory. Save the work "
-            "elsewhere in the panel, or close again to quit anyway.\n");
+            "E Not closed: could not save m/recover1.raw: Not a directory.\n"
+            "I Save the work elsewhere in the panel, or close again to quit anyway.\n");
   ASSERT_EQ(ui.mode, SaveElsewhereEntry);
   const std::string offered = ui.typedText;  // in the working directory, which takes it
   EXPECT_EQ(offered.rfind("m unsaved ", 0), 0u) << offered;
