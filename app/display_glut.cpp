@@ -41,7 +41,8 @@ void displayFrame(UiState& ui, int width, int height) {
     const StylusMarks marks =
         ui.app ? stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry)
                : StylusMarks{};
-    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height);
+    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height,
+               ui.viewMoving);
   } else {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const ScenePass pass;

@@ -65,7 +65,7 @@ bool ScenePicture::sameView(const double (&matrices)[32], Point3 centre, int wid
 
 void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
                         const DigitizerApplication* app, const StylusMarks& marks, int width,
-                        int height) {
+                        int height, bool viewMoving) {
   const ScenePass pass;
   if (!checkedStencil_) {
     GLint bits = 0;
@@ -79,6 +79,12 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
     drawDirect(gridList, centre, app, marks);
     return;
   }
+  if (viewMoving) {
+    // the view changes with every frame of a drag: keeping pictures of it would only cost
+    drawMoving(gridList, centre, *app, marks);
+    return;
+  }
+  moving_ = DragDetail{};  // its runs point into the model as it was
   const bool viewKept = keepGridPicture(gridList, centre, width, height);
   if (!viewKept || app->revision() != revision_)
     keepFibresPicture(camera, *app, viewKept, width, height);
@@ -96,6 +102,20 @@ void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const Digitizer
     drawFibres(visibleFibres(*app));
   }
   made_ = Made::direct;
+}
+
+void ScenePicture::drawMoving(unsigned& gridList, Point3 centre, const DigitizerApplication& app,
+                              const StylusMarks& marks) {
+  if (movingApp_ != &app || movingRevision_ != app.revision() || moving_.runs.empty()) {
+    moving_ = dragDetail(visibleFibres(app));
+    movingApp_ = &app;
+    movingRevision_ = app.revision();
+  }
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawGrid(gridList, centre);
+  drawStylus(marks);
+  drawFibres(moving_.runs);
+  made_ = Made::moving;
 }
 
 bool ScenePicture::keepGridPicture(unsigned& gridList, Point3 centre, int width, int height) {

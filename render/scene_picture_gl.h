@@ -3,11 +3,14 @@
 // each colour and depth: the grid, and the fibres alone. a frame that only moves the
 // stylus marker or changes the overlay puts them back and draws the marker between them,
 // so it looks exactly as drawing everything again in that order; a point appended to the
-// current fibre is drawn into the fibres' picture, not the whole muscle again.
+// current fibre is drawn into the fibres' picture, not the whole muscle again. while the
+// view moves nothing is kept: each frame draws the scene straight, a large muscle thinned
+// (drag_detail.h); the first still frame after it is the full picture again.
 #include <cstdint>
 #include <vector>
 
 #include "render/camera.h"
+#include "render/drag_detail.h"
 #include "render/scene.h"
 
 class DigitizerApplication;
@@ -15,13 +18,16 @@ class DigitizerApplication;
 class ScenePicture {
  public:
   // the scene of a frame: the grid at centre, then (with an application) the stylus marks
-  // and the fibres, as drawGrid, drawStylus and drawFibres in that order would
+  // and the fibres, as drawGrid, drawStylus and drawFibres in that order would.
+  // viewMoving: a drag is turning, panning or zooming the view
   void draw(const Camera& camera, unsigned& gridList, Point3 centre,
-            const DigitizerApplication* app, const StylusMarks& marks, int width, int height);
+            const DigitizerApplication* app, const StylusMarks& marks, int width, int height,
+            bool viewMoving = false);
   // the next frame draws everything again (tests, benchmarks)
   void invalidate() { valid_ = false; }
-  // how the last frame was made: everything again, a point added, or the pictures reused
-  enum class Made { everything, appendedPoint, reused, direct };
+  // how the last frame was made: everything again, a point added, the pictures reused,
+  // drawn straight without keeping anything, or drawn straight while the view moved
+  enum class Made { everything, appendedPoint, reused, direct, moving };
   Made lastMade() const { return made_; }
 
  private:
@@ -42,6 +48,8 @@ class ScenePicture {
   void keepFibresPicture(const Camera& camera, const DigitizerApplication& app, bool viewKept,
                          int width, int height);
   void compose(const Camera& camera, const StylusMarks& marks, int width, int height);
+  void drawMoving(unsigned& gridList, Point3 centre, const DigitizerApplication& app,
+                  const StylusMarks& marks);
 
   bool valid_ = false;
   bool hasStencil_ = false, checkedStencil_ = false;
@@ -52,4 +60,8 @@ class ScenePicture {
   unsigned head_ = 0, layer_ = 0, fibre_ = 0;  // the current fibre the picture shows
   Layer grid_, fibres_;
   Made made_ = Made::everything;
+  // the thinned muscle of the last moving frame, for the model it was made from
+  DragDetail moving_;
+  const DigitizerApplication* movingApp_ = nullptr;
+  std::uint64_t movingRevision_ = 0;
 };
