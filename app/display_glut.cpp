@@ -80,5 +80,7 @@ void displayFrame(UiState& ui, int width, int height) {
   drawOverlay(overlay, width, height, ring);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
+  // a point drawn over this frame goes into the kept picture now it is on screen
+  if (ui.camera && ui.app) scene.catchUp(*ui.camera, *ui.app, width, height);
   noteFrameDrawn(ui, told.empty() ? 0 : told.back().sequence, redrawBy);
 }

@@ -112,7 +112,9 @@ struct PictureTest : ::testing::Test {
   }
   std::vector<unsigned char> kept(const StylusMarks& m, bool moving = false) {
     picture.draw(camera, gridList, centre, app.get(), m, W, H, moving);
-    return pixels();
+    std::vector<unsigned char> shown = pixels();
+    picture.catchUp(camera, *app, W, H);  // as the window does once the frame is shown
+    return shown;
   }
   static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     int n = 0;
@@ -158,6 +160,20 @@ TEST_F(PictureTest, KeptPicturesMatchDrawingEverythingAgain) {
       EXPECT_LE(differing(kept(m), want), ties);
       EXPECT_EQ(picture.lastMade(), ScenePicture::Made::appendedPoint);
     }
+
+    // the stylus moves on: the fibres' picture holds those points now
+    m = marks({-20, 25, 30});
+    want = everything(m);
+    EXPECT_LE(differing(kept(m), want), ties);
+    EXPECT_EQ(picture.lastMade(), ScenePicture::Made::reused);
+
+    // a point's frame not caught up after it: the next frame draws the fibres again
+    app->addPoint({5, 20, -30});
+    picture.draw(camera, gridList, centre, app.get(), m, W, H);
+    EXPECT_EQ(picture.lastMade(), ScenePicture::Made::appendedPoint);
+    want = everything(m);
+    EXPECT_EQ(differing(kept(m), want), 0);
+    EXPECT_EQ(picture.lastMade(), ScenePicture::Made::everything);
 
     // another layer is current: every fibre's colour may change
     app->selectLayer(2);
