@@ -43,7 +43,7 @@ struct UiState {
   int lastMouseY = 0;
   unsigned gridList = 0;
   UiTextures textures;
-  ArmStatus armStatus;  // as the sampling loop last reported it
+  ArmStatus armStatus;  // as the link news last told it (arm_news.cpp)
   // what the last frame showed, so the loop draws again only when it changed (app/redraw.h)
   std::uint64_t drawnRevision = ~std::uint64_t(0);
   Point3 drawnTip;

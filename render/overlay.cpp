@@ -32,7 +32,6 @@ const char* textPrompt(OverlayPanel panel) {
     default: return nullptr;
   }
 }
-}  // namespace
 
 // how opaque each picture is drawn: the chosen head, layer and the buttons in full, the
 // others faint, the logo and the status band see-through so the scene shows behind
@@ -44,13 +43,10 @@ constexpr float kViewIconAlpha = 0.75f;
 constexpr float kOtherLayerCardAlpha = 0.25f;
 constexpr float kStatusBandAlpha = 0.6f;
 
-Overlay buildOverlay(const OverlayInput& in, int W, int H) {
-  Overlay out;
-  Builder b(out.items);
+// the muscle's name, the head tabs with their layer-view icons, and the logo
+void addMuscleAndHeads(Builder& b, const OverlayInput& in, int W, int H) {
   const OverlayTextures& t = in.textures;
   const DigitizerApplication* app = in.app;
-  const int c = W / 2, m = H / 2;
-
   b.quad(t.logoTexture, W - kLogoMargin - kLogoWidth, kLogoMargin, W - kLogoMargin,
          kLogoMargin + kLogoHeight, kLogoAlpha);
   b.text(0, H - kMuscleLineFromTop, "Muscle:" + (app ? app->muscleName() : std::string()));
@@ -68,42 +64,52 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
     b.quad(app->showsAllLayers(i) ? t.viewAllTexture : t.viewOneTexture, r - kViewIconWidth,
            H - kTabBottomFromTop, r, H - kTabBottomFromTop + kViewIconHeight, kViewIconAlpha);
   }
+}
 
+// one card per layer of the current head, the current one shifted out and opaque
+void addLayerCards(Builder& b, const OverlayInput& in, int H) {
+  const DigitizerApplication* app = in.app;
+  const unsigned heads = app ? app->headCount() : 0;
   const unsigned n =
       heads > 0 && app->currentHead() < heads ? app->layerCount(app->currentHead()) : 0;
-  if (n > 0) {
-    const unsigned current = app->currentLayer();
-    for (unsigned i = n; i-- > 0;) {
-      const int bottom = H - kFirstLayerCardBottomFromTop - kLayerCardStep * int(i);
-      const bool isCurrent = i == current;
-      const int left = kLayerCardLeft + (isCurrent ? kCurrentLayerCardShift : 0);
-      b.quad(t.layerCardTexture, left, bottom, left + kLayerCardWidth, bottom + kLayerCardHeight,
-             isCurrent ? kOpaque : kOtherLayerCardAlpha);
-    }
-    b.text(0, H - kLayerLineFromTop,
-           "Layer:" + std::to_string(current + 1) + "/" + std::to_string(n));
+  if (n == 0) return;
+  const unsigned current = app->currentLayer();
+  for (unsigned i = n; i-- > 0;) {
+    const int bottom = H - kFirstLayerCardBottomFromTop - kLayerCardStep * int(i);
+    const bool isCurrent = i == current;
+    const int left = kLayerCardLeft + (isCurrent ? kCurrentLayerCardShift : 0);
+    b.quad(in.textures.layerCardTexture, left, bottom, left + kLayerCardWidth,
+           bottom + kLayerCardHeight, isCurrent ? kOpaque : kOtherLayerCardAlpha);
   }
+  b.text(0, H - kLayerLineFromTop,
+         "Layer:" + std::to_string(current + 1) + "/" + std::to_string(n));
+}
 
+void addCommandButtons(Builder& b, const OverlayInput& in, int W, int H) {
+  const int c = W / 2;
   for (const CommandButton& button : kCommandButtons) {
-    b.quad(t.buttonTexture, c + button.leftFromCentre, H - kButtonHeight,
+    b.quad(in.textures.buttonTexture, c + button.leftFromCentre, H - kButtonHeight,
            c + button.rightFromCentre, H, kOpaque);
     b.text(c + button.labelFromCentre, H - kButtonLabelFromTop, button.label);
   }
+}
 
-  if (in.status) {
-    // a pale band keeps the rows readable over the grid and the fibres
-    b.quad(0, 0, 0, W - kStatusBandRightMargin, kStatusBandTop, kStatusBandAlpha);
-    b.text(kStatusTextX, kStatusWorkBaseline, in.status->work);
-    b.text(kStatusTextX, kStatusArmBaseline, in.status->arm,
-           in.status->armTrouble ? kTextRed : kTextGrey);
-    // the save goes after a long arm text (an outage, a noisy line) rather than over it
-    const int armWidth = in.textWidth ? in.textWidth(in.status->arm)
-                                      : kStatusWidthPerChar * int(in.status->arm.size());
-    const int saveX = std::max(kStatusSaveX, kStatusTextX + armWidth + kStatusGap);
-    b.text(saveX, kStatusArmBaseline, in.status->save,
-           in.status->saveFailing ? kTextRed : kTextGrey);
-  }
-  // newest on top: the oldest shown sits just above the status line
+void addStatusLine(Builder& b, const OverlayInput& in, int W) {
+  if (!in.status) return;
+  // a pale band keeps the rows readable over the grid and the fibres
+  b.quad(0, 0, 0, W - kStatusBandRightMargin, kStatusBandTop, kStatusBandAlpha);
+  b.text(kStatusTextX, kStatusWorkBaseline, in.status->work);
+  b.text(kStatusTextX, kStatusArmBaseline, in.status->arm,
+         in.status->armTrouble ? kTextRed : kTextGrey);
+  // the save goes after a long arm text (an outage, a noisy line) rather than over it
+  const int armWidth = in.textWidth ? in.textWidth(in.status->arm)
+                                    : kStatusWidthPerChar * int(in.status->arm.size());
+  const int saveX = std::max(kStatusSaveX, kStatusTextX + armWidth + kStatusGap);
+  b.text(saveX, kStatusArmBaseline, in.status->save, in.status->saveFailing ? kTextRed : kTextGrey);
+}
+
+// newest on top: the oldest shown sits just above the status line
+void addMessages(Builder& b, const OverlayInput& in) {
   const int shown = int(in.messages.size());
   for (int k = 0; k < shown; ++k) {
     const OperatorMessage& told = in.messages[std::size_t(k)];
@@ -112,7 +118,13 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
                                                                   : kTextGrey;
     b.text(kStatusTextX, kMessageBaseline + kMessagePitch * (shown - 1 - k), told.text, colour);
   }
+}
 
+// the modal panel in the middle of the window: a text entry or the reference-frame steps.
+// returns whether the reference-frame panel has nothing left to ask (it closes)
+bool addPanel(Builder& b, const OverlayInput& in, int W, int H) {
+  const OverlayTextures& t = in.textures;
+  const int c = W / 2, m = H / 2;
   const int panelLeft = c - kPanelWidth / 2, panelBottom = m - kPanelHeight / 2;
   const int textX = c + kPanelTextFromCentre;
   if (const char* prompt = textPrompt(in.panel)) {
@@ -122,22 +134,33 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
     b.text(textX, m + kPanelPromptFromMiddle, prompt);
     b.text(textX, m + kPanelTypedTextFromMiddle, in.typedText);
     b.text(panelLeft + kOkLabelX, panelBottom + kOkLabelY, "OK");
-  } else if (in.panel == OverlayPanel::referenceFrame) {
-    b.quad(t.promptTexture, panelLeft, panelBottom, panelLeft + kPanelWidth,
-           panelBottom + kPanelHeight, kOpaque);
-    b.text(textX, m + kPanelTitleFromMiddle, "Reference Frame Entry");
-    static const char* const kAsk[3] = {"Enter reference point 1.", "Enter reference point 2.",
-                                        "Enter reference point 3."};
-    const int index = in.refPointIndex;
-    if (index < 0 || index > 2) {
-      // -1: the third point is in; the panel closes. no other value is ever set.
-      out.referenceFrameDone = index == -1;
-    } else {
-      for (int k = 0; k <= index; ++k)
-        b.text(textX, m + kPanelPromptFromMiddle - kPanelLineStep * k,
-               k < index ? std::string(kAsk[k]) + "  OK." : kAsk[k]);
-    }
+    return false;
   }
+  if (in.panel != OverlayPanel::referenceFrame) return false;
+  b.quad(t.promptTexture, panelLeft, panelBottom, panelLeft + kPanelWidth,
+         panelBottom + kPanelHeight, kOpaque);
+  b.text(textX, m + kPanelTitleFromMiddle, "Reference Frame Entry");
+  static const char* const kAsk[3] = {"Enter reference point 1.", "Enter reference point 2.",
+                                      "Enter reference point 3."};
+  const int index = in.refPointIndex;
+  // -1: the third point is in; the panel closes. no other value is ever set.
+  if (index < 0 || index > 2) return index == -1;
+  for (int k = 0; k <= index; ++k)
+    b.text(textX, m + kPanelPromptFromMiddle - kPanelLineStep * k,
+           k < index ? std::string(kAsk[k]) + "  OK." : kAsk[k]);
+  return false;
+}
+}  // namespace
+
+Overlay buildOverlay(const OverlayInput& in, int W, int H) {
+  Overlay out;
+  Builder b(out.items);
+  addMuscleAndHeads(b, in, W, H);
+  addLayerCards(b, in, H);
+  addCommandButtons(b, in, W, H);
+  addStatusLine(b, in, W);
+  addMessages(b, in);
+  out.referenceFrameDone = addPanel(b, in, W, H);
   if (in.showKeys) addKeyOverlay(out.items, W, H);
   return out;
 }

@@ -99,71 +99,64 @@ TipOffsets plus(const TipOffsets& a, const TipOffsets& b) {
   return {a.d5Delta + b.d5Delta, a.d4Delta + b.d4Delta, a.a5Delta + b.a5Delta};
 }
 
-int runCalibrate(const CalibrateOptions& options) {
-  stopOnInterrupt();
-  ArmSession session;
-  if (!connectArm("calibrate", options.link, session)) return kExitFailed;
+// the line's record over the sweep: answers dropped for their form among all answers
+struct LineRecord {
+  unsigned long damaged = 0;
+  unsigned long answers = 0;
+};
+
+// connects, shows the corrections in force, takes one sweep and lets the arm go; the
+// session stays for its geometry, which the fit needs
+bool measureSweep(const CalibrateOptions& options, ArmSession& session,
+                  std::vector<PivotSample>& samples, LineRecord& line) {
+  if (!connectArm("calibrate", options.link, session)) return false;
   printTipOffsets(session.tipOffsets);
   printInstructions();
-  std::vector<PivotSample> samples;
   const AnswerCounts before = answerCounts();
   const bool swept = collectSweep(session, samples);
   const AnswerCounts after = answerCounts();
   armDisconnect(session);
-  const unsigned long damaged = after.damaged - before.damaged;
-  const unsigned long answers = damaged + after.good - before.good;
-  if (!swept) {
-    reportError("calibrate", "cancelled; nothing written");
-    return kExitFailed;
-  }
+  line.damaged = after.damaged - before.damaged;
+  line.answers = line.damaged + after.good - before.good;
+  if (!swept) reportError("calibrate", "cancelled; nothing written");
+  return swept;
+}
 
-  const PivotFit fit = fitPivot(session, samples);
-  std::printf("\n");
-  // a line that damages packets shows in both: answers dropped for their form, and
-  // samples that looked whole but lie far from the others
-  const bool noisyLine = damaged > 0 && fit.dropped > 0;
-  if (damaged > 0 || fit.dropped > 0)
-    std::printf(
-        "Left out: %lu of %lu answers damaged on the line, %d of %zu samples far from the "
-        "others.\n",
-        damaged, answers, fit.dropped, samples.size());
-  printResidual("Spread of the tips with the geometry in force", fit.before);
-  const std::string lineNote =
-      noisyLine ? " (the line is damaging packets: check the cable and its connections)" : "";
-  if (fit.outcome != PivotOutcome::fitted) {
-    reportError("calibrate", fit.reason + lineNote + (options.check ? "" : "; nothing written"));
-    return kExitFailed;
-  }
-  const TipOffsets fitted = inInches(fit.correction);
-  const TipOffsets total = plus(session.tipOffsets.offsets, fitted);
+void printFit(const PivotFit& fit, const TipOffsets& fitted) {
   printCorrections("Corrections found (on top of those in force)", fitted);
   std::printf("Pivot point (mm, arm axes): %.3f %.3f %.3f\n", fit.pivot[0], fit.pivot[1],
               fit.pivot[2]);
   printResidual("Spread of the tips after the fit", fit.after);
+}
 
-  if (options.check) {
-    // a fit the samples do not agree with judges nothing: that is a failed measurement
-    if (fit.after.rms > options.maxResidualMm) {
-      std::printf(
-          "The tips spread by %.3f mm even after the fit (more than %.3f): did the tip "
-          "stay in the hole? Try again before trusting either result.\n",
-          fit.after.rms, options.maxResidualMm);
-      std::fflush(stdout);
-      return kExitFailed;
-    }
-    const bool helps = fit.before.rms - fit.after.rms >= kWorthwhileMm;
-    if (helps)
-      std::printf("A calibration would help: the spread would fall from %.3f to %.3f mm.\n",
-                  fit.before.rms, fit.after.rms);
-    else
-      std::printf(
-          "The stylus is calibrated: a new calibration would change the spread by "
-          "less than %.2f mm.\n",
-          kWorthwhileMm);
+// --check: whether a new calibration would help, judged only when the fit itself holds
+int judgeCalibration(const CalibrateOptions& options, const PivotFit& fit) {
+  // a fit the samples do not agree with judges nothing: that is a failed measurement
+  if (fit.after.rms > options.maxResidualMm) {
+    std::printf(
+        "The tips spread by %.3f mm even after the fit (more than %.3f): did the tip "
+        "stay in the hole? Try again before trusting either result.\n",
+        fit.after.rms, options.maxResidualMm);
     std::fflush(stdout);
-    return helps ? kExitFound : 0;
+    return kExitFailed;
   }
+  const bool helps = fit.before.rms - fit.after.rms >= kWorthwhileMm;
+  if (helps)
+    std::printf("A calibration would help: the spread would fall from %.3f to %.3f mm.\n",
+                fit.before.rms, fit.after.rms);
+  else
+    std::printf(
+        "The stylus is calibrated: a new calibration would change the spread by "
+        "less than %.2f mm.\n",
+        kWorthwhileMm);
+  std::fflush(stdout);
+  return helps ? kExitFound : 0;
+}
 
+// writes the corrections in force plus the fitted ones, unless the tips still disagree
+// or a correction is more than a stylus can be off by
+int writeCorrections(const CalibrateOptions& options, const PivotFit& fit, const TipOffsets& total,
+                     bool noisyLine) {
   char why[300];
   if (fit.after.rms > options.maxResidualMm) {
     std::snprintf(why, sizeof why,
@@ -198,6 +191,36 @@ int runCalibrate(const CalibrateOptions& options) {
       options.out.c_str(), options.out.c_str());
   std::fflush(stdout);
   return 0;
+}
+
+int runCalibrate(const CalibrateOptions& options) {
+  stopOnInterrupt();
+  ArmSession session;
+  std::vector<PivotSample> samples;
+  LineRecord line;
+  if (!measureSweep(options, session, samples, line)) return kExitFailed;
+
+  const PivotFit fit = fitPivot(session, samples);
+  std::printf("\n");
+  // a line that damages packets shows in both: answers dropped for their form, and
+  // samples that looked whole but lie far from the others
+  const bool noisyLine = line.damaged > 0 && fit.dropped > 0;
+  if (line.damaged > 0 || fit.dropped > 0)
+    std::printf(
+        "Left out: %lu of %lu answers damaged on the line, %d of %zu samples far from the "
+        "others.\n",
+        line.damaged, line.answers, fit.dropped, samples.size());
+  printResidual("Spread of the tips with the geometry in force", fit.before);
+  if (fit.outcome != PivotOutcome::fitted) {
+    const std::string lineNote =
+        noisyLine ? " (the line is damaging packets: check the cable and its connections)" : "";
+    reportError("calibrate", fit.reason + lineNote + (options.check ? "" : "; nothing written"));
+    return kExitFailed;
+  }
+  const TipOffsets fitted = inInches(fit.correction);
+  printFit(fit, fitted);
+  if (options.check) return judgeCalibration(options, fit);
+  return writeCorrections(options, fit, plus(session.tipOffsets.offsets, fitted), noisyLine);
 }
 }  // namespace
 

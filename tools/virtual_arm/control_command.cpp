@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,105 +24,142 @@ bool whole(const std::string& s, long lo, long hi, long& out) {
   return end != p && *end == '\0' && errno != ERANGE && out >= lo && out <= hi;
 }
 
-ParseOutcome fail(std::string& error, const std::string& why) {
-  error = why;
-  return ParseOutcome::error;
+using Words = std::vector<std::string>;
+
+// each verb's reader fills the command from the words after the verb (w[0] is the verb)
+// and returns what was expected when they do not fit, or an empty text
+std::string readNumbers(const Words& w, int count, ControlCommand& c, const char* what) {
+  for (int k = 0; k < count; ++k)
+    if (!number(w[std::size_t(k) + 1], c.values[k])) return what + w[std::size_t(k) + 1];
+  return "";
 }
+
+std::string readJoints(const Words& w, ControlCommand& c) {
+  if (w.size() != 7) return "joints takes six angles in degrees";
+  c.kind = CommandKind::joints;
+  return readNumbers(w, 6, c, "not an angle: ");
+}
+
+std::string readMove(const Words& w, ControlCommand& c) {
+  if (w.size() != 4) return "move takes x y z in millimetres";
+  c.kind = CommandKind::move;
+  return readNumbers(w, 3, c, "not a coordinate: ");
+}
+
+std::string readPivot(const Words& w, ControlCommand& c) {
+  const size_t args = w.size() - 1;
+  if (args < 4 || args > 6) return "pivot takes X Y Z ANGLE [POSES [SLIP]]";
+  if (std::string bad = readNumbers(w, 4, c, "not a number: "); !bad.empty()) return bad;
+  if (!(c.values[3] > 0 && c.values[3] <= 60)) return "the cone's half-angle is 0 to 60 degrees";
+  c.count = 60;
+  if (args >= 5 && !whole(w[5], 2, 10000, c.count)) return "pivot takes 2 to 10000 poses";
+  if (args == 6 && !number(w[6], c.values[4])) return "not a slip in mm: " + w[6];
+  c.kind = CommandKind::pivot;
+  return "";
+}
+
+std::string readBare(const Words& w, ControlCommand& c) {
+  if (w.size() != 1) return w[0] + " takes no arguments";
+  c.kind = w[0] == "where" ? CommandKind::where : CommandKind::quit;
+  return "";
+}
+
+std::string readButton(const Words& w, ControlCommand& c) {
+  long b = 0;
+  if (w.size() != 2 || !whole(w[1], 1, 2, b)) return w[0] + " takes button 1 or 2";
+  c.button = int(b);
+  c.kind = w[0] == "press"     ? CommandKind::press
+           : w[0] == "release" ? CommandKind::release
+                               : CommandKind::click;
+  return "";
+}
+
+std::string readHold(const Words& w, ControlCommand& c) {
+  long b = 0;
+  if (w.size() != 3 || !whole(w[1], 1, 2, b) || !whole(w[2], 1, 600000, c.count))
+    return "hold takes button 1 or 2 and milliseconds, 1 to 600000";
+  c.button = int(b);
+  c.kind = CommandKind::hold;
+  return "";
+}
+
+std::string readWait(const Words& w, ControlCommand& c) {
+  if (w.size() != 2 || !whole(w[1], 1, 1000000, c.count))
+    return "wait takes a number of motion packets, 1 or more";
+  c.kind = CommandKind::wait;
+  return "";
+}
+
+std::string readFileCommand(const Words& w, ControlCommand& c) {
+  const size_t args = w.size() - 1;
+  const bool frame = w[0] == "frame";
+  if (frame ? args != 3 : (args < 1 || args > 3))
+    return frame ? "frame takes FILE HEAD LAYER" : "trace takes FILE [HEAD [LAYER]]";
+  long h = 0, l = 0;
+  if (args >= 2 && !whole(w[2], 1, 100000, h)) return "not a head number: " + w[2];
+  if (args >= 3 && !whole(w[3], 1, 100000, l)) return "not a layer number: " + w[3];
+  c.path = w[1];
+  c.head = int(h);
+  c.layer = int(l);
+  c.kind = frame ? CommandKind::frame : CommandKind::trace;
+  return "";
+}
+
+std::string readFault(const Words& w, ControlCommand& c) {
+  const size_t args = w.size() - 1;
+  const std::string what = args >= 1 ? w[1] : "";
+  c.kind = CommandKind::fault;
+  if (what == "silence") {
+    if (args != 2 || !whole(w[2], 1, 600000, c.count))
+      return "fault silence takes milliseconds, 1 to 600000";
+    c.fault = FaultKind::silence;
+    return "";
+  }
+  if (what == "noise") {
+    long percent = 0;
+    if (args != 3 || !whole(w[2], 1, 100, percent) || !whole(w[3], 1, 600000, c.count))
+      return "fault noise takes a percentage, 1 to 100, and milliseconds, 1 to 600000";
+    c.percent = int(percent);
+    c.fault = FaultKind::noise;
+    return "";
+  }
+  static const std::pair<const char*, FaultKind> kSingle[] = {{"stray", FaultKind::stray},
+                                                              {"header", FaultKind::header},
+                                                              {"corrupt", FaultKind::corrupt},
+                                                              {"echo", FaultKind::echo}};
+  if (args == 1)
+    for (const auto& [name, kind] : kSingle)
+      if (what == name) {
+        c.fault = kind;
+        return "";
+      }
+  return "fault takes stray, header, corrupt, echo, silence MS or noise PERCENT MS";
+}
+
+using Reader = std::string (*)(const Words&, ControlCommand&);
+const std::pair<const char*, Reader> kVerbs[] = {
+    {"joints", readJoints},  {"move", readMove},         {"pivot", readPivot},
+    {"where", readBare},     {"quit", readBare},         {"press", readButton},
+    {"release", readButton}, {"click", readButton},      {"hold", readHold},
+    {"wait", readWait},      {"trace", readFileCommand}, {"frame", readFileCommand},
+    {"fault", readFault}};
 }  // namespace
 
 ParseOutcome parseControlLine(const std::string& line, ControlCommand& out, std::string& error) {
   std::istringstream in(line);
-  std::vector<std::string> w;
+  Words w;
   for (std::string t; in >> t;) w.push_back(t);
   if (w.empty() || w[0][0] == '#') return ParseOutcome::empty;
-  const std::string& verb = w[0];
-  const size_t args = w.size() - 1;
-  ControlCommand c;
-  if (verb == "joints") {
-    if (args != 6) return fail(error, "joints takes six angles in degrees");
-    for (int k = 0; k < 6; ++k)
-      if (!number(w[k + 1], c.values[k])) return fail(error, "not an angle: " + w[k + 1]);
-    c.kind = CommandKind::joints;
-  } else if (verb == "move") {
-    if (args != 3) return fail(error, "move takes x y z in millimetres");
-    for (int k = 0; k < 3; ++k)
-      if (!number(w[k + 1], c.values[k])) return fail(error, "not a coordinate: " + w[k + 1]);
-    c.kind = CommandKind::move;
-  } else if (verb == "pivot") {
-    if (args < 4 || args > 6) return fail(error, "pivot takes X Y Z ANGLE [POSES [SLIP]]");
-    for (int k = 0; k < 4; ++k)
-      if (!number(w[k + 1], c.values[k])) return fail(error, "not a number: " + w[k + 1]);
-    if (!(c.values[3] > 0 && c.values[3] <= 60))
-      return fail(error, "the cone's half-angle is 0 to 60 degrees");
-    c.count = 60;
-    if (args >= 5 && !whole(w[5], 2, 10000, c.count))
-      return fail(error, "pivot takes 2 to 10000 poses");
-    if (args == 6 && !number(w[6], c.values[4])) return fail(error, "not a slip in mm: " + w[6]);
-    c.kind = CommandKind::pivot;
-  } else if (verb == "where" || verb == "quit") {
-    if (args != 0) return fail(error, verb + " takes no arguments");
-    c.kind = verb == "where" ? CommandKind::where : CommandKind::quit;
-  } else if (verb == "press" || verb == "release" || verb == "click") {
-    long b = 0;
-    if (args != 1 || !whole(w[1], 1, 2, b)) return fail(error, verb + " takes button 1 or 2");
-    c.button = int(b);
-    c.kind = verb == "press"     ? CommandKind::press
-             : verb == "release" ? CommandKind::release
-                                 : CommandKind::click;
-  } else if (verb == "hold") {
-    long b = 0;
-    if (args != 2 || !whole(w[1], 1, 2, b) || !whole(w[2], 1, 600000, c.count))
-      return fail(error, "hold takes button 1 or 2 and milliseconds, 1 to 600000");
-    c.button = int(b);
-    c.kind = CommandKind::hold;
-  } else if (verb == "wait") {
-    if (args != 1 || !whole(w[1], 1, 1000000, c.count))
-      return fail(error, "wait takes a number of motion packets, 1 or more");
-    c.kind = CommandKind::wait;
-  } else if (verb == "trace" || verb == "frame") {
-    const bool frame = verb == "frame";
-    if (frame ? args != 3 : (args < 1 || args > 3))
-      return fail(error, frame ? "frame takes FILE HEAD LAYER" : "trace takes FILE [HEAD [LAYER]]");
-    long h = 0, l = 0;
-    if (args >= 2 && !whole(w[2], 1, 100000, h)) return fail(error, "not a head number: " + w[2]);
-    if (args >= 3 && !whole(w[3], 1, 100000, l)) return fail(error, "not a layer number: " + w[3]);
-    c.path = w[1];
-    c.head = int(h);
-    c.layer = int(l);
-    c.kind = frame ? CommandKind::frame : CommandKind::trace;
-  } else if (verb == "fault") {
-    const std::string what = args >= 1 ? w[1] : "";
-    if (what == "silence") {
-      if (args != 2 || !whole(w[2], 1, 600000, c.count))
-        return fail(error, "fault silence takes milliseconds, 1 to 600000");
-      c.fault = FaultKind::silence;
-    } else if (what == "noise") {
-      long percent = 0;
-      if (args != 3 || !whole(w[2], 1, 100, percent) || !whole(w[3], 1, 600000, c.count))
-        return fail(error,
-                    "fault noise takes a percentage, 1 to 100, and milliseconds, 1 to 600000");
-      c.percent = int(percent);
-      c.fault = FaultKind::noise;
-    } else {
-      if (args != 1)
-        return fail(error,
-                    "fault takes stray, header, corrupt, echo, silence MS or noise PERCENT MS");
-      if (what == "stray")
-        c.fault = FaultKind::stray;
-      else if (what == "header")
-        c.fault = FaultKind::header;
-      else if (what == "corrupt")
-        c.fault = FaultKind::corrupt;
-      else if (what == "echo")
-        c.fault = FaultKind::echo;
-      else
-        return fail(error,
-                    "fault takes stray, header, corrupt, echo, silence MS or noise PERCENT MS");
+  for (const auto& [verb, read] : kVerbs) {
+    if (w[0] != verb) continue;
+    ControlCommand c;
+    if (std::string why = read(w, c); !why.empty()) {
+      error = why;
+      return ParseOutcome::error;
     }
-    c.kind = CommandKind::fault;
-  } else {
-    return fail(error, "unknown command: " + verb);
+    out = c;
+    return ParseOutcome::command;
   }
-  out = c;
-  return ParseOutcome::command;
+  error = "unknown command: " + w[0];
+  return ParseOutcome::error;
 }

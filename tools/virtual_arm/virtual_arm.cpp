@@ -255,58 +255,21 @@ void VirtualArm::execute(const std::string& line) {
     reply("error: " + error);
     return;
   }
-  Step done(Step::report);
   switch (c.kind) {
     case CommandKind::joints:
-      for (int k = 0; k < kJoints; ++k) joints_[k] = c.values[k] * kPi / 180;
-      reply("ok " + describePose());
-      return;
-    case CommandKind::move: {
-      double q[kJoints];
-      const Point3 target{c.values[0], c.values[1], c.values[2]};
-      if (!solveTipPosition(geometry_, target, joints_, q)) {
-        reply("error: out of reach");
-        return;
-      }
-      for (int k = 0; k < kJoints; ++k) joints_[k] = q[k];
-      reply("ok " + describePose());
-      return;
-    }
-    case CommandKind::where: reply("ok " + describePose()); return;
+    case CommandKind::move:
+    case CommandKind::where: placeArm(c); return;
     case CommandKind::press:
-    case CommandKind::release:
-      if (c.kind == CommandKind::press)
-        buttons_ |= 1 << (c.button - 1);
-      else
-        buttons_ &= ~(1 << (c.button - 1));
-      reply("ok buttons " + std::to_string(buttons_));
-      return;
+    case CommandKind::release: pressOrRelease(c.button, c.kind == CommandKind::press); return;
     case CommandKind::click:
       planClick(c.button);
-      done.text = "ok clicked " + std::to_string(c.button);
-      steps_.push_back(done);
+      planReport("ok clicked " + std::to_string(c.button));
       return;
-    case CommandKind::hold: {
-      // a hand's press: down for the time given, whatever the host asks meanwhile
-      Step down(Step::setButton);
-      down.mask = 1 << (c.button - 1);
-      down.down = true;
-      steps_.push_back(down);
-      Step hold(Step::holdFor);
-      hold.target = c.count;
-      hold.mask = down.mask;
-      hold.button = c.button;
-      steps_.push_back(hold);
+    case CommandKind::hold: planHold(c.button, c.count); return;
+    case CommandKind::wait:
+      planWait(c.count);
+      planReport("ok waited " + std::to_string(c.count));
       return;
-    }
-    case CommandKind::wait: {
-      Step w(Step::awaitPackets);
-      w.target = c.count;
-      steps_.push_back(w);
-      done.text = "ok waited " + std::to_string(c.count);
-      steps_.push_back(done);
-      return;
-    }
     case CommandKind::trace:
     case CommandKind::frame:
       if (!planPoints(c, error)) reply("error: " + error);
@@ -314,26 +277,77 @@ void VirtualArm::execute(const std::string& line) {
     case CommandKind::pivot:
       if (!planPivot(c, error)) reply("error: " + error);
       return;
-    case CommandKind::fault: {
-      Step f(Step::injectFault);
-      f.fault = c.fault;
-      if (c.fault == FaultKind::silence) {
-        f.kind = Step::beSilent;
-        f.target = c.count;
-      }
-      if (c.fault == FaultKind::noise) {
-        f.kind = Step::beNoisy;
-        f.target = c.count;
-        f.percent = c.percent;
-      }
-      steps_.push_back(f);
-      return;
-    }
+    case CommandKind::fault: planFault(c); return;
     case CommandKind::quit:
       reply("ok bye");
       quit_ = true;
       return;
   }
+}
+
+// joints, move and where act at once, between two packets
+void VirtualArm::placeArm(const ControlCommand& c) {
+  if (c.kind == CommandKind::joints) {
+    for (int k = 0; k < kJoints; ++k) joints_[k] = c.values[k] * kPi / 180;
+  } else if (c.kind == CommandKind::move) {
+    double q[kJoints];
+    const Point3 target{c.values[0], c.values[1], c.values[2]};
+    if (!solveTipPosition(geometry_, target, joints_, q)) {
+      reply("error: out of reach");
+      return;
+    }
+    for (int k = 0; k < kJoints; ++k) joints_[k] = q[k];
+  }
+  reply("ok " + describePose());
+}
+
+void VirtualArm::pressOrRelease(int button, bool down) {
+  if (down)
+    buttons_ |= 1 << (button - 1);
+  else
+    buttons_ &= ~(1 << (button - 1));
+  reply("ok buttons " + std::to_string(buttons_));
+}
+
+// a hand's press: down for the time given, whatever the host asks meanwhile
+void VirtualArm::planHold(int button, long ms) {
+  Step down(Step::setButton);
+  down.mask = 1 << (button - 1);
+  down.down = true;
+  steps_.push_back(down);
+  Step hold(Step::holdFor);
+  hold.target = ms;
+  hold.mask = down.mask;
+  hold.button = button;
+  steps_.push_back(hold);
+}
+
+void VirtualArm::planWait(long packets) {
+  Step w(Step::awaitPackets);
+  w.target = packets;
+  steps_.push_back(w);
+}
+
+void VirtualArm::planFault(const ControlCommand& c) {
+  Step f(Step::injectFault);
+  f.fault = c.fault;
+  if (c.fault == FaultKind::silence) {
+    f.kind = Step::beSilent;
+    f.target = c.count;
+  }
+  if (c.fault == FaultKind::noise) {
+    f.kind = Step::beNoisy;
+    f.target = c.count;
+    f.percent = c.percent;
+  }
+  steps_.push_back(f);
+}
+
+// the reply comes once the steps planned before it have run
+void VirtualArm::planReport(const std::string& text) {
+  Step done(Step::report);
+  done.text = text;
+  steps_.push_back(done);
 }
 
 void VirtualArm::advance(double now) {

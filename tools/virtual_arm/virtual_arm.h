@@ -74,6 +74,13 @@ class VirtualArm {
   void transmit(int masterFd, double now);
   void enqueue(const std::string& bytes, bool motion, int buttons, bool fault, double now);
   void execute(const std::string& line);
+  // one command's part of execute
+  void placeArm(const ControlCommand& c);
+  void pressOrRelease(int button, bool down);
+  void planHold(int button, long ms);
+  void planWait(long packets);
+  void planFault(const ControlCommand& c);
+  void planReport(const std::string& text);
   void advance(double now);  // runs steps until one has to wait or none is left
   bool planPoints(const ControlCommand& c, std::string& error);
   // the pivoting sweep (virtual_arm_pivot.cpp)
