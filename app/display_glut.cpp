@@ -65,6 +65,7 @@ void displayFrame(UiState& ui, int width, int height) {
   input.messages = messages.newestFirst;
   input.textWidth = overlayTextWidth;
   input.showKeys = ui.edit.showKeys;
+  if (ui.arm) input.consoleQuestion = ui.arm->consoleQuestion();
   const Overlay overlay = buildOverlay(input, width, height);
   // a message that expires or a ring that fades needs a frame although nothing changed
   Clock::time_point redrawBy = messages.nextExpiry.value_or(Clock::time_point::max());
