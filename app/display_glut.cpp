@@ -42,7 +42,8 @@ void displayFrame(UiState& ui, int width, int height) {
     const StylusMarks marks =
         ui.app ? stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry)
                : StylusMarks{};
-    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height);
+    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height,
+               ui.viewMoving);
   } else {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const ScenePass pass;
@@ -81,5 +82,7 @@ void displayFrame(UiState& ui, int width, int height) {
   drawOverlay(overlay, width, height, ring);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
+  // a point drawn over this frame goes into the kept picture now it is on screen
+  if (ui.camera && ui.app) scene.catchUp(*ui.camera, *ui.app, width, height);
   noteFrameDrawn(ui, told.empty() ? 0 : told.back().sequence, redrawBy);
 }
