@@ -212,3 +212,52 @@ TEST(StelvaneMeasure, PennationFollowsTheSpaceTheAxisIsGivenIn) {
   const ProgramResult few = stelvane({"measure", dir.file("t.raw"), "--axis", "1", "2", "3"});
   EXPECT_EQ(few.status, 2);
 }
+
+// the masses weighed: volume = mass / density per muscle and head, a muscle weighed head by
+// head is their sum, PCSA from the mean bundle length of the fibres table
+TEST(StelvaneMeasure, MassesGiveTheVolumeAndPcsaOfMuscleAndHeads) {
+  TempDir dir;
+  const ProgramResult r =
+      stelvane({"measure", kSample, "--space", "arm", "--head-mass", "medial head=30",
+                "--head-mass", "2=18", "--density", "1.06", "--csv", dir.file("f.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto table = readTable(dir.file("f.csv"));
+  double fbl = 0;
+  for (std::size_t i = 1; i < table.size(); ++i) fbl += number(table[i][12]);
+  fbl /= double(table.size() - 1);
+  const double volume = 48 / 1.06 * 1000;
+  char line[160];
+  std::snprintf(line, sizeof line, "%-18s %10.3f mm3 = 48.000 g (its heads')", "volume", volume);
+  EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+  std::snprintf(line, sizeof line, "%-18s %10.3f mm2 = volume / mean FBL %.3f mm", "PCSA",
+                volume / fbl, fbl);
+  EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+  std::snprintf(line, sizeof line, "%-18s %10.3f mm3 = 18.000 g / 1.060 g/cm3", "volume",
+                18 / 1.06 * 1000);
+  EXPECT_TRUE(contains(r.out, line)) << r.out;
+
+  // no mass: the hull, said to be an estimate; one head weighed is no muscle's mass
+  const ProgramResult hull = stelvane({"measure", kSample, "--head-mass", "1=30"});
+  EXPECT_TRUE(contains(hull.out, "mm3, an estimate: the convex hull")) << hull.out;
+
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } refused[] = {
+      {{"--mass", "3", "--mass", "4"}, "--mass: give one mass per file, in the files' order (1"},
+      {{"--mass", "0"}, "--mass: \"0\" is not a number above 0"},
+      {{"--density", "-1"}, "--density: \"-1\" is not a number above 0"},
+      {{"--head-mass", "1:2"}, "--head-mass: \"1:2\" is not [FILE:]HEAD=GRAMS"},
+      {{"--head-mass", "calf=2"}, "names head \"calf\", which the file has not"},
+      {{"--head-mass", "3=2"}, "names head \"3\", which the file has not"},
+      {{"--head-mass", "2:1=2"}, "--head-mass: \"2:1=2\" names file 2 of 1"},
+      {{kSample, "--head-mass", "1=2"}, "with 2 files, say whose head it is: FILE:HEAD=GRAMS"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args{"measure", kSample};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult bad = stelvane(args);
+    EXPECT_EQ(bad.status, 2) << c.error;
+    EXPECT_TRUE(contains(bad.err, c.error)) << c.error << "\n" << bad.err;
+  }
+}

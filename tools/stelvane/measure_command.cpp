@@ -11,9 +11,11 @@
 #include "files/csv_field.h"
 #include "files/text_output.h"
 #include "model/muscle_architecture.h"
+#include "model/muscle_volume.h"
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
+#include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/output_file.h"
 
@@ -21,6 +23,7 @@ namespace {
 struct MeasureOptions {
   std::vector<std::string> files;
   ArchitectureArguments architecture;
+  MassArguments masses;
   std::string csv;
 };
 
@@ -100,10 +103,34 @@ void printGroup(const std::string& indent, const std::string& title, const Group
   printFigure(in, "PA distal deg", g.paDistal);
 }
 
+// the volume and both PCSAs of a muscle or head, and where the volume came from
+void printVolume(const std::string& indent, const PartVolume& v, double density) {
+  const char* in = indent.c_str();
+  const Pcsa& p = v.pcsa;
+  if (v.source == VolumeSource::none) {
+    std::printf("%s  %-18s no mass given, and too few points for a hull\n", in, "volume");
+    return;
+  }
+  if (v.source == VolumeSource::hullEstimate)
+    std::printf("%s  %-18s %10.3f mm3, an estimate: the convex hull of the fibres' points\n", in,
+                "volume", p.volume);
+  else
+    std::printf("%s  %-18s %10.3f mm3 = %.3f g%s / %.3f g/cm3\n", in, "volume", p.volume,
+                v.massGrams, v.source == VolumeSource::headMasses ? " (its heads')" : "", density);
+  if (!p.valid) return;
+  std::printf("%s  %-18s %10.3f mm2 = volume / mean FBL %.3f mm\n", in, "PCSA", p.area,
+              p.meanLength);
+  if (p.hasPennation)
+    std::printf("%s  %-18s %10.3f mm2 = volume x cos(mean PA %.3f deg) / mean FBL\n", in,
+                "PCSA cos PA", p.areaCosine, p.meanPennation);
+}
+
 void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFile>& files,
+                  const std::vector<std::vector<PartVolume>>& volumes, double density,
                   bool withPennation) {
   Group all;
-  for (const MuscleFile& file : files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const MuscleFile& file = files[i];
     const DigitizerApplication& model = *file.model;
     Group muscle;
     std::vector<Group> heads(model.headCount());
@@ -118,10 +145,17 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
     }
     std::printf("%s\n", file.path.c_str());
     printGroup("  ", "muscle " + muscleLabel(model), muscle, withPennation);
+    const auto headVolume = [&](unsigned h) -> const PartVolume* {
+      for (const PartVolume& v : volumes[i])
+        if (v.head == int(h)) return &v;
+      return nullptr;
+    };
+    printVolume("  ", volumes[i].front(), density);
     for (unsigned h = 0; h < heads.size(); ++h) {
       std::printf("\n");
       printGroup("  ", "head " + std::to_string(h + 1) + " " + headLabel(model, h), heads[h],
                  withPennation);
+      if (const PartVolume* v = headVolume(h)) printVolume("  ", *v, density);
       for (unsigned l = 0; l < layers[h].size(); ++l)
         printGroup("    ", "layer " + std::to_string(l + 1), layers[h][l], withPennation);
     }
@@ -179,29 +213,43 @@ bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool
 
 int runMeasure(const MeasureOptions& options) {
   ArchitectureOptions architecture;
-  if (!architectureOptions(options.architecture, architecture)) return kExitFailed;
+  MassOptions masses;
+  if (!architectureOptions(options.architecture, architecture) ||
+      !massOptions(options.masses, options.files.size(), masses))
+    return kExitFailed;
   const bool withPennation = architecture.hasAxis;
   int status = 0;
   std::vector<MuscleFile> files;
   files.reserve(options.files.size());  // rows point at the files
-  for (const std::string& path : options.files) {
+  std::vector<double> muscleGrams;
+  std::vector<std::vector<double>> headGrams;
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    const std::string& path = options.files[i];
     MuscleFile file;
     std::string reason;
+    double grams = 0;
+    std::vector<double> perHead;
     if (!readMuscleFile(path, file, reason) ||
-        !surfacesFitFile(architecture, *file.model, reason)) {
+        !surfacesFitFile(architecture, *file.model, reason) ||
+        !massesOfFile(masses, i, *file.model, grams, perHead, reason)) {
       reportError(path, reason);
       status = kExitFailed;
       continue;
     }
     if (file.endedEarly) reportError(path, "ends before its counts say; measured what it holds");
     files.push_back(std::move(file));
+    muscleGrams.push_back(grams);
+    headGrams.push_back(perHead);
   }
   std::vector<MuscleArchitecture> analysed;
   analysed.reserve(files.size());
+  std::vector<std::vector<PartVolume>> volumes;
   std::vector<FibreRow> rows;
   for (const MuscleFile& file : files) {
     analysed.push_back(analyseFile(file, architecture));
     const MuscleArchitecture& m = analysed.back();
+    const std::size_t i = analysed.size() - 1;
+    volumes.push_back(volumesOf(m, muscleGrams[i], headGrams[i], masses.density));
     std::size_t next = 0;  // the measured fibres come in the order of the file
     const auto& heads = file.model->heads();
     for (unsigned h = 0; h < heads.size(); ++h) {
@@ -222,7 +270,7 @@ int runMeasure(const MeasureOptions& options) {
     }
   }
   // the table may be the standard output itself; then it is all that is written there
-  if (options.csv != "-") printSummary(rows, files, withPennation);
+  if (options.csv != "-") printSummary(rows, files, volumes, masses.density, withPennation);
   std::fflush(stdout);
   if (!options.csv.empty() && !writeTable(rows, options.csv, withPennation)) status = kExitFailed;
   return status;
@@ -241,10 +289,14 @@ void addMeasureCommand(CLI::App& program) {
                "them the bundle length and curvature of the smoothed fibre (a polynomial per "
                "coordinate, its degree chosen by an F-test), and the pennation at each end "
                "against the surface fitted through the head's fibre ends there (or the "
-               "strokes --surface names). See docs/ARCHITECTURE-FIGURES.md."));
+               "strokes --surface names). Per muscle and head the volume (from --mass or "
+               "--head-mass and the density, else the convex hull's estimate) and the PCSA, "
+               "volume / mean bundle length and volume x cos(mean PA) / mean bundle length. "
+               "See docs/ARCHITECTURE-FIGURES.md."));
   command->add_option("FILE", options->files, "point files (.raw); many give one table")
       ->required();
   addArchitectureOptions(*command, options->architecture);
+  addMassOptions(*command, options->masses);
   command
       ->add_option("--csv", options->csv,
                    "writes the table of fibres to OUT (- for standard "
