@@ -126,7 +126,14 @@ TEST(StelvaneReport, ThePageOpensInABrowserWithEveryPlotAndTheTablesNumbers) {
       python(kCompare, {dir.file("dom.html"), dir.file("tables"), kSample, bipennate});
   EXPECT_EQ(same.status, 0) << same.out << same.err;
   EXPECT_TRUE(contains(same.out, "same ")) << same.out;
-  EXPECT_TRUE(contains(shown.out, "SHA-256")) << shown.out.substr(0, 500);
+  // provenance: each file's digest as coreutils computes it, the version, the date
+  for (const std::string& file : {kSample, bipennate}) {
+    const std::string digest = runProgram({"/usr/bin/sha256sum", file}).out.substr(0, 64);
+    EXPECT_TRUE(contains(page, "SHA-256 <code>" + digest + "</code>")) << file;
+  }
+  std::string version = stelvane({"--version"}).out;  // "stelvane 1.2.3\n"
+  version.pop_back();
+  EXPECT_TRUE(contains(page, "<br>" + version + ", 20")) << version;
 }
 
 // volume from the mass, both PCSA formulas from the mean FBL and PA of the fibres table
