@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +15,16 @@ FileIoObserver observer = nullptr;
 
 void tell(const char* operation, const char* path) {
   if (observer) observer(operation, path);
+}
+
+FileIdentity identityOf(const struct stat& st) {
+  FileIdentity id;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = static_cast<unsigned long long>(st.st_size);
+  id.modifiedSeconds = st.st_mtim.tv_sec;
+  id.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  return id;
 }
 }  // namespace
 
@@ -105,11 +114,7 @@ bool fileSame(const char* a, const char* b) {
 bool fileIdentity(const char* path, FileIdentity& id) {
   struct stat st;
   if (lstat(path, &st) != 0) return false;
-  id.device = st.st_dev;
-  id.inode = st.st_ino;
-  id.size = static_cast<unsigned long long>(st.st_size);
-  id.modifiedSeconds = st.st_mtim.tv_sec;
-  id.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  id = identityOf(st);
   return true;
 }
 
@@ -175,15 +180,15 @@ unsigned long long fileSize(int fd) {
   return static_cast<unsigned long long>(st.st_size);
 }
 
-FileKind fileKind(const char* path) {
+FileKind fileKind(const char* path, FileIdentity* id) {
   struct stat st;
   if (stat(path, &st) != 0) return FileKind::missing;
-  return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
-}
-
-std::string fileResolvedPath(const char* path) {
-  char resolved[PATH_MAX];
-  return realpath(path, resolved) ? std::string(resolved) : std::string();
+  if (id) *id = identityOf(st);
+  if (S_ISREG(st.st_mode)) return FileKind::regular;
+  if (S_ISDIR(st.st_mode)) return FileKind::folder;
+  if (S_ISFIFO(st.st_mode)) return FileKind::fifo;
+  if (S_ISSOCK(st.st_mode)) return FileKind::socket;
+  return FileKind::device;
 }
 
 int fileOpenWriteExisting(const char* path) {

@@ -60,13 +60,10 @@ bool fileIdentity(const char* path, FileIdentity& id);
 // whether a name exists (a link counts, whatever it points to)
 bool fileExists(const char* path);
 
-// what a name is, following links: nothing (or a dangling link), a regular file, or
-// anything else (a folder, a device, a FIFO, a socket)
-enum class FileKind { missing, regular, other };
-FileKind fileKind(const char* path);
-
-// the name with every link resolved, for a name that exists; empty otherwise
-std::string fileResolvedPath(const char* path);
+// what a name stands for, following links: nothing (or a dangling link), a regular file, a
+// folder, a FIFO, a device, or a socket; with id, the identity of that file
+enum class FileKind { missing, regular, folder, fifo, device, socket };
+FileKind fileKind(const char* path, FileIdentity* id = nullptr);
 
 // opens something that already exists (a device, a FIFO) for writing, neither creating
 // nor truncating it; -1 on failure

@@ -2,7 +2,7 @@
 // the one buffered writer: text, numbers as the point file writes them ("%f", "%i") or in
 // their shortest exact form, handed to a sink in large blocks. the point files, the scene
 // file and the tip-offset file write through it by way of SafeFileWriter (which replaces
-// a file in one step); the companion's outputs through writeOutput (files/output_file.h).
+// a file in one step); the companion's outputs through writeOutput (tools/stelvane/output_file.h).
 #include <cstddef>
 #include <functional>
 #include <memory>

@@ -36,12 +36,12 @@ bool readWhole(const std::string& path, std::string& bytes, bool& exists, std::s
 bool saveBytes(const std::string& path, const std::string& bytes, std::string& error) {
   SafeFileWriter out(path);
   if (!out.open()) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write " + path + ": " + std::strerror(out.error());
     return false;
   }
   out.text(bytes);
   if (!out.commit()) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write " + path + ": " + std::strerror(out.error());
     return false;
   }
   return true;

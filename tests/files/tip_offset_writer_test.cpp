@@ -1,6 +1,8 @@
 #include "files/tip_offset_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/temp_dir.h"
 
@@ -56,4 +58,31 @@ TEST(TipOffsetWriter, FailuresSayWhyAndLoseNothing) {
   error.clear();
   EXPECT_FALSE(writeTipOffsetFile(dir.path(), {}, error));  // a folder is no file
   EXPECT_EQ(error, "cannot read " + dir.path() + ": not a file");
+}
+
+// the file named is the one written: a link there is replaced and what it pointed at kept;
+// a FIFO or a device is refused at once (neither waited on nor read) and left alone
+TEST(TipOffsetWriter, ReplacesALinkAndRefusesWhatIsNoFile) {
+  TempDir dir;
+  const std::string shared = dir.file("shared.dat");
+  writeFile(shared, "D5Delta=0.5\nOther 7\n");
+  const std::string path = dir.file("SVTIP.DAT");
+  ASSERT_EQ(symlink("shared.dat", path.c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(writeTipOffsetFile(path, {}, error)) << error;
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(readFile(path), "D5Delta=0.000000\nD4Delta=0.000000\nA5Delta=0.000000\nOther 7\n");
+  EXPECT_EQ(readFile(shared), "D5Delta=0.5\nOther 7\n");
+
+  const std::string fifo = dir.file("fifo.dat");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& odd : {fifo, std::string("/dev/zero")}) {
+    error.clear();
+    EXPECT_FALSE(writeTipOffsetFile(odd, {}, error));
+    EXPECT_EQ(error, "cannot read " + odd + ": not a file");
+  }
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

@@ -66,5 +66,6 @@ void addConvertCommand(CLI::App& program) {
       ->add_option("--format", options->format, "csv, obj, vtp, tck or trk, whatever OUT is called")
       ->option_text("csv|obj|vtp|tck|trk");
   addSpaceOption(*command, options->space);
+  addStreamOption(*command);
   command->callback([options] { finishCommand(runConvert(*options)); });
 }

@@ -269,6 +269,8 @@ int runMeasure(const MeasureOptions& options) {
       }
     }
   }
+  // a table that may not be written is refused before anything is printed
+  if (!options.csv.empty() && !outputAllowed(options.csv)) return kExitFailed;
   // the table may be the standard output itself; then it is all that is written there
   if (options.csv != "-") printSummary(rows, files, volumes, masses.density, withPennation);
   std::fflush(stdout);
@@ -302,5 +304,6 @@ void addMeasureCommand(CLI::App& program) {
                    "writes the table of fibres to OUT (- for standard "
                    "output, then instead of the summary)")
       ->option_text("OUT");
+  addStreamOption(*command);
   command->callback([options] { finishCommand(runMeasure(*options)); });
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "files/raw_file.h"
+#include "tools/stelvane/output_file.h"
 
 bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reason) {
   struct stat st;
@@ -18,6 +19,8 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
     reason = "is a folder, not a point file";
     return false;
   }
+  // an output may not be written over what was read
+  rememberInput(path);
   file.path = path;
   file.model = std::make_unique<DigitizerApplication>();
   const RawLoadResult read = importRaw(*file.model, path, file.viewCentre);
