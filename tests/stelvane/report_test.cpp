@@ -221,6 +221,7 @@ TEST(StelvaneReport, RefusesWhatMakesNoSense) {
       {{"report", kSample}, "nothing to write"},
       {{"report", kSample, "--csv", dir.file("t"), "--surface", "proximal=3"},
        "--surface names head 3, but the file has 2"},
+      {{"report", kSample, "-o", kSample}, "is the same file as the input"},
       {{"report", kSample, "--csv", dir.file("t"), "--surface", "middle=1"},
        "stelvane: --surface: \"middle=1\" is not END=HEAD[:LAYER]"},
   };

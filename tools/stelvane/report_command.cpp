@@ -50,24 +50,31 @@ int runReport(const ReportOptions& options) {
   study.version = SV_VERSION;
   study.date = today();
   study.muscles.reserve(options.files.size());
+  std::vector<double> muscleGrams;
+  std::vector<std::vector<double>> headGrams;
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& path = options.files[i];
     MuscleStudy m;
     std::string reason;
-    double muscleGrams = 0;
-    std::vector<double> headGrams;
+    double grams = 0;
+    std::vector<double> perHead;
     if (!readMuscleFile(path, m.file, reason) ||
         !surfacesFitFile(architecture, *m.file.model, reason) ||
-        !massesOfFile(masses, i, *m.file.model, muscleGrams, headGrams, reason)) {
+        !massesOfFile(masses, i, *m.file.model, grams, perHead, reason)) {
       reportError(path, reason);
       status = kExitFailed;
       continue;
     }
     if (m.file.endedEarly) reportError(path, "ends before its counts say; reported what it holds");
-    studyMuscle(m, architecture, muscleGrams, headGrams, masses.density);
     study.muscles.push_back(std::move(m));
+    muscleGrams.push_back(grams);
+    headGrams.push_back(perHead);
   }
   if (study.muscles.empty()) return kExitFailed;
+  // refused before the work, not after it: a page over one of its own inputs, say
+  if (!options.page.empty() && !outputAllowed(options.page)) return kExitFailed;
+  for (std::size_t i = 0; i < study.muscles.size(); ++i)
+    studyMuscle(study.muscles[i], architecture, muscleGrams[i], headGrams[i], masses.density);
   if (!options.page.empty() &&
       !writeOutput(options.page, [&](TextOutput& out) { writeStudyPage(study, out); }))
     status = kExitFailed;
