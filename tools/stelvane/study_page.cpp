@@ -1,7 +1,9 @@
 #include "tools/stelvane/study_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "model/point_space.h"
 #include "tools/stelvane/plot_library.h"
@@ -160,12 +162,71 @@ void viewData(TextOutput& out, const MuscleStudy& m, PointSpace space) {
   out.text("]}");
 }
 
+// each fitted attachment surface as a grid for the 3-D view, over the extent of the fibre
+// ends it serves: points of its best plane taken to their nearest on the surface
+void surfaceData(TextOutput& out, const MuscleStudy& m) {
+  constexpr int kGrid = 12;
+  out.put('[');
+  bool first = true;
+  for (unsigned h = 0; h < m.architecture.heads.size(); ++h) {
+    const HeadArchitecture& head = m.architecture.heads[h];
+    if (head.isSurface) continue;
+    for (int end = 0; end < 2; ++end) {
+      const AttachmentSurface& s = end == 0 ? head.proximal : head.distal;
+      if (!s.fitted) continue;
+      double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+      for (const FibreArchitecture& f : m.architecture.fibres) {
+        if (f.head != h) continue;
+        const Point3 p = (end == 0) == f.startIsProximal ? f.smooth.start : f.smooth.end;
+        const double at[2] = {dot(p - s.origin, s.u), dot(p - s.origin, s.v)};
+        for (int k = 0; k < 2; ++k) {
+          low[k] = std::min(low[k], at[k]);
+          high[k] = std::max(high[k], at[k]);
+        }
+      }
+      if (!(low[0] < high[0]) || !(low[1] < high[1])) continue;
+      std::vector<Point3> grid;
+      for (int i = 0; i < kGrid; ++i)
+        for (int j = 0; j < kGrid; ++j) {
+          const double a = low[0] + (high[0] - low[0]) * i / (kGrid - 1);
+          const double b = low[1] + (high[1] - low[1]) * j / (kGrid - 1);
+          grid.push_back(nearestOnSurface(s, s.origin + s.u * a + s.v * b).point);
+        }
+      out.text(first ? "{" : ",{");
+      first = false;
+      out.text("\"name\":" +
+               jsonString("head " + std::to_string(h + 1) + (end == 0 ? " proximal " : " distal ") +
+                          surfaceKindName(s.degree) + ", RMS " + fixed3(s.rms) + " mm"));
+      const char* const axes[] = {"x", "y", "z"};
+      for (int axis = 0; axis < 3; ++axis) {
+        out.text(",\"");
+        out.text(axes[axis]);
+        out.text("\":[");
+        for (int i = 0; i < kGrid; ++i) {
+          out.text(i ? ",[" : "[");
+          for (int j = 0; j < kGrid; ++j) {
+            if (j) out.put(',');
+            const Point3& p = grid[std::size_t(i * kGrid + j)];
+            coordinate(out, axis == 0 ? p.x : axis == 1 ? p.y : p.z);
+          }
+          out.put(']');
+        }
+        out.put(']');
+      }
+      out.put('}');
+    }
+  }
+  out.put(']');
+}
+
 // per muscle: its name, file, the 3-D view, the heads of fibres, and every fibre's head and
 // figures (the rows of the fibres table, in its order)
 void muscleData(TextOutput& out, const MuscleStudy& m, PointSpace space) {
   out.text("{\"name\":" + jsonString(muscleLabel(*m.file.model)) +
            ",\"file\":" + jsonString(m.file.path) + ",\"view\":");
   viewData(out, m, space);
+  out.text(",\"surfaces\":");
+  surfaceData(out, m);
   out.text(",\"heads\":[");
   bool first = true;
   for (unsigned h = 0; h < m.architecture.heads.size(); ++h) {
@@ -239,10 +300,13 @@ STUDY.muscles.forEach(function(m,i){
   function perPoint(key){var c=[];v.fibre.forEach(function(f,k){var x=m[key][f];for(var j=0;j<v.size[k];++j)c.push(x);c.push(null);});return c;}
   var colour={fbl:perPoint('fbl'),pap:perPoint('pap'),pad:perPoint('pad')};
   var buttons=Object.keys(colours).map(function(k){return {label:'colour by '+colours[k],method:'restyle',
-    args:[{'line.color':[colour[k]],'line.colorbar.title.text':colours[k]}]};});
-  plot('view-'+i,[{type:'scatter3d',mode:'lines',x:v.x,y:v.y,z:v.z,connectgaps:false,hoverinfo:'none',
-      line:{width:4,color:colour.fbl,colorscale:'Viridis',showscale:true,colorbar:{title:{text:colours.fbl}}}}],
-    {margin:{l:0,r:0,t:10,b:0},scene:{aspectmode:'data',xaxis:{title:{text:'x mm'}},yaxis:{title:{text:'y mm'}},zaxis:{title:{text:'z mm'}}},
+    args:[{'line.color':[colour[k]],'line.colorbar.title.text':colours[k]},[0]]};});
+  // the attachment surfaces, grey and half seen through; a click on the legend hides one
+  var surfaces=m.surfaces.map(function(s){return {type:'surface',x:s.x,y:s.y,z:s.z,name:s.name,showlegend:true,
+    showscale:false,opacity:0.35,colorscale:[[0,'#8a8a8a'],[1,'#8a8a8a']],hoverinfo:'name'};});
+  plot('view-'+i,[{type:'scatter3d',mode:'lines',x:v.x,y:v.y,z:v.z,connectgaps:false,hoverinfo:'none',name:'fibres',
+      line:{width:4,color:colour.fbl,colorscale:'Viridis',showscale:true,colorbar:{title:{text:colours.fbl}}}}].concat(surfaces),
+    {margin:{l:0,r:0,t:10,b:0},legend:{x:0,y:0,xanchor:'left',yanchor:'bottom'},scene:{aspectmode:'data',xaxis:{title:{text:'x mm'}},yaxis:{title:{text:'y mm'}},zaxis:{title:{text:'z mm'}}},
      updatemenus:[{type:'buttons',direction:'right',x:0,y:1.0,xanchor:'left',yanchor:'bottom',buttons:buttons}]});
   plot('fbl-'+i,m.heads.map(function(h){return {type:'histogram',x:ofHead(m,'fbl',h.head),name:h.name,opacity:0.7};}),
     {barmode:'overlay',title:{text:'FBL per head'},xaxis:{title:{text:'FBL (mm)'}},yaxis:{title:{text:'fibres'}}});
