@@ -1,9 +1,11 @@
 // the companion on the 1 million point file: converting it to each format and measuring
 // it, each beside its floor in the same run: the same point-file load, then the same
-// output bytes (made beforehand) written with one write.
+// output bytes (made beforehand) written with one write. and the programs themselves:
+// `report` beside `measure` on the same file.
 //   stelvane_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/export_formats.h"
 #include "files/raw_file.h"
@@ -163,6 +166,40 @@ void BM_MeasureFloor(benchmark::State& state) {
   }
 }
 
+// the programs on the same file, as a user runs them: `stelvane measure` (its architecture
+// figures and hulls included) beside `stelvane report` (the same figures, the check, the
+// digest, the page with its charting library and the four tables). wall time: the work is
+// the child's, not this process's
+void runStelvane(benchmark::State& state, const std::vector<std::string>& args) {
+  scratch();
+  std::vector<std::string> all{SV_STELVANE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+      state.SkipWithError("stelvane failed");
+  }
+}
+
+void BM_MeasureProgram(benchmark::State& s) {
+  runStelvane(s, {"measure", scratch().raw, "--axis", "0", "0", "0", "1", "0", "0"});
+}
+void BM_ReportProgram(benchmark::State& s) {
+  runStelvane(s, {"report", scratch().raw, "--axis", "0", "0", "0", "1", "0", "0", "-o",
+                  "study.html", "--csv", "tables"});
+}
+
 #define ONCE ->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ConvertCsv) ONCE;
 BENCHMARK(BM_ConvertCsvFloor) ONCE;
@@ -172,6 +209,8 @@ BENCHMARK(BM_ConvertVtp) ONCE;
 BENCHMARK(BM_ConvertVtpFloor) ONCE;
 BENCHMARK(BM_Measure) ONCE;
 BENCHMARK(BM_MeasureFloor) ONCE;
+BENCHMARK(BM_MeasureProgram) ONCE->UseRealTime();
+BENCHMARK(BM_ReportProgram) ONCE->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();
