@@ -229,7 +229,8 @@ void BM_PressToFrame(benchmark::State& state) {
   arm.results(1);
   // the start-up messages expire (a frame each) before the first press
   poll(nullptr, 0, 7000);
-  DamageWatch watch(x.display(), window);
+  std::optional<DamageWatch> watching(std::in_place, x.display(), window);
+  DamageWatch& watch = *watching;
   if (!watch.ok()) return state.SkipWithError("no damage extension");
   std::vector<double> delays;
   for (auto _ : state) {
@@ -244,6 +245,7 @@ void BM_PressToFrame(benchmark::State& state) {
       arm.results(2);
     }
   }
+  watching.reset();  // before the window goes
   sendDeleteWindow(x.display(), window);
   digitizer.wait();
 
