@@ -3,10 +3,12 @@
 // with the benchmarks' own reader and formatter (bench/floor_point_file.h): the file read
 // into model-shaped vectors, the same bytes made into one buffer (compared with the
 // companion's after the run), one write. VTP's floor is the project's load, then the same
-// bytes made beforehand, one write; measure's is the project's load alone.
+// bytes made beforehand, one write; measure's is the project's load alone. and the
+// programs themselves: `report` beside `measure` on the same file.
 //   stelvane_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/floor_point_file.h"
 #include "files/export_formats.h"
@@ -286,6 +289,40 @@ void BM_MeasureFloor(benchmark::State& state) {
   }
 }
 
+// the programs on the same file, as a user runs them: `stelvane measure` (its architecture
+// figures and hulls included) beside `stelvane report` (the same figures, the check, the
+// digest, the page with its charting library and the four tables). wall time: the work is
+// the child's, not this process's
+void runStelvane(benchmark::State& state, const std::vector<std::string>& args) {
+  scratch();
+  std::vector<std::string> all{SV_STELVANE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+      state.SkipWithError("stelvane failed");
+  }
+}
+
+void BM_MeasureProgram(benchmark::State& s) {
+  runStelvane(s, {"measure", scratch().raw, "--axis", "0", "0", "0", "1", "0", "0"});
+}
+void BM_ReportProgram(benchmark::State& s) {
+  runStelvane(s, {"report", scratch().raw, "--axis", "0", "0", "0", "1", "0", "0", "-o",
+                  "study.html", "--csv", "tables"});
+}
+
 #define ONCE ->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ConvertCsv) ONCE;
 BENCHMARK(BM_ConvertCsvFloor) ONCE;
@@ -295,6 +332,8 @@ BENCHMARK(BM_ConvertVtp) ONCE;
 BENCHMARK(BM_ConvertVtpFloor) ONCE;
 BENCHMARK(BM_Measure) ONCE;
 BENCHMARK(BM_MeasureFloor) ONCE;
+BENCHMARK(BM_MeasureProgram) ONCE->UseRealTime();
+BENCHMARK(BM_ReportProgram) ONCE->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();
