@@ -45,5 +45,22 @@ DragDetail dragDetail(const std::vector<FibreRun>& visible, std::size_t budget) 
     thin.count = out.kept.size() - first;
     out.runs.push_back(thin);
   }
+
+  std::size_t vertices = 0;
+  for (const FibreRun& run : out.runs) vertices += run.count;
+  out.vertices.reserve(3 * vertices);
+  out.colours.reserve(3 * vertices);
+  out.segments.reserve(2 * vertices);
+  for (const FibreRun& run : out.runs) {
+    const unsigned first = unsigned(out.vertices.size() / 3);
+    const Rgb c = segmentColour(run.role);
+    for (std::size_t k = 0; k < run.count; ++k) {
+      const Point3& p = run.points[k];
+      out.vertices.insert(out.vertices.end(), {float(p.x), float(p.y), float(p.z)});
+      out.colours.insert(out.colours.end(), {c.r, c.g, c.b});
+      if (k > 0)
+        out.segments.insert(out.segments.end(), {first + unsigned(k) - 1, first + unsigned(k)});
+    }
+  }
   return out;
 }

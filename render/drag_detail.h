@@ -4,6 +4,9 @@
 // fibre among it, stays whole, since that is where the operator works; every other fibre
 // keeps its two ends and every k-th point between, so each still shows as its shape. a
 // muscle within the budget is drawn as it is, so nothing visible changes at that size.
+// a thinned muscle is drawn as segments only, all in one go (a few thousand small draws
+// and a wide point per vertex cost the software renderer more than the lines themselves);
+// the current fibre alone keeps its points.
 #include <cstddef>
 #include <vector>
 
@@ -17,6 +20,10 @@ struct DragDetail {
   std::vector<FibreRun> runs;  // in drawing order; thinned ones point into kept
   std::vector<Point3> kept;    // the points of the thinned fibres
   std::size_t step = 1;        // every how many points a thinned fibre keeps (1: none thinned)
+  // with fibres thinned: every run's points in single precision with its segment colour,
+  // and its segments as pairs of indices into them (none between two fibres)
+  std::vector<float> vertices, colours;
+  std::vector<unsigned> segments;
 };
 
 // the fibres to draw while the view moves, from the visible ones (visibleFibres):

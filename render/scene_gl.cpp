@@ -153,3 +153,15 @@ void drawFibres(const std::vector<FibreRun>& runs) {
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
 }
+
+void drawSegments(const std::vector<float>& vertices, const std::vector<float>& colours,
+                  const std::vector<unsigned>& segments) {
+  if (segments.empty()) return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+  glColorPointer(3, GL_FLOAT, 0, colours.data());
+  glDrawElements(GL_LINES, GLsizei(segments.size()), GL_UNSIGNED_INT, segments.data());
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}

@@ -23,3 +23,6 @@ void drawStylus(const StylusMarks& marks);
 
 // every run as points and segments, one array draw per run and primitive type
 void drawFibres(const std::vector<FibreRun>& runs);
+// segments alone, in one draw: xyz and rgb for each vertex, two indices a segment
+void drawSegments(const std::vector<float>& vertices, const std::vector<float>& colours,
+                  const std::vector<unsigned>& segments);

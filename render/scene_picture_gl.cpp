@@ -235,7 +235,14 @@ void ScenePicture::drawMoving(unsigned& gridList, Point3 centre, const Digitizer
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   drawGrid(gridList, centre);
   drawStylus(marks);
-  drawFibres(moving_.runs);
+  if (moving_.step == 1) {
+    drawFibres(moving_.runs);
+  } else {
+    drawSegments(moving_.vertices, moving_.colours, moving_.segments);
+    // the fibre being digitised keeps its points
+    for (const FibreRun& run : moving_.runs)
+      if (run.role == FibreRole::currentFibre) drawFibres({run});
+  }
   made_ = Made::moving;
 }
 

@@ -81,6 +81,33 @@ TEST(DragDetail, AboveTheBudgetOtherFibresAreThinnedToItAndKeepTheirEnds) {
   }
 }
 
+// a thinned muscle goes to the renderer as one batch of segments: each run's points in
+// order with its colour, each segment between neighbours of one fibre, none across two
+TEST(DragDetail, AThinnedMuscleIsOneBatchOfSegmentsWithinFibres) {
+  const auto app = muscle(20, 9);
+  const std::vector<FibreRun> visible = visibleFibres(*app);
+  const DragDetail within = dragDetail(visible, pointsIn(visible));
+  EXPECT_TRUE(within.segments.empty());  // drawn as it is, points and all
+  const DragDetail d = dragDetail(visible, 60);
+  ASSERT_GE(d.step, 2u);
+  ASSERT_EQ(d.vertices.size(), 3 * pointsIn(d.runs));
+  ASSERT_EQ(d.colours.size(), d.vertices.size());
+  std::size_t v = 0, segments = 0;
+  for (const FibreRun& r : d.runs) {
+    const Rgb c = segmentColour(r.role);
+    for (std::size_t k = 0; k < r.count; ++k, ++v) {
+      EXPECT_EQ(d.vertices[3 * v + 1], float(r.points[k].y));
+      EXPECT_EQ(d.colours[3 * v + 2], c.b);
+      if (k == 0) continue;
+      ASSERT_LT(2 * segments + 1, d.segments.size());
+      EXPECT_EQ(d.segments[2 * segments], v - 1);
+      EXPECT_EQ(d.segments[2 * segments + 1], v);
+      ++segments;
+    }
+  }
+  EXPECT_EQ(d.segments.size(), 2 * segments);
+}
+
 TEST(DragDetail, ACurrentLayerOverTheBudgetLeavesTheOthersTheirEnds) {
   const auto app = muscle(30, 9);
   const std::vector<FibreRun> visible = visibleFibres(*app);
