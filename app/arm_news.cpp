@@ -6,8 +6,16 @@ bool takeArmNews(UiState& ui) {
   if (!ui.arm) return false;
   ArmOwner& arm = *ui.arm;
   const ArmOwner::News news = arm.takeSamples(*ui.app, ui.refPointIndex);
-  bool changed = news.buttonsChanged;
+  bool changed = news.buttonsChanged || news.questionChanged;
   ArmStatus& status = ui.armStatus;
+  if (news.connectionEnded) {
+    // the port and rate in use: a console prompt may have changed them
+    status.port = arm.port();
+    status.baud = arm.baud();
+    status.state = arm.connected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
+    status.since = std::chrono::steady_clock::now();
+    changed = true;
+  }
   for (const LinkEvent& e : news.events) {
     switch (e.kind) {
       case LinkEvent::Kind::lost:
@@ -23,6 +31,10 @@ bool takeArmNews(UiState& ui) {
         tellOperator(MessageKind::success,
                      "The arm is answering again on COM%d (%u time-outs while it was away).\n",
                      status.port, e.count);
+        break;
+      case LinkEvent::Kind::found:  // the owner has told the operator
+        status.state = ArmStatus::State::connected;
+        status.since = std::chrono::steady_clock::now();
         break;
       case LinkEvent::Kind::dropped:
         tellOperator(MessageKind::info, "Dropped %u damaged or unexpected packets from the arm.\n",

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "arm/console_prompts.h"
 #include "arm/serial_port.h"
 #include "model/log_message.h"
 #include "model/operator_messages.h"
@@ -48,8 +49,31 @@ bool ArmOwner::connect(int port, int baud) {
   return false;
 }
 
+void ArmOwner::startConnecting(int port, int baud, int consoleFd, std::ostream& echo,
+                               std::function<void()> wake) {
+  if (tried_ || connectThread_.joinable()) return;
+  wake_ = std::move(wake);
+  console_ = std::make_unique<ConsoleRelay>(consoleFd, echo, wake_);
+  setConsoleStreams(&console_->in(), &console_->out());
+  connectThread_ = std::thread([this, port, baud] {
+    connect(port, baud);
+    connectEnded_ = true;
+    if (wake_) wake_();
+  });
+}
+
+std::vector<std::string> ArmOwner::consoleQuestion() const {
+  return console_ && connecting() ? console_->question() : std::vector<std::string>();
+}
+
 // harmless when the port was never opened
 ArmOwner::~ArmOwner() {
+  if (connectThread_.joinable()) {
+    // a prompt waiting for the operator gives up as at the end of its input
+    console_->callOff();
+    connectThread_.join();
+    setConsoleStreams(nullptr, nullptr);
+  }
   if (!tried_) return;
   logMessage("Disconnecting from arm.\n");
   if (sampler_) session_ = sampler_->takeSession();  // the session is ours again
@@ -58,13 +82,23 @@ ArmOwner::~ArmOwner() {
 }
 
 void ArmOwner::startSampling(std::function<void()> wake) {
-  if (!connected_ || sampler_ || !session_) return;
+  if (!tried_ || sampler_ || !session_ || connecting()) return;
   sampler_ = std::make_unique<ArmSampler>(std::move(session_), std::move(wake));
-  sampler_->start();
+  sampler_->start(connected_);
 }
 
 ArmOwner::News ArmOwner::takeSamples(DigitizerApplication& app, int& refPointIndex) {
   News news;
+  if (console_ && console_->version() != questionShown_) {
+    questionShown_ = console_->version();
+    news.questionChanged = true;
+  }
+  if (connectThread_.joinable() && connectEnded_) {
+    connectThread_.join();
+    setConsoleStreams(nullptr, nullptr);
+    news.connectionEnded = true;
+    startSampling(wake_);
+  }
   if (!sampler_) return news;
   taken_.clear();
   sampler_->takeSamples(taken_);
@@ -75,5 +109,12 @@ ArmOwner::News ArmOwner::takeSamples(DigitizerApplication& app, int& refPointInd
   }
   news.samples = taken_.size();
   news.events = sampler_->takeEvents();
+  for (const LinkEvent& e : news.events) {
+    if (e.kind != LinkEvent::Kind::found) continue;
+    connected_ = true;
+    tellOperator(MessageKind::success, "Successfully connected to arm at COM%i baud rate %i.\n",
+                 port_, baud_);
+    reportTipOffsets(e.tipOffsets);
+  }
   return news;
 }

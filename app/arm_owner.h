@@ -1,15 +1,22 @@
 #pragma once
 // the one owner of the arm: the session and, once sampling starts, the sampler that
 // takes the session over. the connection at start-up (console prompts included) runs on
-// the window's thread before sampling; from startSampling on, only the sampler's thread
-// touches the session, and the window's thread hears of the arm through takeSamples and
-// the sampler's counters. the model never sees the link: samples reach it through
-// applySample.
+// a thread of its own while the window goes on (startConnecting), or on the caller's
+// (connect); from startSampling on, only the sampler's thread touches the session, and
+// the window's thread hears of the arm through takeSamples and the sampler's counters.
+// an arm that did not connect at start-up is looked for by the sampler until it answers.
+// the model never sees the link: samples reach it through applySample.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "app/console_relay.h"
 #include "arm/arm_sampler.h"
 #include "arm/arm_session.h"
 #include "model/digitizer_application.h"
@@ -17,7 +24,8 @@
 class ArmOwner {
  public:
   ArmOwner() = default;  // no arm: never opens a port (tests, a window without an arm)
-  // stops the sampler, then disconnects the arm when a connection was tried
+  // calls off a start-up prompt still waiting, stops the sampler, then disconnects the
+  // arm when a connection was tried
   ~ArmOwner();
   ArmOwner(const ArmOwner&) = delete;
   ArmOwner& operator=(const ArmOwner&) = delete;
@@ -25,14 +33,25 @@ class ArmOwner {
   // the connection at start-up, in millimetres, with the console prompts; tells the
   // operator how it went. true when the arm answered with its geometry read
   bool connect(int port, int baud);
+  // the same connection on a thread of its own, so the window goes on while the console
+  // asks: the prompts read consoleFd and print to echo through a ConsoleRelay, whose
+  // question the window shows. when it ends, takeSamples starts sampling (which looks for
+  // an arm that did not connect). wake is called whenever there is news for the window
+  void startConnecting(int port, int baud, int consoleFd, std::ostream& echo,
+                       std::function<void()> wake);
+  // the start-up connection on its own thread has not ended yet
+  bool connecting() const { return connectThread_.joinable(); }
+  // what the console asks while a start-up prompt waits for the answer, a line each
+  std::vector<std::string> consoleQuestion() const;
   bool connected() const { return connected_; }
   // the port and rate in use, as the link normalised them (a prompt may have changed the
   // ones asked for); those asked for until a connection was tried
   int port() const { return port_; }
   int baud() const { return baud_; }
 
-  // from now on the arm is read on its own thread (only when connected); wake is called
-  // on that thread whenever samples or news of the link are waiting
+  // from now on the arm is read on its own thread, or looked for there when the connection
+  // failed (nothing happens when none was tried); wake is called on that thread whenever
+  // samples or news of the link are waiting
   void startSampling(std::function<void()> wake);
   bool sampling() const { return sampler_ != nullptr; }
 
@@ -41,6 +60,8 @@ class ArmOwner {
     std::size_t samples = 0;
     bool buttonsChanged = false;
     std::vector<LinkEvent> events;
+    bool connectionEnded = false;  // the start-up connection's thread has ended
+    bool questionChanged = false;  // what the console asks (consoleQuestion) changed
   };
   // every sample the sampler handed over goes through the model's capture rules, in order
   News takeSamples(DigitizerApplication& app, int& refPointIndex);
@@ -60,4 +81,10 @@ class ArmOwner {
   int port_ = 0, baud_ = 0;
   std::vector<ArmSample> taken_;
   int lastButtons_ = 0;
+  // the start-up connection on its own thread
+  std::unique_ptr<ConsoleRelay> console_;
+  std::thread connectThread_;
+  std::atomic<bool> connectEnded_{false};
+  std::function<void()> wake_;
+  std::uint64_t questionShown_ = 0;  // the console relay's version last reported
 };

@@ -41,7 +41,8 @@ void displayFrame(UiState& ui, int width, int height) {
     const StylusMarks marks =
         ui.app ? stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry)
                : StylusMarks{};
-    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height);
+    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height,
+               ui.viewMoving);
   } else {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const ScenePass pass;
@@ -64,6 +65,7 @@ void displayFrame(UiState& ui, int width, int height) {
   input.messages = messages.newestFirst;
   input.textWidth = overlayTextWidth;
   input.showKeys = ui.edit.showKeys;
+  if (ui.arm) input.consoleQuestion = ui.arm->consoleQuestion();
   const Overlay overlay = buildOverlay(input, width, height);
   // a message that expires or a ring that fades needs a frame although nothing changed
   Clock::time_point redrawBy = messages.nextExpiry.value_or(Clock::time_point::max());
@@ -79,5 +81,7 @@ void displayFrame(UiState& ui, int width, int height) {
   drawOverlay(overlay, width, height, ring);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   glutSwapBuffers();
+  // a point drawn over this frame goes into the kept picture now it is on screen
+  if (ui.camera && ui.app) scene.catchUp(*ui.camera, *ui.app, width, height);
   noteFrameDrawn(ui, told.empty() ? 0 : told.back().sequence, redrawBy);
 }

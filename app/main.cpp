@@ -1,10 +1,12 @@
 // start-up: window, callbacks, image library, application object, the arm's owner
-// (connecting at the console), camera, images, then the window loop, which never returns.
+// (connecting on its own thread, asking at the console when the arm does not answer),
+// camera, images, then the window loop, which never returns.
 #include <GL/freeglut.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "app/actions.h"
@@ -60,7 +62,6 @@ int main(int argc, char** argv) {
   UiState& ui = uiState();
   ui.app = std::make_unique<DigitizerApplication>();
   ui.arm = std::make_unique<ArmOwner>();
-  ui.arm->connect(args.port, args.baud);
   ui.camera = std::make_unique<Camera>();  // at home
   ui.quiet = args.quiet;
   ui.ringBell = ringWindowBell;
@@ -85,14 +86,15 @@ int main(int argc, char** argv) {
     ui.mode = Normal;
   }
 
-  // the arm is read on its own thread from here on; the window loop sleeps until news
+  // the window loop sleeps until news: the arm's threads and the stop signals wake it
   initialiseLoopWake();
-  // the port and rate in use: a console prompt at start-up may have changed them
-  ui.armStatus.port = ui.arm->port();
-  ui.armStatus.baud = ui.arm->baud();
+  // the connection runs on its own thread, so the window is drawn and takes keys while
+  // the console asks; the arm is then read (or looked for) on the sampler's thread
+  ui.armStatus.port = args.port;
+  ui.armStatus.baud = args.baud;
   ui.armStatus.since = std::chrono::steady_clock::now();
-  ui.armStatus.state = ui.arm->connected() ? ArmStatus::State::connected : ArmStatus::State::noArm;
-  ui.arm->startSampling(wakeMainLoop);
+  ui.armStatus.state = ArmStatus::State::connecting;
+  ui.arm->startConnecting(args.port, args.baud, STDIN_FILENO, std::cout, wakeMainLoop);
 
   atexit(exitHook);
   runMainLoop();

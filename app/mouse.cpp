@@ -40,6 +40,8 @@ void onMouseButton(UiState& ui, int button, int state, int x, int y, int width, 
   ui.lastMouseX = x;
   ui.lastMouseY = y;
   const bool down = state == kButtonDown;
+  // the frame after a release is the still, full picture again
+  if (!down) ui.viewMoving = false;
   if (button == kRightButton) ui.zoomDrag = down;
   if (button == kMiddleButton) ui.panDrag = down;
   if (button != kLeftButton) return;
@@ -64,6 +66,7 @@ void onMouseMotion(UiState& ui, int x, int y, int width, int height) {
       ui.camera->pan(dy / height, dx / width);
     else if (ui.zoomDrag)
       ui.camera->zoom(layout::kZoomPerWindowHeight * dy / height);
+    if ((ui.rotateDrag || ui.panDrag || ui.zoomDrag) && (dx != 0 || dy != 0)) ui.viewMoving = true;
   }
   ui.lastMouseX = x;
   ui.lastMouseY = y;

@@ -38,6 +38,7 @@ struct UiState {
   bool rotateDrag = false;
   bool panDrag = false;
   bool zoomDrag = false;
+  bool viewMoving = false;  // a drag has moved the camera since its button went down
   int lastMouseX = 0;
   int lastMouseY = 0;
   unsigned gridList = 0;

@@ -38,7 +38,7 @@ ArmSampler::ArmSampler(std::unique_ptr<ArmSession> session, std::function<void()
 
 ArmSampler::~ArmSampler() { stop(); }
 
-void ArmSampler::start() {
+void ArmSampler::start(bool connected) {
   if (thread_.joinable() || !session_) return;
   HciLink& l = s_.link;
   for (HciHandler* h :
@@ -56,7 +56,15 @@ void ArmSampler::start() {
   });
   reader_.start(s_);
   stop_ = false;
-  answering_ = true;
+  everConnected_ = connected;
+  answering_ = connected;
+  if (!connected) {
+    // a failed connection may have left the port open: the first look opens it afresh
+    serialClose(l.port);
+    timeoutsInARow_ = 0;
+    outageTimeouts_ = 0;
+    lastReconnect_ = tickCount();
+  }
   thread_ = std::thread([this] { run(); });
 }
 
@@ -244,7 +252,16 @@ void ArmSampler::reconnect() {
     handAll();
     timeoutsInARow_ = 0;
     answering_ = true;
-    event(LinkEvent::Kind::back, outageTimeouts_);
+    if (everConnected_) {
+      event(LinkEvent::Kind::back, outageTimeouts_);
+    } else {
+      everConnected_ = true;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back({LinkEvent::Kind::found, 0, s_.tipOffsets});
+      }
+      if (wake_) wake_();
+    }
     return;
   }
   l.fastTimeout = std::max(l.fastTimeout, patience);

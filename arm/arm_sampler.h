@@ -9,7 +9,8 @@
 // packet is dropped and counted, and the next answer is read at once (answer_framer); a
 // button change and a press's point are decided on several samples (button_filter); when
 // the module stops answering the thread keeps asking, and reconnects on its own (the
-// device reopened, the handshake and the geometry read again).
+// device reopened, the handshake and the geometry read again). a session that never
+// connected is looked for the same way, so an arm plugged in later is found.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -30,9 +31,11 @@ struct LinkEvent {
     lost,     // the module stopped answering (or the device went away)
     back,     // answering again; count = the time-outs while it was away
     dropped,  // a burst of dropped packets ended (or went on for long); count = packets
+    found,    // a session that had never connected has (tipOffsets: what its geometry took)
   };
   Kind kind;
   unsigned count;
+  TipOffsetReading tipOffsets = {};
 };
 
 class ArmSampler {
@@ -44,9 +47,10 @@ class ArmSampler {
   ArmSampler(const ArmSampler&) = delete;
   ArmSampler& operator=(const ArmSampler&) = delete;
 
-  // the session must be connected with its geometry read; its console handlers are
-  // dropped, since from now on no failure may wait for the operator
-  void start();
+  // connected: the session is connected with its geometry read; otherwise the connection
+  // failed and the thread looks for the arm until it answers (then Kind::found). the
+  // console handlers are dropped, since from now on no failure may wait for the operator
+  void start(bool connected = true);
   // ends the thread (at most one reconnection attempt long)
   void stop();
   // stops, and gives the session back to the caller (to disconnect it); the sampler is
@@ -89,6 +93,7 @@ class ArmSampler {
   std::atomic<unsigned> timeouts_{0};
 
   // the sampling thread's own state
+  bool everConnected_ = true;
   int timeoutsInARow_ = 0;
   unsigned outageTimeouts_ = 0;
   uint32_t outageBegun_ = 0;

@@ -1,7 +1,8 @@
 // frame time of the fibre drawing on muscles of 10 thousand to 1 million points: the
 // vertex-array drawing beside the naive one (one begin/end per point and per segment),
-// and the window's frame when only the stylus moves (the kept scene pictures) beside the
-// same frame on an empty scene,
+// the window's frame when only the stylus moves (the kept scene pictures) beside the
+// same frame on an empty scene, and a frame of a drag (the view turning, a large muscle
+// thinned),
 // after counting the pixels in which the two pictures differ. Time is wall-clock per
 // frame; CPU is the whole process's, renderer threads included. needs an X display:
 // DISPLAY, or an Xvfb it starts itself. exits 1 when the pictures differ in more than
@@ -164,6 +165,27 @@ void BM_StylusOnlyFrame(benchmark::State& state) {
   if (picture.lastMade() != ScenePicture::Made::reused) state.SkipWithError("pictures not kept");
   state.counters["points"] = points;
 }
+
+// a frame of a drag: the view turns a little every frame, so nothing kept can be reused;
+// a muscle above the drag budget is drawn thinned, the current layer whole
+void BM_DragFrame(benchmark::State& state) {
+  const int points = int(state.range(0));
+  const DigitizerApplication& app = *muscles().at(points);
+  ScenePicture picture;
+  unsigned grid = 0;
+  StylusMarks marks{};
+  marks.tip = {10, 20, 30};
+  marks.groundPoint = {10, 0, 30};
+  const Camera home = camera();
+  Camera turning = home;
+  for (auto _ : state) {
+    turning.orbit(0.002, 0.001);
+    picture.draw(turning, grid, {}, &app, marks, kWidth, kHeight, true);
+    glFinish();
+  }
+  if (picture.lastMade() != ScenePicture::Made::moving) state.SkipWithError("not a drag frame");
+  state.counters["points"] = points;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +236,12 @@ int main(int argc, char** argv) {
   for (int points : {0, 100000, 1000000})
     benchmark::RegisterBenchmark(("stylus-only/" + std::to_string(points)).c_str(),
                                  BM_StylusOnlyFrame)
+        ->Arg(points)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  for (int points : {100000, 1000000})
+    benchmark::RegisterBenchmark(("drag/" + std::to_string(points)).c_str(), BM_DragFrame)
         ->Arg(points)
         ->MeasureProcessCPUTime()
         ->UseRealTime()

@@ -5,7 +5,8 @@
 
 struct ArmStatus {
   enum class State {
-    noArm,         // never connected (or given up): nothing is sampled
+    connecting,    // the connection at start-up is under way (the console may be asking)
+    noArm,         // not connected: looked for until it answers
     connected,     // samples arrive
     notAnswering,  // was connected, the module stopped answering; reconnecting
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/digitizer_application.h"
+#include "render/console_question.h"
 #include "render/head_tabs.h"
 #include "render/key_overlay.h"
 #include "render/window_layout.h"
@@ -160,6 +161,7 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   addCommandButtons(b, in, W, H);
   addStatusLine(b, in, W);
   addMessages(b, in);
+  addConsoleQuestion(out.items, in.consoleQuestion, W, H, in.textWidth);  // under the panels
   out.referenceFrameDone = addPanel(b, in, W, H);
   if (in.showKeys) addKeyOverlay(out.items, W, H);
   return out;

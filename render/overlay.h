@@ -63,6 +63,8 @@ struct OverlayInput {
   // a text's width in pixels as drawn (the GL layer's font); null: a generous estimate
   int (*textWidth)(const std::string&) = nullptr;
   bool showKeys = false;  // the key overlay over everything else
+  // what the console asks while a start-up prompt waits, a line each (empty: nothing)
+  std::vector<std::string> consoleQuestion = {};
 };
 
 struct Overlay {

@@ -65,7 +65,7 @@ bool ScenePicture::sameView(const double (&matrices)[32], Point3 centre, int wid
 
 void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
                         const DigitizerApplication* app, const StylusMarks& marks, int width,
-                        int height) {
+                        int height, bool viewMoving) {
   const ScenePass pass;
   if (!checkedStencil_) {
     GLint bits = 0;
@@ -79,12 +79,59 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
     drawDirect(gridList, centre, app, marks);
     return;
   }
+  if (viewMoving) {
+    // the view changes with every frame of a drag: keeping pictures of it would only cost
+    drawMoving(gridList, centre, *app, marks);
+    return;
+  }
+  moving_ = DragDetail{};  // its runs point into the model as it was
+  if (pending_) {
+    // the last frame's point never reached the fibres' picture
+    pending_ = false;
+    revision_ = ~std::uint64_t(0);
+  }
   const bool viewKept = keepGridPicture(gridList, centre, width, height);
-  if (!viewKept || app->revision() != revision_)
-    keepFibresPicture(camera, *app, viewKept, width, height);
-  else
+  if (viewKept && app->revision() == revision_) {
     made_ = Made::reused;
-  compose(camera, marks, width, height);
+    compose(camera, marks, width, height);
+  } else if (viewKept && appendable(*app, revision_, head_, layer_, fibre_)) {
+    // the point over the frame as it stands: it shows where its depth beats the scene's,
+    // as it would beat the fibres' in their picture and then the grid's and the marker's
+    compose(camera, marks, width, height);
+    drawAppended(*app);
+    pending_ = true;
+    pendingRevision_ = app->revision();
+    made_ = Made::appendedPoint;
+  } else {
+    keepFibresPicture(*app);
+    compose(camera, marks, width, height);
+  }
+}
+
+void ScenePicture::drawAppended(const DigitizerApplication& app) {
+  const Fibre& f = app.heads()[head_][layer_][fibre_];
+  const std::size_t n = f.size() >= 2 ? 2 : f.size();
+  drawFibres(
+      {FibreRun{f.data() + f.size() - n, n, FibreRole::currentFibre, head_, layer_, fibre_}});
+}
+
+void ScenePicture::catchUp(const Camera& camera, const DigitizerApplication& app, int width,
+                           int height) {
+  if (!pending_) return;
+  pending_ = false;
+  if (app.revision() != pendingRevision_ || width != width_ || height != height_) {
+    revision_ = ~std::uint64_t(0);  // changed again since: drawn from the model next time
+    return;
+  }
+  // the fibres' picture back, the new point and its segment onto it
+  const ScenePass pass;
+  rasterAtOrigin(width, height);
+  putDepth(fibres_);
+  putColour(fibres_);
+  camera.applyView();
+  drawAppended(app);
+  grab(fibres_);
+  revision_ = pendingRevision_;
 }
 
 void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const DigitizerApplication* app,
@@ -96,6 +143,20 @@ void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const Digitizer
     drawFibres(visibleFibres(*app));
   }
   made_ = Made::direct;
+}
+
+void ScenePicture::drawMoving(unsigned& gridList, Point3 centre, const DigitizerApplication& app,
+                              const StylusMarks& marks) {
+  if (movingApp_ != &app || movingRevision_ != app.revision() || moving_.runs.empty()) {
+    moving_ = dragDetail(visibleFibres(app));
+    movingApp_ = &app;
+    movingRevision_ = app.revision();
+  }
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawGrid(gridList, centre);
+  drawStylus(marks);
+  drawFibres(moving_.runs);
+  made_ = Made::moving;
 }
 
 bool ScenePicture::keepGridPicture(unsigned& gridList, Point3 centre, int width, int height) {
@@ -111,24 +172,10 @@ bool ScenePicture::keepGridPicture(unsigned& gridList, Point3 centre, int width,
   return false;
 }
 
-void ScenePicture::keepFibresPicture(const Camera& camera, const DigitizerApplication& app,
-                                     bool viewKept, int width, int height) {
-  if (viewKept && appendable(app, revision_, head_, layer_, fibre_)) {
-    // the fibres' picture back, the new point and its segment onto it
-    rasterAtOrigin(width, height);
-    putDepth(fibres_);
-    putColour(fibres_);
-    camera.applyView();
-    const Fibre& f = app.heads()[head_][layer_][fibre_];
-    const std::size_t n = f.size() >= 2 ? 2 : f.size();
-    drawFibres(
-        {FibreRun{f.data() + f.size() - n, n, FibreRole::currentFibre, head_, layer_, fibre_}});
-    made_ = Made::appendedPoint;
-  } else {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawFibres(visibleFibres(app));
-    made_ = Made::everything;
-  }
+void ScenePicture::keepFibresPicture(const DigitizerApplication& app) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawFibres(visibleFibres(app));
+  made_ = Made::everything;
   grab(fibres_);
   revision_ = app.revision();
   head_ = app.currentHead(), layer_ = app.currentLayer(), fibre_ = app.currentFibre();

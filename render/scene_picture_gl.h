@@ -3,11 +3,15 @@
 // each colour and depth: the grid, and the fibres alone. a frame that only moves the
 // stylus marker or changes the overlay puts them back and draws the marker between them,
 // so it looks exactly as drawing everything again in that order; a point appended to the
-// current fibre is drawn into the fibres' picture, not the whole muscle again.
+// current fibre is drawn over that frame, and into the fibres' picture only once the frame
+// is on screen (catchUp), so the frame that shows a capture waits for no read-back. while
+// the view moves nothing is kept: each frame draws the scene straight, a large muscle thinned
+// (drag_detail.h); the first still frame after it is the full picture again.
 #include <cstdint>
 #include <vector>
 
 #include "render/camera.h"
+#include "render/drag_detail.h"
 #include "render/scene.h"
 
 class DigitizerApplication;
@@ -15,13 +19,20 @@ class DigitizerApplication;
 class ScenePicture {
  public:
   // the scene of a frame: the grid at centre, then (with an application) the stylus marks
-  // and the fibres, as drawGrid, drawStylus and drawFibres in that order would
+  // and the fibres, as drawGrid, drawStylus and drawFibres in that order would.
+  // viewMoving: a drag is turning, panning or zooming the view
   void draw(const Camera& camera, unsigned& gridList, Point3 centre,
-            const DigitizerApplication* app, const StylusMarks& marks, int width, int height);
+            const DigitizerApplication* app, const StylusMarks& marks, int width, int height,
+            bool viewMoving = false);
+  // after the frame is shown: the point the last frame drew over the fibres goes into
+  // their picture, ready for the next frame. a frame drawn without this first draws the
+  // fibres again from the model
+  void catchUp(const Camera& camera, const DigitizerApplication& app, int width, int height);
   // the next frame draws everything again (tests, benchmarks)
   void invalidate() { valid_ = false; }
-  // how the last frame was made: everything again, a point added, or the pictures reused
-  enum class Made { everything, appendedPoint, reused, direct };
+  // how the last frame was made: everything again, a point added, the pictures reused,
+  // drawn straight without keeping anything, or drawn straight while the view moved
+  enum class Made { everything, appendedPoint, reused, direct, moving };
   Made lastMade() const { return made_; }
 
  private:
@@ -39,9 +50,11 @@ class ScenePicture {
   void drawDirect(unsigned& gridList, Point3 centre, const DigitizerApplication* app,
                   const StylusMarks& marks);
   bool keepGridPicture(unsigned& gridList, Point3 centre, int width, int height);
-  void keepFibresPicture(const Camera& camera, const DigitizerApplication& app, bool viewKept,
-                         int width, int height);
+  void keepFibresPicture(const DigitizerApplication& app);
+  void drawAppended(const DigitizerApplication& app);
   void compose(const Camera& camera, const StylusMarks& marks, int width, int height);
+  void drawMoving(unsigned& gridList, Point3 centre, const DigitizerApplication& app,
+                  const StylusMarks& marks);
 
   bool valid_ = false;
   bool hasStencil_ = false, checkedStencil_ = false;
@@ -50,6 +63,14 @@ class ScenePicture {
   Point3 centre_;
   std::uint64_t revision_ = 0;
   unsigned head_ = 0, layer_ = 0, fibre_ = 0;  // the current fibre the picture shows
+  // a point drawn over the last frame, not yet in the fibres' picture: the model's
+  // revision with it
+  bool pending_ = false;
+  std::uint64_t pendingRevision_ = 0;
   Layer grid_, fibres_;
   Made made_ = Made::everything;
+  // the thinned muscle of the last moving frame, for the model it was made from
+  DragDetail moving_;
+  const DigitizerApplication* movingApp_ = nullptr;
+  std::uint64_t movingRevision_ = 0;
 };

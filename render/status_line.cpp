@@ -63,9 +63,10 @@ std::string armText(const StatusLineInput& in, bool& trouble) {
       return "Arm: not answering since " + clockTime(in.wallNow - std::time_t(ago.count())) + " (" +
              portAndRate(arm) + ")";
     }
+    case ArmStatus::State::connecting: return "Arm: connecting to " + portAndRate(arm);
     case ArmStatus::State::noArm: break;
   }
-  return arm.port == 0 ? "Arm: none" : "Arm: none found on " + portAndRate(arm);
+  return arm.port == 0 ? "Arm: none" : "Arm: none found on " + portAndRate(arm) + ", still looking";
 }
 
 std::string saveText(const SaveStatus& save, bool unsaved) {

@@ -116,4 +116,10 @@ constexpr double kZoomPerWindowHeight = 200;
 constexpr int kKeyOverlayWidth = 460, kKeyOverlayRowPitch = 13, kKeyOverlayMargin = 10;
 constexpr int kKeyOverlayKeyX = 12, kKeyOverlayTextX = 150;
 
+// what the console asks while a start-up prompt waits: a pale sheet under the text lines
+// at the upper left, right of the layer cards and above the centred panels, a title row
+// and then the console's lines
+constexpr int kQuestionLeft = 165, kQuestionTopFromTop = 50;
+constexpr int kQuestionRowPitch = 12, kQuestionMargin = 5;
+
 }  // namespace layout

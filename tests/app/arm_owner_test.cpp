@@ -1,10 +1,16 @@
 #include "app/arm_owner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "arm/console_prompts.h"
 #include "arm/serial_port.h"
@@ -12,6 +18,7 @@
 #include "model/operator_messages.h"
 #include "tests/support/line_speed.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/offline_app.h"
 #include "tests/support/scripted_module.h"
 #include "tests/support/slow_tick.h"
 #include "tests/support/temp_dir.h"
@@ -122,3 +129,129 @@ TEST_F(ArmConnectionTest, WithoutAConnectionTouchesNoPort) {
   EXPECT_EQ(out.str(), "");
 }
 }  // namespace
+
+namespace {
+// wake-ups from the owner's threads, counted for a test that waits on them
+class Wakes {
+ public:
+  std::function<void()> callback() {
+    return [this] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++count_;
+      woken_.notify_all();
+    };
+  }
+  // waits for wake-ups until test holds; false after timeoutMs
+  bool until(const std::function<bool()>& test, int timeoutMs = 30000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      const unsigned seen = count_;
+      lock.unlock();
+      if (test()) return true;
+      lock.lock();
+      if (!woken_.wait_until(lock, deadline, [&] { return count_ != seen; })) return false;
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  unsigned count_ = 0;
+};
+
+struct Pipe {
+  Pipe() {
+    if (pipe2(fd, O_CLOEXEC) != 0) fd[0] = fd[1] = -1;
+  }
+  ~Pipe() {
+    for (int f : fd)
+      if (f >= 0) close(f);
+  }
+  void write(const std::string& text) {
+    ASSERT_EQ(::write(fd[1], text.data(), text.size()), ssize_t(text.size()));
+  }
+  void closeWriter() {
+    close(fd[1]);
+    fd[1] = -1;
+  }
+  int fd[2];
+};
+}  // namespace
+
+// the start-up prompt waits on its own thread: the window meanwhile shows what the console
+// asks (its own lines and what the operator typed), and the owner's end calls the wait off
+// instead of waiting for an answer that may never come
+TEST_F(ArmConnectionTest, StartUpPromptShowsItsQuestionAndIsCalledOffAtTheEnd) {
+  Pipe console;
+  Wakes wakes;
+  std::ostringstream echo;
+  {
+    ArmOwner arm;
+    arm.startConnecting(1, 19200, console.fd[0], echo, wakes.callback());
+    EXPECT_TRUE(arm.connecting());
+    const std::vector<std::string> asked = {
+        "Unable to open serial port: port 1, 19200 baud",
+        "/nonexistent/serial-device is missing: is the arm's serial adapter plugged in?",
+        "Check communications parameters and host hardware.",
+        "   Type 'c' to change baud rate or port number and RETRY,",
+        "   Type 'a' to ABORT,",
+        "   Type any other key to restart."};
+    ASSERT_TRUE(wakes.until([&] { return arm.consoleQuestion() == asked; }));
+    std::vector<std::string> changing = asked;
+    changing.push_back("c");
+    changing.push_back("Type the new port -> ");
+    console.write("c\n");
+    ASSERT_TRUE(wakes.until([&] { return arm.consoleQuestion() == changing; }));
+    EXPECT_TRUE(arm.connecting());
+  }
+  EXPECT_NE(logged.find("Unable to connect to digitizer arm!\n"), std::string::npos) << logged;
+  EXPECT_EQ(logged.substr(logged.size() - 24), "Disconnecting from arm.\n");
+  // the console saw the prompt's own text, and nothing was read from the test's streams
+  EXPECT_EQ(echo.str().rfind("\nUnable to open serial port: port 1, 19200 baud\n", 0), 0u);
+  EXPECT_NE(echo.str().find("Type the new port -> "), std::string::npos);
+  EXPECT_EQ(out.str(), "");
+}
+
+// without a terminal the start-up connection gives up at once; the arm plugged in
+// afterwards is found by the sampler's looking, told as a connection, and read
+TEST_F(ArmConnectionTest, AnArmPluggedInAfterStartUpIsFound) {
+  setTickSource(slowedTick<2>);  // a look every 4 s of real time
+  const std::string device = dir.file("adapter");
+  setSerialDeviceName(1, device);
+  Pipe console;
+  console.closeWriter();
+  Wakes wakes;
+  std::ostringstream echo;
+  auto app = offlineApp();
+  int refPoint = -1;
+  ArmOwner arm;
+  arm.startConnecting(1, 9600, console.fd[0], echo, wakes.callback());
+  bool ended = false;
+  ASSERT_TRUE(
+      wakes.until([&] { return (ended = arm.takeSamples(*app, refPoint).connectionEnded); }));
+  EXPECT_FALSE(arm.connected());
+  EXPECT_TRUE(arm.sampling());
+  EXPECT_NE(logged.find("Unable to connect to digitizer arm!\n"), std::string::npos) << logged;
+
+  ModuleReplies r;
+  r.paramBlock = parameterBlock(std::vector<int>(18, 0));
+  ScriptedModule module(r);
+  ASSERT_TRUE(module.peer().ok());
+  const int counts[6] = {1, 2, 3, 4, 5, 6};
+  module.setMotionReply(motionPacket(0, counts));
+  module.start();
+  ASSERT_EQ(symlink(module.peer().slavePath().c_str(), device.c_str()), 0);
+  bool found = false;
+  std::size_t samples = 0;
+  ASSERT_TRUE(wakes.until([&] {
+    const ArmOwner::News news = arm.takeSamples(*app, refPoint);
+    for (const LinkEvent& e : news.events) found = found || e.kind == LinkEvent::Kind::found;
+    samples += news.samples;
+    return found && samples > 0;
+  }));
+  EXPECT_TRUE(arm.connected());
+  EXPECT_NE(logged.find("Successfully connected to arm at COM1 baud rate 9600.\n"),
+            std::string::npos)
+      << logged;
+}

@@ -129,7 +129,9 @@ TEST_F(MouseTest, HeldButtonsChooseOneCameraMove) {
     reshapeCamera(*ui.camera, W, H);
     Camera expected = *ui.camera;
     for (int b : c.buttons) onMouseButton(ui, b, kDown, 100, 100, W, H);
+    EXPECT_FALSE(ui.viewMoving);        // a press alone keeps the full picture
     onMouseMotion(ui, 164, 148, W, H);  // a tenth of the width and of the height
+    EXPECT_TRUE(ui.viewMoving);
     if (c.move == orbit) expected.orbit(0.1, 0.1);
     if (c.move == pan) expected.pan(0.1, 0.1);
     if (c.move == zoom) expected.zoom(20);
@@ -139,6 +141,7 @@ TEST_F(MouseTest, HeldButtonsChooseOneCameraMove) {
     EXPECT_EQ(ui.lastMouseX, 164);
     for (int b : c.buttons) onMouseButton(ui, b, kUp, 164, 148, W, H);
     EXPECT_FALSE(ui.rotateDrag || ui.panDrag || ui.zoomDrag);
+    EXPECT_FALSE(ui.viewMoving);  // the frame after the release is the full picture
   }
 }
 
@@ -149,6 +152,7 @@ TEST_F(MouseTest, DragsOutsideNormalAreIgnoredAndResumeFromTheLastPosition) {
   onMouseButton(ui, kLeft, kDown, 10, 20, W, H);
   onMouseMotion(ui, 300, 300, W, H);
   EXPECT_EQ(ui.camera->eye, start.eye);
+  EXPECT_FALSE(ui.viewMoving);
   EXPECT_EQ(ui.lastMouseX, 10);  // not moved while ignored
   EXPECT_EQ(ui.lastMouseY, 20);
   // the panel closes with the button still held: the next motion orbits from the press

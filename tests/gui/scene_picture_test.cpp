@@ -110,9 +110,11 @@ struct PictureTest : ::testing::Test {
     }
     return pixels();
   }
-  std::vector<unsigned char> kept(const StylusMarks& m) {
-    picture.draw(camera, gridList, centre, app.get(), m, W, H);
-    return pixels();
+  std::vector<unsigned char> kept(const StylusMarks& m, bool moving = false) {
+    picture.draw(camera, gridList, centre, app.get(), m, W, H, moving);
+    std::vector<unsigned char> shown = pixels();
+    picture.catchUp(camera, *app, W, H);  // as the window does once the frame is shown
+    return shown;
   }
   static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     int n = 0;
@@ -159,6 +161,20 @@ TEST_F(PictureTest, KeptPicturesMatchDrawingEverythingAgain) {
       EXPECT_EQ(picture.lastMade(), ScenePicture::Made::appendedPoint);
     }
 
+    // the stylus moves on: the fibres' picture holds those points now
+    m = marks({-20, 25, 30});
+    want = everything(m);
+    EXPECT_LE(differing(kept(m), want), ties);
+    EXPECT_EQ(picture.lastMade(), ScenePicture::Made::reused);
+
+    // a point's frame not caught up after it: the next frame draws the fibres again
+    app->addPoint({5, 20, -30});
+    picture.draw(camera, gridList, centre, app.get(), m, W, H);
+    EXPECT_EQ(picture.lastMade(), ScenePicture::Made::appendedPoint);
+    want = everything(m);
+    EXPECT_EQ(differing(kept(m), want), 0);
+    EXPECT_EQ(picture.lastMade(), ScenePicture::Made::everything);
+
     // another layer is current: every fibre's colour may change
     app->selectLayer(2);
     want = everything(m);
@@ -171,5 +187,23 @@ TEST_F(PictureTest, KeptPicturesMatchDrawingEverythingAgain) {
     EXPECT_EQ(differing(kept(m), want), 0);
     EXPECT_EQ(picture.lastMade(), ScenePicture::Made::everything);
   }
+}
+// while a drag moves the view a muscle within the drag budget looks as it does still,
+// and the first still frame after the drag is the full picture again
+TEST_F(PictureTest, FramesOfAMovingViewKeepASmallMuscleWhole) {
+  GLint stencil = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &stencil);
+  if (stencil == 0) GTEST_SKIP() << "no stencil buffer on this display";
+  StylusMarks m = marks({30, 15, 20});
+  EXPECT_EQ(differing(kept(m), everything(m)), 0);
+  for (Point3 eye : {Point3{110, 95, 150}, Point3{100, 100, 160}}) {
+    camera.setLookAt(eye, {0, 10, 0}, {0, 1, 0});
+    const std::vector<unsigned char> want = everything(m);
+    EXPECT_EQ(differing(kept(m, true), want), 0);
+    EXPECT_EQ(picture.lastMade(), ScenePicture::Made::moving);
+  }
+  const std::vector<unsigned char> want = everything(m);
+  EXPECT_EQ(differing(kept(m), want), 0);
+  EXPECT_EQ(picture.lastMade(), ScenePicture::Made::everything);
 }
 }  // namespace

@@ -58,6 +58,7 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
   ArmStatus noisy{ArmStatus::State::connected, 1, 19200, now, 157};
   ArmStatus silent{ArmStatus::State::notAnswering, 1, 9600, now - seconds(90), 0};
   ArmStatus none{ArmStatus::State::noArm, 1, 19200, now, 0};
+  ArmStatus starting{ArmStatus::State::connecting, 1, 19200, now, 0};
   SaveStatus neverSaved;
   SaveStatus saved{false, "Biceps/recover2.raw", noon - 30, "", ""};
   SaveStatus failed{true, "Biceps/recover2.raw", noon - 30, "Biceps/recover1.raw",
@@ -74,7 +75,9 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
   };
   const Case cases[] = {
       {"no head yet", noHead.get(), none, neverSaved, "No head yet",
-       "Arm: none found on COM1, 19200 baud", "Not saved yet", true, false},
+       "Arm: none found on COM1, 19200 baud, still looking", "Not saved yet", true, false},
+      {"connecting at start-up", noHead.get(), starting, neverSaved, "",
+       "Arm: connecting to COM1, 19200 baud", "Not saved yet", true, false},
       {"empty first fibre", oneHeadEmpty.get(), connected, neverSaved,
        "Head 1/1 only   Layer 1/1   Fibre 1/1: 0 points, 0.0 mm   Muscle: 0 points",
        "Arm: COM2, 19200 baud", "Not saved yet", false, false},

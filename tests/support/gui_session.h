@@ -34,6 +34,7 @@ class ChildProcess {
   std::string stderrText() const;
   const std::string& stderrPath() const { return errPath_; }
   std::string stdoutText() const;
+  const std::string& stdoutPath() const { return outPath_; }
 
  private:
   pid_t pid_ = -1;

@@ -1,0 +1,264 @@
+// press to point on the real binary: the time from the stylus button going down (the
+// command to the virtual arm) to the end of the window's frame that shows the new point
+// (the first change of the window's picture after the press, seen as an X damage event),
+// with the digitiser connected at 19200 and 115200 baud and a muscle of 0, 100 k or 1 M
+// points open. the floor, measured in the same run: a bare loop on the same arm that asks
+// for packets without pause, timed to the second packet showing the press (a press must
+// show twice before it counts), plus one frame of a minimal GL program (clear, one point,
+// swap) on the same X server.
+//   press_gl_bench [--benchmark_filter=...]
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arm/arm_session.h"
+#include "arm/serial_port.h"
+#include "tests/support/gui_session.h"
+#include "tests/support/piped_child.h"
+#include "tests/support/screen_pixels.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kPresses = 9;
+// a capture's ring fades within 0.9 s: the next press waits until the picture is still
+constexpr int kBetweenPressesMs = 1100;
+
+double msSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// a point file of one head and one layer: `points` in fibres of 50, then an empty current
+// fibre the presses append to
+void writeMuscle(const std::string& path, long points) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return;
+  const long fibres = points / 50;
+  std::fprintf(f, "0.000000\n0.000000\n0.000000\nm\n1\nh\n1\n%ld\n", fibres + 1);
+  for (double v : {10, 0, 0, 0, 0, 0, 0, 0, 10}) std::fprintf(f, "%f\n", v);
+  for (long i = 0; i < fibres; ++i) {
+    std::fprintf(f, "50\n");
+    for (int k = 0; k < 50; ++k)
+      std::fprintf(f, "%f\n%f\n%f\n", double(i % 200), double(k), double(i / 200));
+  }
+  std::fprintf(f, "0\n");
+  std::fclose(f);
+}
+
+// the virtual arm linked as COM1 in a folder, steered without waiting for its results
+struct Arm {
+  PipedChild child;
+  std::string device;
+  Arm(const std::string& dir, int baud)
+      : child({builtBinary("virtual-arm"), "--link", dir, "--baud", std::to_string(baud)}),
+        device(child.line()) {}
+  // the results of the commands sent so far, up to n of them
+  void results(int n) {
+    for (int got = 0; got < n;) {
+      const std::string l = child.line(5000);
+      if (l.empty()) return;
+      if (l.rfind("ok", 0) == 0 || l.rfind("error", 0) == 0) ++got;
+    }
+  }
+};
+
+// the floor's loop: the moment the second packet showing button 1 is in, after the press
+double bareSecondPressedPacketMs(ArmSession& s, Arm& arm) {
+  std::vector<double> delays;
+  for (int i = 0; i < kPresses; ++i) {
+    arm.child.send("hold 1 30");
+    arm.child.send("wait 4");
+    const Clock::time_point pressed = Clock::now();
+    int shown = 0;
+    while (shown < 2 && msSince(pressed) < 2000) {
+      requestSample(s);
+      serialWaitReadable(s.link.port, 20);
+      if (readSample(s) == HciStatus::ok && (s.link.buttons & 1)) {
+        if (++shown == 2) delays.push_back(msSince(pressed));
+      }
+    }
+    arm.results(2);
+  }
+  return median(delays);
+}
+
+// one frame of the smallest GL program: clear, one point, swap, wait for the driver
+double minimalFrameMs() {
+  static double ms = -1;
+  if (ms >= 0) return ms;
+  int argc = 1;
+  char name[] = "press_gl_bench";
+  char* argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowSize(640, 480);
+  const int window = glutCreateWindow("floor");
+  glutDisplayFunc([] {});  // drawn below, not from the loop
+  std::vector<double> frames;
+  for (int i = 0; i < 41; ++i) {
+    glutMainLoopEvent();
+    const Clock::time_point t = Clock::now();
+    glClearColor(0.9f, 0.9f, 0.9f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPointSize(3);
+    glBegin(GL_POINTS);
+    glVertex2f(0.01f * float(i % 10), 0);
+    glEnd();
+    glutSwapBuffers();
+    glFinish();
+    frames.push_back(msSince(t));
+  }
+  glutDestroyWindow(window);
+  glutMainLoopEvent();
+  ms = median(frames);
+  return ms;
+}
+
+// an X error (the window gone) ends the wait, not the process with its children
+int xErrors = 0;
+int countXError(Display*, XErrorEvent* e) {
+  ++xErrors;
+  std::fprintf(stderr, "X error %d (request %d.%d)\n", e->error_code, e->request_code,
+               e->minor_code);
+  return 0;
+}
+
+// the window's picture changing, seen from another X client
+class DamageWatch {
+ public:
+  DamageWatch(const std::string& display, const std::string& window) {
+    XSetErrorHandler(countXError);
+    dpy_ = XOpenDisplay(display.c_str());
+    if (!dpy_ || !XDamageQueryExtension(dpy_, &eventBase_, &errorBase_)) return;
+    damage_ = XDamageCreate(dpy_, Window(std::strtoul(window.c_str(), nullptr, 10)),
+                            XDamageReportNonEmpty);
+    XSync(dpy_, False);
+  }
+  ~DamageWatch() {
+    if (damage_) XDamageDestroy(dpy_, damage_);
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  bool ok() const { return damage_ != 0; }
+  // forgets the damage so far
+  void clear() {
+    drain();
+    XDamageSubtract(dpy_, damage_, None, None);
+    XSync(dpy_, False);
+    drain();
+  }
+  // waits for the next damage; false after ms
+  bool next(int ms) {
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+      if (drain()) return true;
+      const int left = ms - int(msSince(start));
+      if (left <= 0) return false;
+      pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&p, 1, left);
+    }
+  }
+
+ private:
+  bool drain() {
+    bool damaged = false;
+    while (XPending(dpy_) > 0) {
+      XEvent ev;
+      XNextEvent(dpy_, &ev);
+      damaged = damaged || ev.type == eventBase_ + XDamageNotify;
+    }
+    if (damaged) XDamageSubtract(dpy_, damage_, None, None);
+    return damaged;
+  }
+  Display* dpy_ = nullptr;
+  Damage damage_ = 0;
+  int eventBase_ = 0, errorBase_ = 0;
+};
+
+XvfbServer& xServer() {
+  static XvfbServer x;
+  return x;
+}
+
+// baud, points
+void BM_PressToFrame(benchmark::State& state) {
+  const int baud = int(state.range(0));
+  const long points = state.range(1);
+  XvfbServer& x = xServer();
+  if (x.display().empty()) return state.SkipWithError("no Xvfb");
+  setenv("DISPLAY", x.display().c_str(), 1);
+  const double frameFloor = minimalFrameMs();
+  TempDir dir;
+  writeMuscle(dir.file("m.raw"), points);
+  Arm arm(dir.path(), baud);
+  if (arm.device.empty()) return state.SkipWithError("no virtual arm");
+
+  // the floor first, on the same line, before the digitiser takes it
+  double lineFloor = -1;
+  {
+    ArmSession s;
+    setSerialDeviceName(1, dir.file("COM1"));
+    if (armConnectInMillimetres(s, 1, baud) != HciStatus::ok)
+      return state.SkipWithError("no connection");
+    lineFloor = bareSecondPressedPacketMs(s, arm);
+    armDisconnect(s);
+  }
+
+  ChildProcess digitizer(
+      {builtBinary("stelvane-digitizer"), "--quiet", "1", std::to_string(baud), "--open", "m.raw"},
+      x.display(), dir.path());
+  const std::string window = waitForWindow(x.display(), "Stelvane Digitizer Application");
+  if (window.empty()) return state.SkipWithError("no window");
+  arm.child.send("wait 50");  // connected and sampling
+  arm.results(1);
+  // the start-up messages expire (a frame each) before the first press
+  poll(nullptr, 0, 7000);
+  DamageWatch watch(x.display(), window);
+  if (!watch.ok()) return state.SkipWithError("no damage extension");
+  std::vector<double> delays;
+  for (auto _ : state) {
+    for (int i = 0; i < kPresses; ++i) {
+      poll(nullptr, 0, kBetweenPressesMs);  // the last ring gone, the picture still
+      watch.clear();
+      arm.child.send("hold 1 30");
+      arm.child.send("wait 4");
+      const Clock::time_point pressed = Clock::now();
+      if (watch.next(3000)) delays.push_back(msSince(pressed));
+
+      arm.results(2);
+    }
+  }
+  sendDeleteWindow(x.display(), window);
+  digitizer.wait();
+
+  const double got = median(delays);
+  state.counters["press_to_frame_ms"] = got;
+  state.counters["floor_ms"] = lineFloor + frameFloor;
+  state.counters["floor_line_ms"] = lineFloor;
+  state.counters["floor_frame_ms"] = frameFloor;
+  state.counters["ratio"] = got / (lineFloor + frameFloor);
+  state.counters["presses_seen"] = double(delays.size());
+}
+}  // namespace
+
+BENCHMARK(BM_PressToFrame)
+    ->ArgsProduct({{19200, 115200}, {0, 100000, 1000000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
