@@ -1,9 +1,11 @@
 #include "tools/stelvane/arm_link.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +18,16 @@
 
 namespace {
 volatile sig_atomic_t interrupted = 0;
+int endOfInput = -1;  // /dev/null, put in place of standard input once a stop is asked
 
-void onInterrupt(int) { interrupted = 1; }
+void onInterrupt(int) {
+  const int saved = errno;
+  interrupted = 1;
+  // a prompt's read under way gives up (EINTR); one about to begin would wait for ever for
+  // a line nobody types, so standard input reads as ended from now on
+  if (endOfInput >= 0) dup2(endOfInput, STDIN_FILENO);
+  errno = saved;
+}
 
 // the answers of this process's one session, framed as the digitiser frames them
 AnswerReader reader;
@@ -99,6 +109,7 @@ void printArmDescription(const ArmSession& s) {
 }
 
 void stopOnInterrupt() {
+  if (endOfInput < 0) endOfInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
   struct sigaction sa = {};
   sa.sa_handler = onInterrupt;  // no SA_RESTART: a prompt waiting for input gives up
   sigaction(SIGINT, &sa, nullptr);
