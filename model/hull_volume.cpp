@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <string>
 
 HullVolume convexHullVolume(const std::vector<Point3>& points) {
   HullVolume out;
@@ -18,21 +19,26 @@ HullVolume convexHullVolume(const std::vector<Point3>& points) {
   }
   // qhull reports flat or too few points on its error stream: that is an answer here
   FILE* quiet = std::fopen("/dev/null", "w");
-  qhT context;
-  qhT* qh = &context;
-  qh_zero(qh, quiet);
-  // FA: the hull's total volume; Qt: triangulated facets
-  char options[] = "qhull Qt FA";
-  const int failed =
-      qh_new_qhull(qh, 3, int(points.size()), coords.data(), False, options, nullptr, quiet);
-  if (!failed) {
-    qh_getarea(qh, qh->facet_list);
-    out.mm3 = qh->totvol;
-    out.estimated = out.mm3 > 0;
+  // Q0 first: without merging facets qhull is ten times faster on fibre points, which lie
+  // on the muscle's surface in their tens of thousands; should it meet a precision problem
+  // it says so, and the merged hull (Qt) is the answer
+  for (const char* choice : {"qhull Q0 FA", "qhull Qt FA"}) {
+    std::string options = choice;  // qhull takes a writable string
+    qhT context;
+    qhT* qh = &context;
+    qh_zero(qh, quiet);
+    const int failed = qh_new_qhull(qh, 3, int(points.size()), coords.data(), False, options.data(),
+                                    nullptr, quiet);
+    if (!failed) {
+      qh_getarea(qh, qh->facet_list);
+      out.mm3 = qh->totvol;
+      out.estimated = out.mm3 > 0;
+    }
+    qh_freeqhull(qh, !qh_ALL);
+    int longLeft = 0, bytesLeft = 0;
+    qh_memfreeshort(qh, &longLeft, &bytesLeft);
+    if (!failed) break;
   }
-  qh_freeqhull(qh, !qh_ALL);
-  int longLeft = 0, bytesLeft = 0;
-  qh_memfreeshort(qh, &longLeft, &bytesLeft);
   if (quiet) std::fclose(quiet);
   return out;
 }

@@ -98,13 +98,14 @@ TEST_F(InstalledPages, TheCompletionLoadsAndCompletesFromTheProgramsHelp) {
     std::string words;
     std::string offered;
   } cases[] = {
-      {"stelvane ''", "info convert measure check arm calibrate"},
+      {"stelvane ''", "info convert measure check report arm calibrate"},
       {"stelvane con", "convert"},
       {"stelvane --v", "--version"},
       {"stelvane convert --", "--help --format --space"},
       {"stelvane convert m.raw --space ''", "arm stored"},
       {"stelvane convert --format t", "tck trk"},
       {"stelvane check --st", "--stray-factor"},
+      {"stelvane report m.raw --", "--csv --density --head-mass --mass --output"},
       {"stelvane measure m.raw --csv ca", "calf.raw"},
   };
   TempDir dir;

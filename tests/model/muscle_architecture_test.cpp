@@ -192,6 +192,15 @@ TEST(MuscleArchitecture, HullOfAFilledBoxIsItsVolume) {
   const HullVolume hull = convexHullVolume(points);
   ASSERT_TRUE(hull.estimated);
   EXPECT_NEAR(hull.mm3, 40 * 30 * 20, 0.05 * 40 * 30 * 20);
+  // the same box as an exact lattice, without noise: its faces are planes of many points
+  // each, the hardest case for a hull's precision
+  std::vector<Point3> lattice;
+  for (int x = 0; x <= 40; x += 5)
+    for (int y = 0; y <= 30; y += 5)
+      for (int z = 0; z <= 20; z += 5) lattice.push_back({double(x), double(y), double(z)});
+  const HullVolume exact = convexHullVolume(lattice);
+  ASSERT_TRUE(exact.estimated);
+  EXPECT_NEAR(exact.mm3, 40 * 30 * 20, 1e-6);
   // flat or too few points give no estimate
   EXPECT_FALSE(convexHullVolume({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}).estimated);
   EXPECT_FALSE(convexHullVolume({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).estimated);

@@ -18,14 +18,18 @@
 
 namespace {
 volatile sig_atomic_t interrupted = 0;
-int endOfInput = -1;  // /dev/null, put in place of standard input once a stop is asked
 
+// a stop that comes between a prompt's question and its read would interrupt nothing and
+// leave the read waiting for ever: standard input becomes empty, so the prompt meets the
+// end of its input and gives up (open and dup2 are safe in a handler)
 void onInterrupt(int) {
-  const int saved = errno;
   interrupted = 1;
-  // a prompt's read under way gives up (EINTR); one about to begin would wait for ever for
-  // a line nobody types, so standard input reads as ended from now on
-  if (endOfInput >= 0) dup2(endOfInput, STDIN_FILENO);
+  const int saved = errno;
+  const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (empty >= 0) {
+    dup2(empty, STDIN_FILENO);
+    close(empty);
+  }
   errno = saved;
 }
 
@@ -109,7 +113,6 @@ void printArmDescription(const ArmSession& s) {
 }
 
 void stopOnInterrupt() {
-  if (endOfInput < 0) endOfInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
   struct sigaction sa = {};
   sa.sa_handler = onInterrupt;  // no SA_RESTART: a prompt waiting for input gives up
   sigaction(SIGINT, &sa, nullptr);

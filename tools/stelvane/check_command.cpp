@@ -10,6 +10,7 @@
 
 #include "model/reference_frame.h"
 #include "model/units.h"
+#include "tools/stelvane/check_findings.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/line_place.h"
@@ -28,10 +29,15 @@ bool finite(Point3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::
 
 class Findings {
  public:
-  explicit Findings(const MuscleFile& file) : file_(file) {}
+  // printed as they come, or kept in `kept` (the report shows them)
+  explicit Findings(const MuscleFile& file, std::vector<std::string>* kept = nullptr)
+      : file_(file), kept_(kept) {}
   void add(const std::string& where, const std::string& what) {
-    std::printf("%s: %s%s%s\n", file_.path.c_str(), where.c_str(), where.empty() ? "" : ": ",
-                what.c_str());
+    if (kept_)
+      kept_->push_back(where + (where.empty() ? "" : ": ") + what);
+    else
+      std::printf("%s: %s%s%s\n", file_.path.c_str(), where.c_str(), where.empty() ? "" : ": ",
+                  what.c_str());
     ++count_;
   }
   std::string layer(unsigned h, unsigned l) const {
@@ -45,6 +51,7 @@ class Findings {
 
  private:
   const MuscleFile& file_;
+  std::vector<std::string>* kept_;
   std::size_t count_ = 0;
 };
 
@@ -96,8 +103,9 @@ void checkFibre(Findings& findings, const std::string& where, const Fibre& fibre
   checkStraySegments(findings, where, fibre, strayFactor);
 }
 
-std::size_t checkFile(const MuscleFile& file, double strayFactor) {
-  Findings findings(file);
+std::size_t checkFile(const MuscleFile& file, double strayFactor,
+                      std::vector<std::string>* kept = nullptr) {
+  Findings findings(file, kept);
   const DigitizerApplication& m = *file.model;
   if (!finite(file.viewCentre)) findings.add("", "the view centre is not a finite point");
   const auto& heads = m.heads();
@@ -123,7 +131,7 @@ std::size_t checkFile(const MuscleFile& file, double strayFactor) {
     }
     findings.add(where, "the file ends before its counts say");
   }
-  if (findings.count() == 0) std::printf("%s: nothing found\n", file.path.c_str());
+  if (findings.count() == 0 && !kept) std::printf("%s: nothing found\n", file.path.c_str());
   return findings.count();
 }
 
@@ -154,6 +162,12 @@ int runCheck(const CheckOptions& options) {
   return status;
 }
 }  // namespace
+
+std::vector<std::string> checkFindings(const MuscleFile& file) {
+  std::vector<std::string> kept;
+  checkFile(file, CheckOptions().strayFactor, &kept);
+  return kept;
+}
 
 void addCheckCommand(CLI::App& program) {
   auto options = std::make_shared<CheckOptions>();

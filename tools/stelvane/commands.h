@@ -6,5 +6,6 @@ void addInfoCommand(CLI::App& program);
 void addConvertCommand(CLI::App& program);
 void addMeasureCommand(CLI::App& program);
 void addCheckCommand(CLI::App& program);
+void addReportCommand(CLI::App& program);
 void addArmCommand(CLI::App& program);
 void addCalibrateCommand(CLI::App& program);

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   setLogSink([](const char*) {});
   CLI::App program{
       "Reads the digitiser's point files (.raw): describes, converts, measures and checks "
-      "them. Checks the arm and calibrates its stylus.",
+      "them, and reports a study of them as one page. Checks the arm and calibrates its stylus.",
       "stelvane"};
   program.set_version_flag("--version", "stelvane " SV_VERSION);
   program.require_subcommand(1);
@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   addConvertCommand(program);
   addMeasureCommand(program);
   addCheckCommand(program);
+  addReportCommand(program);
   addArmCommand(program);
   addCalibrateCommand(program);
   // set last, so the commands' own help does not repeat it

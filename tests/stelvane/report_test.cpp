@@ -1,0 +1,233 @@
+// stelvane report: the page opened in Debian's headless Chromium (no script error, every
+// plot drawn, the numbers on the page equal to the tables'), the tables' PCSA against its
+// formula, a study of twelve muscles as one page and one summary, and the refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "tests/stelvane/point_file_text.h"
+#include "tests/stelvane/stelvane_run.h"
+#include "tests/support/phantom_muscles.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// a phantom muscle of one or two heads as a point file
+void writePhantom(const std::string& path, const std::string& name,
+                  const std::vector<PhantomHead>& heads, unsigned seed) {
+  std::mt19937 random(seed);
+  TestMuscle muscle{name, {}};
+  for (std::size_t h = 0; h < heads.size(); ++h) {
+    TestLayer layer;
+    layer.fibres = digitiseHead(heads[h], random, 0.1);
+    muscle.heads.push_back({"head " + std::string(1, char('a' + h)), {layer}});
+  }
+  writeFile(path, rawText(muscle));
+}
+
+// the page after its scripts ran, as Chromium's DOM (headless, offline, a fresh profile)
+ProgramResult browse(const std::string& page, const TempDir& dir) {
+  return runProgram({"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                     "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--user-data-dir=" + dir.file("profile"),
+                     "--virtual-time-budget=20000", "--dump-dom", "file://" + page});
+}
+
+// the page's root element after its scripts ran: what they found, as its attributes
+std::string pageStatus(const ProgramResult& shown) {
+  const std::size_t root = shown.out.find("<html");
+  if (root == std::string::npos) return "no page: " + shown.err.substr(0, 2000);
+  return shown.out.substr(root, shown.out.find('>', root) - root);
+}
+
+// Python reads the page's tables and the CSV files and compares their numbers row by row:
+// prints "same N" or what differs
+const char* const kCompare = R"(
+import csv, html.parser, json, re, sys
+dom, folder, files = open(sys.argv[1]).read(), sys.argv[2], sys.argv[3:]
+class Tables(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(); self.tables = {}; self.id = None; self.row = None; self.cell = None
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == 'table': self.id = a.get('id'); self.tables[self.id] = []
+        elif tag == 'tr' and self.id: self.row = []
+        elif tag == 'td' and self.row is not None: self.cell = ''
+    def handle_endtag(self, tag):
+        if tag == 'td' and self.cell is not None: self.row.append(self.cell); self.cell = None
+        elif tag == 'tr' and self.row is not None:
+            if self.row: self.tables[self.id].append(self.row)
+            self.row = None
+        elif tag == 'table': self.id = None
+    def handle_data(self, data):
+        if self.cell is not None: self.cell += data
+t = Tables(); t.feed(dom)
+nums = lambda cells: re.findall(r'-?\d+(?:\.\d+)?', ' '.join(cells))
+compared = 0
+for name, first in (('regions', 3), ('volumes', 2), ('surfaces', 2)):
+    rows = list(csv.reader(open(folder + '/' + name + '.csv')))[1:]
+    for i, f in enumerate(files):
+        want = [nums(r[first:]) for r in rows if r[0] == f]
+        got = [nums(r) for r in t.tables.get(name + '-' + str(i), [])]
+        if want != got: print('differ', name, i, want[:2], got[:2]); sys.exit(1)
+        compared += len(want)
+summary = [nums(r) for r in t.tables.get('summary-regions', [])]
+want = [nums(r) for r in list(csv.reader(open(folder + '/regions.csv')))[1:] if r[2] == 'muscle']
+if summary != want: print('summary differs'); sys.exit(1)
+# every fibre's figures in the page's data (the histograms and the view's colours)
+data = json.loads(re.search(r'var STUDY=(.*?);\n', dom, re.S).group(1))
+fibres = list(csv.DictReader(open(folder + '/fibres.csv')))
+for i, f in enumerate(files):
+    rows = [r for r in fibres if r['file'] == f]
+    m = data['muscles'][i]
+    for key, column in (('fbl', 'fbl_mm'), ('pap', 'pa_proximal_deg'), ('pad', 'pa_distal_deg')):
+        want = [float(r[column]) if r[column] else None for r in rows]
+        if m[key] != want: print('differ', key, i, want[:3], m[key][:3]); sys.exit(1)
+        compared += len(want)
+print('same', compared)
+)";
+}  // namespace
+
+TEST(StelvaneReport, ThePageOpensInABrowserWithEveryPlotAndTheTablesNumbers) {
+  TempDir dir;
+  const std::string bipennate = dir.file("bipennate.raw");
+  writePhantom(bipennate, "bipennate", {unipennate(25, 18, 6, 5), unipennate(25, 18, 6, 5, true)},
+               1);
+  const ProgramResult r =
+      stelvane({"report", kSample, bipennate, "--space", "arm", "-o", dir.file("study.html"),
+                "--csv", dir.file("tables"), "--mass", "9.5", "--mass", "21"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string page = readAll(dir.file("study.html"));
+  // self-contained: no address to fetch anything from
+  EXPECT_EQ(page.find("src=\"http"), std::string::npos);
+  EXPECT_EQ(page.find("<link"), std::string::npos);
+
+  const ProgramResult shown = browse(dir.file("study.html"), dir);
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  const std::string status = pageStatus(shown);
+  EXPECT_FALSE(contains(status, "data-errors")) << status;
+  // per muscle a view and two histograms, and four plots across muscles, each drawn
+  EXPECT_TRUE(contains(status, "data-plots=\"10\"")) << status;
+  EXPECT_TRUE(contains(status, "data-drawn=\"10\"")) << status;
+
+  writeFile(dir.file("dom.html"), shown.out);
+  const ProgramResult same =
+      python(kCompare, {dir.file("dom.html"), dir.file("tables"), kSample, bipennate});
+  EXPECT_EQ(same.status, 0) << same.out << same.err;
+  EXPECT_TRUE(contains(same.out, "same ")) << same.out;
+  // provenance: each file's digest as coreutils computes it, the version, the date
+  for (const std::string& file : {kSample, bipennate}) {
+    const std::string digest = runProgram({"/usr/bin/sha256sum", file}).out.substr(0, 64);
+    EXPECT_TRUE(contains(page, "SHA-256 <code>" + digest + "</code>")) << file;
+  }
+  std::string version = stelvane({"--version"}).out;  // "stelvane 1.2.3\n"
+  version.pop_back();
+  EXPECT_TRUE(contains(page, "<br>" + version + ", 20")) << version;
+}
+
+// volume from the mass, both PCSA formulas from the mean FBL and PA of the fibres table
+TEST(StelvaneReport, PcsaFollowsTheMassAndItsFormulas) {
+  TempDir dir;
+  writePhantom(dir.file("block.raw"), "block", {unipennate(30, 15, 6, 5)}, 3);
+  const ProgramResult r = stelvane({"report", dir.file("block.raw"), "--csv", dir.file("t"),
+                                    "--mass", "12.5", "--density", "1.06"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const ProgramResult check = python(R"(
+import csv, math, sys
+fibres = list(csv.DictReader(open(sys.argv[1] + '/fibres.csv')))
+muscle = [r for r in csv.DictReader(open(sys.argv[1] + '/volumes.csv')) if r['part'].startswith('muscle')][0]
+fbl = sum(float(f['fbl_mm']) for f in fibres) / len(fibres)
+pa = sum((float(f['pa_proximal_deg']) + float(f['pa_distal_deg'])) / 2 for f in fibres) / len(fibres)
+v = 12.5 / 1.06 * 1000
+want = [v, fbl, pa, v / fbl, v * math.cos(math.radians(pa)) / fbl]
+got = [float(muscle[k]) for k in ('volume_mm3', 'mean_fbl_mm', 'mean_pa_deg', 'pcsa_mm2', 'pcsa_cos_mm2')]
+print(muscle['volume_from'], len(fibres), all(abs(a - b) <= 0.0011 for a, b in zip(want, got)), want, got)
+)",
+                                     {dir.file("t")});
+  EXPECT_TRUE(contains(check.out, "mass 30 True")) << check.out << check.err;
+}
+
+TEST(StelvaneReport, TwelveMusclesGiveOnePageAndOneSummary) {
+  TempDir dir;
+  std::vector<std::string> args{"report"};
+  for (int i = 0; i < 12; ++i) {
+    const std::string path = dir.file("m" + std::to_string(i) + ".raw");
+    writePhantom(path, "muscle " + std::to_string(i + 1), {unipennate(15 + 3 * i, 12, 5, 5)},
+                 unsigned(10 + i));
+    args.push_back(path);
+  }
+  args.insert(args.end(), {"-o", dir.file("study.html"), "--csv", dir.file("t")});
+  const ProgramResult r = stelvane(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string page = readAll(dir.file("study.html"));
+  const std::size_t summary = page.find("id=\"summary-regions\"");
+  ASSERT_NE(summary, std::string::npos);
+  const std::string table = page.substr(summary, page.find("</table>", summary) - summary);
+  std::size_t rows = 0;
+  for (std::size_t at = 0; (at = table.find("<tr", at)) != std::string::npos; ++at) ++rows;
+  EXPECT_EQ(rows, 13u);  // the header and one row per muscle
+  for (int i = 0; i < 12; ++i)
+    EXPECT_TRUE(contains(page, "id=\"muscle-" + std::to_string(i) + "\"")) << i;
+  const std::string volumes = readAll(dir.file("t/volumes.csv"));
+  // no mass: each volume is the hull's estimate, said so
+  EXPECT_TRUE(contains(volumes, ",hull estimate,")) << volumes;
+  // every muscle's three plots and the four across them, drawn
+  const std::string status = pageStatus(browse(dir.file("study.html"), dir));
+  EXPECT_TRUE(contains(status, "data-drawn=\"40\"")) << status;
+  EXPECT_FALSE(contains(status, "data-errors")) << status;
+}
+
+// a muscle of more points than the 3-D view shows: the view thinned and the page says so;
+// the tables keep every fibre
+TEST(StelvaneReport, AVeryLargeMuscleIsThinnedInItsViewAndSaysSo) {
+  TempDir dir;
+  TestLayer layer;
+  for (int f = 0; f < 3100; ++f) {
+    Fibre fibre;
+    for (int k = 0; k < 50; ++k) fibre.push_back({f * 0.5, double(k), 0.02 * k * (f % 7)});
+    layer.fibres.push_back(fibre);
+  }
+  writeFile(dir.file("large.raw"), rawText({"large", {{"h", {layer}}}}));
+  const ProgramResult r = stelvane(
+      {"report", dir.file("large.raw"), "-o", dir.file("large.html"), "--csv", dir.file("t")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string page = readAll(dir.file("large.html"));
+  EXPECT_TRUE(contains(page,
+                       "The 3-D view is thinned: it shows one fibre in 2 (1550 of 3100 "
+                       "fibres; the muscle has 155000 points)"));
+  const std::string fibres = readAll(dir.file("t/fibres.csv"));
+  EXPECT_EQ(std::count(fibres.begin(), fibres.end(), '\n'), 3101);
+}
+
+TEST(StelvaneReport, RefusesWhatMakesNoSense) {
+  TempDir dir;
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"report", kSample, "--csv", dir.file("t"), "--mass", "1", "--mass", "2"},
+       "stelvane: --mass: give one mass per file, in the files' order (1 file, 2 masses)"},
+      {{"report", kSample}, "nothing to write"},
+      {{"report", kSample, "--csv", dir.file("t"), "--surface", "proximal=3"},
+       "--surface names head 3, but the file has 2"},
+      {{"report", kSample, "-o", kSample}, "is the same file as the input"},
+      {{"report", kSample, "--csv", dir.file("t"), "--surface", "middle=1"},
+       "stelvane: --surface: \"middle=1\" is not END=HEAD[:LAYER]"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = stelvane(c.args);
+    EXPECT_EQ(r.status, 2) << c.error;
+    EXPECT_TRUE(contains(r.err, c.error)) << r.err;
+  }
+}

@@ -1,0 +1,107 @@
+// stelvane report FILE... -o study.html: the study as one self-contained page (3-D views,
+// histograms, regional tables, surfaces, volume and PCSA, check findings, provenance, and a
+// summary across muscles), and with --csv DIR the same numbers as tables.
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/stelvane/architecture_options.h"
+#include "tools/stelvane/command_line.h"
+#include "tools/stelvane/commands.h"
+#include "tools/stelvane/mass_options.h"
+#include "tools/stelvane/output_file.h"
+#include "tools/stelvane/study.h"
+#include "tools/stelvane/study_page.h"
+#include "tools/stelvane/study_tables.h"
+
+namespace {
+struct ReportOptions {
+  std::vector<std::string> files;
+  ArchitectureArguments architecture;
+  MassArguments masses;
+  std::string page, csv;
+};
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char s[64];
+  std::strftime(s, sizeof s, "%Y-%m-%d %H:%M %Z", &local);
+  return s;
+}
+
+int runReport(const ReportOptions& options) {
+  ArchitectureOptions architecture;
+  MassOptions masses;
+  if (!architectureOptions(options.architecture, architecture) ||
+      !massOptions(options.masses, options.files.size(), masses))
+    return kExitFailed;
+  if (options.page.empty() && options.csv.empty()) {
+    reportError("report", "nothing to write: give -o PAGE.html, --csv DIR or both");
+    return kExitFailed;
+  }
+  int status = 0;
+  Study study;
+  study.hasAxis = architecture.hasAxis;
+  study.space = architecture.space;
+  study.density = masses.density;
+  study.version = SV_VERSION;
+  study.date = today();
+  study.muscles.reserve(options.files.size());
+  std::vector<double> muscleGrams;
+  std::vector<std::vector<double>> headGrams;
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    const std::string& path = options.files[i];
+    MuscleStudy m;
+    std::string reason;
+    double grams = 0;
+    std::vector<double> perHead;
+    if (!readMuscleFile(path, m.file, reason) ||
+        !surfacesFitFile(architecture, *m.file.model, reason) ||
+        !massesOfFile(masses, i, *m.file.model, grams, perHead, reason)) {
+      reportError(path, reason);
+      status = kExitFailed;
+      continue;
+    }
+    if (m.file.endedEarly) reportError(path, "ends before its counts say; reported what it holds");
+    study.muscles.push_back(std::move(m));
+    muscleGrams.push_back(grams);
+    headGrams.push_back(perHead);
+  }
+  if (study.muscles.empty()) return kExitFailed;
+  // refused before the work, not after it: a page over one of its own inputs, say
+  if (!options.page.empty() && !outputAllowed(options.page)) return kExitFailed;
+  for (std::size_t i = 0; i < study.muscles.size(); ++i)
+    studyMuscle(study.muscles[i], architecture, muscleGrams[i], headGrams[i], masses.density);
+  if (!options.page.empty() &&
+      !writeOutput(options.page, [&](TextOutput& out) { writeStudyPage(study, out); }))
+    status = kExitFailed;
+  if (!options.csv.empty() && !writeStudyTables(study, options.csv)) status = kExitFailed;
+  return status;
+}
+}  // namespace
+
+void addReportCommand(CLI::App& program) {
+  auto options = std::make_shared<ReportOptions>();
+  CLI::App* command = program.add_subcommand(
+      "report", "the study as one self-contained HTML page, and its numbers as tables");
+  command->footer(wrapText(
+      "Writes one HTML page that opens offline in any browser: per muscle a 3-D view of its "
+      "fibres coloured by bundle length or pennation, histograms per head, the regional "
+      "table (muscle, heads, layers superficial to deep, thirds along --axis; n, median "
+      "(min-max), mean +- SD; fewer than 25 fibres flagged), the attachment surfaces, volume "
+      "and PCSA (from --mass or --head-mass, else the convex hull's estimate), the check "
+      "findings and the file's SHA-256; across muscles a summary table "
+      "and plots side by side. --csv DIR writes fibres.csv, regions.csv, volumes.csv and "
+      "surfaces.csv with the page's numbers. Methods: docs/ARCHITECTURE-FIGURES.md."));
+  command->add_option("FILE", options->files, "point files (.raw), one muscle each")->required();
+  command->add_option("-o,--output", options->page, "the page to write (- for standard output)")
+      ->option_text("PAGE.html");
+  command->add_option("--csv", options->csv, "a folder for the tables (made when missing)")
+      ->option_text("DIR");
+  addArchitectureOptions(*command, options->architecture);
+  addMassOptions(*command, options->masses);
+  command->callback([options] { finishCommand(runReport(*options)); });
+}

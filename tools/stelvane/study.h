@@ -1,0 +1,37 @@
+#pragma once
+// a study: the muscles of one report, each with its architecture, regions, volume and PCSA,
+// surfaces, check findings and provenance; and the texts both the page and the tables
+// show, made once so the two agree to the digit.
+#include <string>
+#include <vector>
+
+#include "model/muscle_architecture.h"
+#include "model/muscle_volume.h"
+#include "tools/stelvane/muscle_file.h"
+
+struct MuscleStudy {
+  MuscleFile file;
+  std::string sha256;
+  MuscleArchitecture architecture;
+  std::vector<Region> regions;
+  std::vector<PartVolume> volumes;  // the muscle, then each head of fibres
+  std::vector<std::string> findings;
+};
+
+struct Study {
+  std::vector<MuscleStudy> muscles;
+  bool hasAxis = false;
+  PointSpace space = PointSpace::stored;
+  double density = kMuscleDensity;
+  std::string version, date;
+};
+
+// analyses one file read; masses in grams, 0 where none was given
+void studyMuscle(MuscleStudy& m, const ArchitectureOptions& options, double muscleGrams,
+                 const std::vector<double>& headGrams, double density);
+
+// numbers as both outputs write them: three decimals
+std::string fixed3(double v);
+std::string regionLabel(const MuscleStudy& m, const Region& r);
+std::string regionKindName(RegionKind kind);
+std::string volumeLabel(const MuscleStudy& m, const PartVolume& v);
