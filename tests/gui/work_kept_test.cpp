@@ -186,13 +186,11 @@ TEST(WorkKept, TwoSessionsAtOnceOnOneFolderLoseNothing) {
   const Point3 fromB{300, 200, 100};
   Session a(screenA, dir);
   ASSERT_TRUE(a.ready());
-  a.enter("m");
-  a.enter("h");
+  ASSERT_TRUE(a.nameMuscleAndHead()) << a.log();
   for (int fibre = 0; fibre < 2; ++fibre) {
     ASSERT_TRUE(a.point(320, 30 * fibre, 80));
     ASSERT_TRUE(a.point(330, 30 * fibre, 120));
     ASSERT_TRUE(a.finishFibre());
-    SKIP_IF_LINK_TIMED_OUT(a);
     const std::string saved = dir.file(fibre == 0 ? "m/recover1.raw" : "m/recover2.raw");
     ASSERT_TRUE(waitForFile(saved, kReplyTimeoutMs)) << a.log();
   }
@@ -201,7 +199,6 @@ TEST(WorkKept, TwoSessionsAtOnceOnOneFolderLoseNothing) {
     ASSERT_TRUE(b.ready());
     ASSERT_TRUE(b.point(fromB.x, fromB.y, fromB.z));
     ASSERT_TRUE(b.finishFibre());
-    SKIP_IF_LINK_TIMED_OUT(b);
     ASSERT_TRUE(b.closeWindow());
     EXPECT_EQ(b.digitizer().wait(), 0) << b.log();
     EXPECT_NE(b.log().find("Kept the earlier session's m/recover1.raw as m/recover1 "),
@@ -211,7 +208,6 @@ TEST(WorkKept, TwoSessionsAtOnceOnOneFolderLoseNothing) {
   }
   ASSERT_TRUE(a.point(340, 90, 80));
   ASSERT_TRUE(a.finishFibre());
-  SKIP_IF_LINK_TIMED_OUT(a);
   ASSERT_TRUE(a.closeWindow());
   EXPECT_EQ(a.digitizer().wait(), 0) << a.log();
   EXPECT_NE(a.log().find("Kept the earlier session's m/recover1.raw as m/recover1 "),
