@@ -6,8 +6,13 @@
 // for packets without pause, timed to the second packet showing the press (a press must
 // show twice before it counts), plus one frame of a minimal GL program (clear, one point,
 // swap) on the same X server.
+// also start-up with --open: from starting the digitiser to its first frame showing the
+// muscle, beside a floor of the benchmark's own: the file read into model-shaped vectors
+// (bench/floor_point_file.h) plus one frame drawing those points and segments from
+// vertex arrays in a window of the same size.
 //   press_gl_bench [--benchmark_filter=...]
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <benchmark/benchmark.h>
@@ -16,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +30,7 @@
 
 #include "arm/arm_session.h"
 #include "arm/serial_port.h"
+#include "bench/floor_point_file.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/piped_child.h"
 #include "tests/support/screen_pixels.h"
@@ -99,17 +106,26 @@ double bareSecondPressedPacketMs(ArmSession& s, Arm& arm) {
   return median(delays);
 }
 
+// a window of the floors' own, 640 x 480 as the digitiser's
+int floorWindow() {
+  static bool ready = false;
+  if (!ready) {
+    int argc = 1;
+    char name[] = "press_gl_bench";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    ready = true;
+  }
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowSize(640, 480);
+  return glutCreateWindow("floor");
+}
+
 // one frame of the smallest GL program: clear, one point, swap, wait for the driver
 double minimalFrameMs() {
   static double ms = -1;
   if (ms >= 0) return ms;
-  int argc = 1;
-  char name[] = "press_gl_bench";
-  char* argv[] = {name, nullptr};
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowSize(640, 480);
-  const int window = glutCreateWindow("floor");
+  const int window = floorWindow();
   glutDisplayFunc([] {});  // drawn below, not from the loop
   std::vector<double> frames;
   for (int i = 0; i < 41; ++i) {
@@ -196,6 +212,151 @@ XvfbServer& xServer() {
   return x;
 }
 
+// the floor's frame: every fibre's points and segments from vertex arrays, the camera
+// looking at the muscle's middle from afar
+double floorFrameMs(const FloorModel& m) {
+  const int window = floorWindow();
+  glutDisplayFunc([] {});
+  glutMainLoopEvent();
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (const Head& head : m.heads)
+    for (const Layer& layer : head)
+      for (const Fibre& fibre : layer)
+        for (const Point3& p : fibre) {
+          const double v[3] = {p.x, p.y, p.z};
+          for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+        }
+  double c[3], r2 = 0;
+  for (int k = 0; k < 3; ++k)
+    c[k] = (lo[k] + hi[k]) / 2, r2 += (hi[k] - lo[k]) * (hi[k] - lo[k]) / 4;
+  const double d = std::sqrt(r2) / std::sin(27.7 * 3.141592653589793 / 180) / std::sqrt(3.0);
+  std::vector<float> colours;
+  // the second of two frames: the driver's first-use costs are not the floor's
+  double ms = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    const Clock::time_point t = Clock::now();
+    glClearColor(0.9f, 0.9f, 0.9f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    // the whole muscle in view from above a corner, about as a fitted view shows it
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(55.4, 640.0 / 480, 0.001, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(c[0] + d, c[1] + d, c[2] + d, c[0], c[1], c[2], 0, 1, 0);
+    glPointSize(3);
+    // the colours as arrays too, so no draw waits on a change of the current colour
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (const Head& head : m.heads)
+      for (const Layer& layer : head)
+        for (const Fibre& fibre : layer) {
+          if (fibre.size() * 2 > colours.size() / 3) colours.resize(fibre.size() * 6, 0.8f);
+          glVertexPointer(3, GL_DOUBLE, 0, fibre.data());
+          glColorPointer(3, GL_FLOAT, 0, colours.data());
+          glDrawArrays(GL_POINTS, 0, GLsizei(fibre.size()));
+          glColorPointer(3, GL_FLOAT, 0, colours.data() + 3 * fibre.size());
+          glDrawArrays(GL_LINE_STRIP, 0, GLsizei(fibre.size()));
+        }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glutSwapBuffers();
+    glFinish();
+    ms = msSince(t);
+  }
+  glutDestroyWindow(window);
+  glutMainLoopEvent();
+  return ms;
+}
+
+// the first top-level window mapped on the display after this starts watching, and the
+// first change to its picture after it showed up
+class FirstFrameWatch {
+ public:
+  explicit FirstFrameWatch(const std::string& display) {
+    dpy_ = XOpenDisplay(display.c_str());
+    if (!dpy_ || !XDamageQueryExtension(dpy_, &eventBase_, &errorBase_)) return;
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+    XSync(dpy_, False);
+  }
+  ~FirstFrameWatch() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  // waits for the window to be mapped and then for damage to it that satisfies shows;
+  // the time of that damage, or nothing after ms
+  std::optional<Clock::time_point> wait(const std::string& display, int ms,
+                                        bool (*shows)(const WindowPixels&)) {
+    const Clock::time_point start = Clock::now();
+    Window window = 0;
+    Damage damage = 0;
+    while (msSince(start) < ms) {
+      while (XPending(dpy_) > 0) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+        if (ev.type == MapNotify && !window) {
+          window = ev.xmap.window;
+          damage = XDamageCreate(dpy_, window, XDamageReportNonEmpty);
+          XSync(dpy_, False);
+        } else if (window && ev.type == eventBase_ + XDamageNotify) {
+          const Clock::time_point at = Clock::now();
+          XDamageSubtract(dpy_, damage, None, None);
+          XSync(dpy_, False);
+          if (shows(WindowPixels::grab(display, std::to_string(window)))) return at;
+        }
+      }
+      pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&p, 1, 50);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  Display* dpy_ = nullptr;
+  int eventBase_ = 0, errorBase_ = 0;
+};
+
+bool showsFibres(const WindowPixels& p) {
+  // the fibres of the current head (the file's only one) in their colours
+  return p.count(0, 0, p.width(), p.height(), [](Pixel q) {
+    return colourIs(q, 0.8, 0.8, 0.95) || colourIs(q, 0.0, 0.0, 0.7);
+  }) > 200;
+}
+
+// points: the muscle's size
+void BM_OpenToFirstFrame(benchmark::State& state) {
+  const long points = state.range(0);
+  XvfbServer& x = xServer();
+  if (x.display().empty()) return state.SkipWithError("no Xvfb");
+  setenv("DISPLAY", x.display().c_str(), 1);
+  TempDir dir;
+  writeMuscle(dir.file("m.raw"), points);
+  if (symlink("/nonexistent-serial-device", dir.file("COM1").c_str()) != 0)
+    return state.SkipWithError("no link");
+  double loadMs = 0, frameMs = 0, startMs = 0;
+  for (auto _ : state) {
+    Clock::time_point t = Clock::now();
+    const FloorModel model = floorLoad(dir.file("m.raw"));
+    loadMs = msSince(t);
+    frameMs = floorFrameMs(model);
+    FirstFrameWatch watch(x.display());
+    t = Clock::now();
+    ChildProcess digitizer({builtBinary("stelvane-digitizer"), "--quiet", "--open", "m.raw"},
+                           x.display(), dir.path());
+    const std::optional<Clock::time_point> shown = watch.wait(x.display(), 60000, showsFibres);
+    if (!shown) return state.SkipWithError("no first frame");
+    startMs = std::chrono::duration<double, std::milli>(*shown - t).count();
+    const std::string window = waitForWindow(x.display(), "Stelvane Digitizer Application");
+    sendDeleteWindow(x.display(), window);
+    digitizer.wait();
+  }
+  state.counters["first_frame_ms"] = startMs;
+  state.counters["floor_ms"] = loadMs + frameMs;
+  state.counters["floor_load_ms"] = loadMs;
+  state.counters["floor_frame_ms"] = frameMs;
+  state.counters["ratio"] = startMs / (loadMs + frameMs);
+}
+
 // baud, points
 void BM_PressToFrame(benchmark::State& state) {
   const int baud = int(state.range(0));
@@ -229,7 +390,8 @@ void BM_PressToFrame(benchmark::State& state) {
   arm.results(1);
   // the start-up messages expire (a frame each) before the first press
   poll(nullptr, 0, 7000);
-  DamageWatch watch(x.display(), window);
+  std::optional<DamageWatch> watching(std::in_place, x.display(), window);
+  DamageWatch& watch = *watching;
   if (!watch.ok()) return state.SkipWithError("no damage extension");
   std::vector<double> delays;
   for (auto _ : state) {
@@ -244,6 +406,7 @@ void BM_PressToFrame(benchmark::State& state) {
       arm.results(2);
     }
   }
+  watching.reset();  // before the window goes
   sendDeleteWindow(x.display(), window);
   digitizer.wait();
 
@@ -259,6 +422,11 @@ void BM_PressToFrame(benchmark::State& state) {
 
 BENCHMARK(BM_PressToFrame)
     ->ArgsProduct({{19200, 115200}, {0, 100000, 1000000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstFrame)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,20 +1,26 @@
 // the companion on the 1 million point file: converting it to each format and measuring
-// it, each beside its floor in the same run: the same point-file load, then the same
-// output bytes (made beforehand) written with one write. and the programs themselves:
-// `report` beside `measure` on the same file.
+// it, each beside its floor in the same run. the floors of CSV and OBJ do the whole job
+// with the benchmarks' own reader and formatter (bench/floor_point_file.h): the file read
+// into model-shaped vectors, the same bytes made into one buffer (compared with the
+// companion's after the run), one write. VTP's floor is the project's load, then the same
+// bytes made beforehand, one write; measure's is the project's load alone. and the
+// programs themselves: `report` beside `measure` on the same file.
 //   stelvane_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/floor_point_file.h"
 #include "files/export_formats.h"
 #include "files/raw_file.h"
 #include "model/digitizer_application.h"
@@ -129,10 +135,127 @@ void convertFloor(benchmark::State& state, ExportFormat format) {
   state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
 }
 
+char* putInteger(char* out, long v) { return std::to_chars(out, out + 24, v).ptr; }
+char* putText(char* out, std::string_view s) {
+  std::memcpy(out, s.data(), s.size());
+  return out + s.size();
+}
+char* putPoint(char* out, const Point3& p, char separator) {
+  out = floorFixed6(out, p.x);
+  *out++ = separator;
+  out = floorFixed6(out, p.y);
+  *out++ = separator;
+  out = floorFixed6(out, p.z);
+  *out++ = '\n';
+  return out;
+}
+
+// room for every byte a format can give this model: a point's line is at most three
+// numbers of 32 characters and a few more; a fibre's header a name and three counts
+std::size_t roomFor(const FloorModel& m) {
+  std::size_t n = 4096;
+  for (std::size_t h = 0; h < m.heads.size(); ++h)
+    for (const Layer& layer : m.heads[h])
+      for (const Fibre& fibre : layer) n += 160 + m.headNames[h].size() + fibre.size() * 160;
+  return n;
+}
+
+// the CSV of the stored points: head,head_name,layer,fibre,point,x,y,z (plain head names)
+std::size_t floorCsv(const FloorModel& m, char* begin) {
+  char* out = putText(begin, "head,head_name,layer,fibre,point,x,y,z\n");
+  for (std::size_t h = 0; h < m.heads.size(); ++h)
+    for (std::size_t l = 0; l < m.heads[h].size(); ++l)
+      for (std::size_t f = 0; f < m.heads[h][l].size(); ++f) {
+        const Fibre& fibre = m.heads[h][l][f];
+        char prefix[256];
+        char* p = putInteger(prefix, long(h) + 1);
+        *p++ = ',';
+        p = putText(p, m.headNames[h]);
+        *p++ = ',';
+        p = putInteger(p, long(l) + 1);
+        *p++ = ',';
+        p = putInteger(p, long(f) + 1);
+        *p++ = ',';
+        for (std::size_t k = 0; k < fibre.size(); ++k) {
+          out = putText(out, std::string_view(prefix, std::size_t(p - prefix)));
+          out = putInteger(out, long(k) + 1);
+          *out++ = ',';
+          out = putPoint(out, fibre[k], ',');
+        }
+      }
+  return std::size_t(out - begin);
+}
+
+// the OBJ of the stored points: an object per fibre, its vertices, its segments as lines
+// (blanks and control characters in a head's name as '_')
+std::size_t floorObj(const FloorModel& m, char* begin) {
+  char* out = putText(begin, "# muscle: ");
+  out = putText(out, m.name);
+  out = putText(out, "\n# coordinates: mm, as stored (each layer in its frame)\n");
+  long next = 1;
+  for (std::size_t h = 0; h < m.heads.size(); ++h)
+    for (std::size_t l = 0; l < m.heads[h].size(); ++l)
+      for (std::size_t f = 0; f < m.heads[h][l].size(); ++f) {
+        const Fibre& fibre = m.heads[h][l][f];
+        if (fibre.empty()) continue;
+        out = putText(out, "o ");
+        for (char c : m.headNames[h])
+          *out++ = static_cast<unsigned char>(c) <= ' ' || c == 0x7f ? '_' : c;
+        out = putText(out, "-layer");
+        out = putInteger(out, long(l) + 1);
+        out = putText(out, "-fibre");
+        out = putInteger(out, long(f) + 1);
+        *out++ = '\n';
+        for (const Point3& p : fibre) {
+          out = putText(out, "v ");
+          out = putPoint(out, p, ' ');
+        }
+        if (fibre.size() == 1) {
+          out = putText(out, "p ");
+          out = putInteger(out, next);
+          *out++ = '\n';
+        }
+        for (std::size_t k = 1; k < fibre.size(); ++k) {
+          out = putText(out, "l ");
+          out = putInteger(out, next + long(k) - 1);
+          *out++ = ' ';
+          out = putInteger(out, next + long(k));
+          *out++ = '\n';
+        }
+        next += long(fibre.size());
+      }
+  return std::size_t(out - begin);
+}
+
+// the honest floor: read, format into one buffer, one write; the bytes must be the
+// companion's (the conversion runs first and leaves its file)
+void wholeJobFloor(benchmark::State& state, ExportFormat format,
+                   std::size_t (*formatInto)(const FloorModel&, char*)) {
+  scratch();
+  std::string made;
+  for (auto _ : state) {
+    const FloorModel model = floorLoad(scratch().raw);
+    made.resize(roomFor(model));
+    made.resize(formatInto(model, made.data()));
+    const int fd = open("floor.out", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (write(fd, made.data(), made.size()) != ssize_t(made.size())) std::abort();
+    close(fd);
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(made.size()));
+  std::string theirs;
+  {
+    const int fd = open(outputName(format), O_RDONLY);
+    char buf[1 << 16];
+    for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;) theirs.append(buf, n);
+    if (fd >= 0) close(fd);
+  }
+  if (theirs != made) state.SkipWithError("the floor's bytes are not the conversion's");
+}
+
 void BM_ConvertCsv(benchmark::State& s) { convert(s, ExportFormat::csv); }
-void BM_ConvertCsvFloor(benchmark::State& s) { convertFloor(s, ExportFormat::csv); }
+void BM_ConvertCsvFloor(benchmark::State& s) { wholeJobFloor(s, ExportFormat::csv, floorCsv); }
 void BM_ConvertObj(benchmark::State& s) { convert(s, ExportFormat::obj); }
-void BM_ConvertObjFloor(benchmark::State& s) { convertFloor(s, ExportFormat::obj); }
+void BM_ConvertObjFloor(benchmark::State& s) { wholeJobFloor(s, ExportFormat::obj, floorObj); }
 void BM_ConvertVtp(benchmark::State& s) { convert(s, ExportFormat::vtp); }
 void BM_ConvertVtpFloor(benchmark::State& s) { convertFloor(s, ExportFormat::vtp); }
 

@@ -2,6 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/digitizer_application.h"
 #include "render/scene_gl.h"
 
@@ -32,26 +35,86 @@ bool appendable(const DigitizerApplication& app, std::uint64_t cachedRevision, u
 }
 }  // namespace
 
-void ScenePicture::grab(Layer& layer) {
+void ScenePicture::grab(Layer& layer, bool withDepth) {
   layer.colour.resize(std::size_t(width_) * std::size_t(height_));
-  layer.depth.resize(layer.colour.size());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, layer.colour.data());
+  if (!withDepth) return;
+  layer.depth.resize(layer.colour.size());
   glReadPixels(0, 0, width_, height_, GL_DEPTH_COMPONENT, GL_FLOAT, layer.depth.data());
 }
 
-void ScenePicture::putColour(const Layer& layer) {
+namespace {
+// a part of a whole-window picture, with the matrices of rasterAtOrigin
+void drawPart(int width, int x0, int y0, int x1, int y1, GLenum format, GLenum type,
+              const void* pixels) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, y0);
+  glRasterPos2i(x0, y0);
+  glDrawPixels(x1 - x0, y1 - y0, format, type, pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+}
+}  // namespace
+
+void ScenePicture::putColour(const Layer& layer, Rect r) {
   glDisable(GL_DEPTH_TEST);
-  glDrawPixels(width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, layer.colour.data());
+  drawPart(width_, r.x0, r.y0, r.x1, r.y1, GL_RGBA, GL_UNSIGNED_BYTE, layer.colour.data());
   glEnable(GL_DEPTH_TEST);
 }
 
-void ScenePicture::putDepth(const Layer& layer) {
+void ScenePicture::putDepth(const Layer& layer, Rect r) {
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDepthFunc(GL_ALWAYS);
-  glDrawPixels(width_, height_, GL_DEPTH_COMPONENT, GL_FLOAT, layer.depth.data());
+  drawPart(width_, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_COMPONENT, GL_FLOAT, layer.depth.data());
   glDepthFunc(GL_LESS);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+ScenePicture::Rect ScenePicture::reach(const Point3* points, std::size_t count) const {
+  // 3-pixel points and 2-pixel lines reach two pixels past their vertex; one more for
+  // the rounding of where a vertex falls
+  constexpr double kMargin = 3;
+  const double* p = matrices_;       // projection, column major
+  const double* m = matrices_ + 16;  // modelview
+  double x0 = width_, y0 = height_, x1 = 0, y1 = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double v[4] = {points[i].x, points[i].y, points[i].z, 1};
+    double e[4], c[4];
+    for (int r = 0; r < 4; ++r)
+      e[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r] * v[3];
+    for (int r = 0; r < 4; ++r)
+      c[r] = p[r] * e[0] + p[4 + r] * e[1] + p[8 + r] * e[2] + p[12 + r] * e[3];
+    // behind the eye (or on its plane) a segment's picture is not between its ends
+    if (!(c[3] > 1e-9)) return whole();
+    const double wx = (c[0] / c[3] + 1) * 0.5 * width_, wy = (c[1] / c[3] + 1) * 0.5 * height_;
+    if (!std::isfinite(wx) || !std::isfinite(wy)) return whole();
+    x0 = std::min(x0, wx), x1 = std::max(x1, wx);
+    y0 = std::min(y0, wy), y1 = std::max(y1, wy);
+  }
+  const auto clampTo = [](double v, int top) { return int(std::clamp(v, 0.0, double(top))); };
+  const Rect r{clampTo(std::floor(x0 - kMargin), width_),
+               clampTo(std::floor(y0 - kMargin), height_), clampTo(std::ceil(x1 + kMargin), width_),
+               clampTo(std::ceil(y1 + kMargin), height_)};
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return {0, 0, 0, 0};
+  return r;
+}
+
+ScenePicture::Rect ScenePicture::stylusReach(const StylusMarks& marks) const {
+  // the tip, the guide's far end, the vertical line's foot, and the square around the
+  // ground marker's disks (radius 5) and cone (height 1): every mark lies in their hull
+  const Point3 g = marks.groundPoint;
+  const Point3 points[] = {marks.tip,
+                           marks.hasGuide ? marks.guideEnd : marks.tip,
+                           g + Point3{0, 1, 0},
+                           g + Point3{-5, 0, -5},
+                           g + Point3{5, 0, -5},
+                           g + Point3{-5, 0, 5},
+                           g + Point3{5, 0, 5}};
+  return reach(points, sizeof points / sizeof points[0]);
 }
 
 bool ScenePicture::sameView(const double (&matrices)[32], Point3 centre, int width,
@@ -91,20 +154,36 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
     revision_ = ~std::uint64_t(0);
   }
   const bool viewKept = keepGridPicture(gridList, centre, width, height);
+  Rect redo = stylusReach(marks);
+  const bool appended = viewKept && app->revision() != revision_ &&
+                        appendable(*app, revision_, head_, layer_, fibre_);
   if (viewKept && app->revision() == revision_) {
     made_ = Made::reused;
-    compose(camera, marks, width, height);
-  } else if (viewKept && appendable(*app, revision_, head_, layer_, fibre_)) {
-    // the point over the frame as it stands: it shows where its depth beats the scene's,
-    // as it would beat the fibres' in their picture and then the grid's and the marker's
-    compose(camera, marks, width, height);
-    drawAppended(*app);
-    pending_ = true;
-    pendingRevision_ = app->revision();
+  } else if (appended) {
+    // the point goes over the frame as it stands: where its depth beats the scene's, as it
+    // would beat the fibres' in their picture and then the grid's and the marker's
+    const Fibre& f = app->heads()[head_][layer_][fibre_];
+    const std::size_t n = f.size() >= 2 ? 2 : f.size();
+    const Rect p = reach(f.data() + f.size() - n, n);
+    redo = {std::min(redo.x0, p.x0), std::min(redo.y0, p.y0), std::max(redo.x1, p.x1),
+            std::max(redo.y1, p.y1)};
     made_ = Made::appendedPoint;
   } else {
     keepFibresPicture(*app);
-    compose(camera, marks, width, height);
+    keepScenePicture(camera);
+  }
+  // the frame: the scene's picture, and where the marker (and a new point) can reach,
+  // the grid, the marker and the fibres laid together again
+  rasterAtOrigin(width, height);
+  putColour(scene_, whole());
+  compose(camera, &marks, redo);
+  if (appended) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(redo.x0, redo.y0, redo.x1 - redo.x0, redo.y1 - redo.y0);
+    drawAppended(*app);
+    glDisable(GL_SCISSOR_TEST);
+    pending_ = true;
+    pendingRevision_ = app->revision();
   }
 }
 
@@ -126,12 +205,13 @@ void ScenePicture::catchUp(const Camera& camera, const DigitizerApplication& app
   // the fibres' picture back, the new point and its segment onto it
   const ScenePass pass;
   rasterAtOrigin(width, height);
-  putDepth(fibres_);
-  putColour(fibres_);
+  putDepth(fibres_, whole());
+  putColour(fibres_, whole());
   camera.applyView();
   drawAppended(app);
   grab(fibres_);
   revision_ = pendingRevision_;
+  keepScenePicture(camera);
 }
 
 void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const DigitizerApplication* app,
@@ -182,28 +262,40 @@ void ScenePicture::keepFibresPicture(const DigitizerApplication& app) {
   valid_ = true;
 }
 
-void ScenePicture::compose(const Camera& camera, const StylusMarks& marks, int width, int height) {
+void ScenePicture::keepScenePicture(const Camera& camera) {
+  compose(camera, nullptr, whole());
+  grab(scene_, false);
+}
+
+void ScenePicture::compose(const Camera& camera, const StylusMarks* marks, Rect r) {
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return;
+  // nothing of this leaves r
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   // the grid as drawn, then the marker over it as a full draw would put it
-  rasterAtOrigin(width, height);
-  putDepth(grid_);
-  putColour(grid_);
-  camera.applyView();
-  drawStylus(marks);
+  rasterAtOrigin(width_, height_);
+  putDepth(grid_, r);
+  putColour(grid_, r);
+  if (marks) {
+    camera.applyView();
+    drawStylus(*marks);
+    rasterAtOrigin(width_, height_);
+  }
   // a fibre pixel shows where its depth beats what is there (the grid, the marker's tip;
   // the marker's translucent parts write no depth): the depth test marks those pixels in
   // the stencil, then the fibres' colours go only there
-  rasterAtOrigin(width, height);
   glClearStencil(0);
   glClear(GL_STENCIL_BUFFER_BIT);
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_ALWAYS, 1, 1);
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glDrawPixels(width, height, GL_DEPTH_COMPONENT, GL_FLOAT, fibres_.depth.data());
+  drawPart(width_, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_COMPONENT, GL_FLOAT, fibres_.depth.data());
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilFunc(GL_EQUAL, 1, 1);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  putColour(fibres_);
+  putColour(fibres_, r);
   glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
   camera.applyView();
 }

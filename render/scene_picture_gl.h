@@ -40,9 +40,18 @@ class ScenePicture {
     std::vector<std::uint32_t> colour;
     std::vector<float> depth;
   };
-  void grab(Layer& layer);
-  void putColour(const Layer& layer);
-  void putDepth(const Layer& layer);
+  // window pixels [x0, x1) x [y0, y1), y up
+  struct Rect {
+    int x0, y0, x1, y1;
+  };
+  void grab(Layer& layer, bool withDepth = true);
+  void putColour(const Layer& layer, Rect r);
+  void putDepth(const Layer& layer, Rect r);
+  Rect whole() const { return {0, 0, width_, height_}; }
+  // where these scene points can land in the window, a few pixels around for the widths
+  // of points and lines; the whole window when one lies behind the eye
+  Rect reach(const Point3* points, std::size_t count) const;
+  Rect stylusReach(const StylusMarks& marks) const;
   bool sameView(const double (&matrices)[32], Point3 centre, int width, int height) const;
   // the steps of a frame: everything drawn straight (nothing kept); the grid's picture
   // made again when the view changed (false then); the fibres' picture brought up to the
@@ -52,7 +61,10 @@ class ScenePicture {
   bool keepGridPicture(unsigned& gridList, Point3 centre, int width, int height);
   void keepFibresPicture(const DigitizerApplication& app);
   void drawAppended(const DigitizerApplication& app);
-  void compose(const Camera& camera, const StylusMarks& marks, int width, int height);
+  // the grid's and the fibres' pictures laid together in r, with the marker (when given)
+  // between them; the grid's and the fibres' pictures laid together everywhere, kept
+  void compose(const Camera& camera, const StylusMarks* marks, Rect r);
+  void keepScenePicture(const Camera& camera);
   void drawMoving(unsigned& gridList, Point3 centre, const DigitizerApplication& app,
                   const StylusMarks& marks);
 
@@ -68,6 +80,9 @@ class ScenePicture {
   bool pending_ = false;
   std::uint64_t pendingRevision_ = 0;
   Layer grid_, fibres_;
+  // the two laid together without the marker (colour only): what a frame shows wherever
+  // the marker cannot reach, so only the marker's rectangle is composed again each frame
+  Layer scene_;
   Made made_ = Made::everything;
   // the thinned muscle of the last moving frame, for the model it was made from
   DragDetail moving_;
