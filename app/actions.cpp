@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/edit_actions.h"
+#include "app/fallback_save.h"
 #include "app/frame_entry.h"
 #include "files/file_io.h"
 #include "files/muscle_folder.h"
@@ -14,9 +15,6 @@
 #include "render/view_fit.h"
 #include "render/window_layout.h"
 
-namespace {
-// keeps what a save did in saveStatus (a failure stays on show until a save succeeds) and
-// tells the operator about the earlier session's file it kept aside
 bool noteSave(UiState& ui, const RawSaveResult& r) {
   if (!r.keptEarlier.empty())
     tellOperator(MessageKind::info, "Kept the earlier session's %s as %s.\n", r.path.c_str(),
@@ -29,6 +27,7 @@ bool noteSave(UiState& ui, const RawSaveResult& r) {
     s.failedPath.clear();
     s.reason.clear();
     ui.savedRevision = ui.app->revision();
+    ui.closeRefused = false;  // the next close request saves again before closing
     return true;
   }
   s.failing = true;
@@ -36,6 +35,8 @@ bool noteSave(UiState& ui, const RawSaveResult& r) {
   s.reason = std::strerror(r.error);
   return false;
 }
+
+namespace {
 
 // a save's failure names the file and the reason, every time
 bool reportSave(UiState& ui, const RawSaveResult& r) {
@@ -71,6 +72,11 @@ void beginRecoveryImport(UiState& ui) {
     const std::string folder = muscleFolder(ui.app->muscleName());
     if (!folder.empty() && fileExists(folder.c_str())) ui.typedText = folder + "/";
   }
+}
+
+void beginSaveElsewhere(UiState& ui) {
+  ui.mode = SaveElsewhereEntry;
+  ui.typedText = fallbackSavePath(ui, fallbackFolders());
 }
 
 void beginReferenceFrame(UiState& ui) {
@@ -196,6 +202,9 @@ void commitTextEntry(UiState& ui) {
       else
         centreViewOn(ui, ui.viewCentre);
       break;
+    case SaveElsewhereEntry:
+      if (!saveElsewhere(ui, ui.typedText)) return;  // another name can be tried
+      break;
     default: return;
   }
   ui.mode = Normal;
@@ -205,7 +214,7 @@ void cancelTextEntry(UiState& ui) {
   if (ui.edit.renaming != Renaming::none) return cancelRename(ui);
   if (ui.mode == HeadNameEntry) {
     ui.app->removeLastHead();
-  } else if (ui.mode != RecoveryFileEntry) {
+  } else if (ui.mode != RecoveryFileEntry && ui.mode != SaveElsewhereEntry) {
     return;
   }
   ui.typedText.clear();

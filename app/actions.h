@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ui_state.h"
+#include "files/raw_file.h"
 #include "model/point3.h"
 
 // head-name panel over a new empty head that becomes current
@@ -19,6 +20,12 @@ void saveRecoveryFile(UiState& ui);
 // the next recovery file of the alternation ("recover1.raw", "recover2.raw", ...); the
 // alternation moves on whatever the result. true when saved.
 bool autosave(UiState& ui);
+// the save panel, to save the muscle elsewhere when its recovery file cannot be written,
+// starting with a fallback file in the working directory or the home folder
+void beginSaveElsewhere(UiState& ui);
+// keeps what a save did in saveStatus (a failure stays on show until a save succeeds) and
+// tells the operator about an earlier file it kept aside. true when saved
+bool noteSave(UiState& ui, const RawSaveResult& r);
 // whether the model changed since it was last saved or loaded
 bool hasUnsavedChanges(const UiState& ui);
 // replaces the model by a point file's, saving unsaved work first; reports the outcome.
@@ -31,11 +38,12 @@ void centreViewOn(UiState& ui, Point3 p);
 bool fitViewToMuscle(UiState& ui);
 // after a load: the whole muscle in view, or the file's view centre when it has no point
 void viewLoadedMuscle(UiState& ui);
-// commits typedText by mode (muscle name, head name, recovery load), then Normal;
+// commits typedText by mode (muscle name, head name, recovery load, save elsewhere), then
+// Normal;
 // does nothing while typedText is empty, and keeps the panel open on a refused name
 void commitTextEntry(UiState& ui);
-// Escape: the head-name panel drops the head it was naming, the recovery-file panel
-// closes; the muscle name has no way back (a muscle needs one)
+// Escape: the head-name panel drops the head it was naming, the recovery-file and save
+// panels close; the muscle name has no way back (a muscle needs one)
 void cancelTextEntry(UiState& ui);
 
 // the longest head name a point file holds on its line

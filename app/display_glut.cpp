@@ -22,6 +22,7 @@ OverlayPanel panelFor(int mode) {
     case MuscleNameEntry: return OverlayPanel::muscleName;
     case HeadNameEntry: return OverlayPanel::headName;
     case RecoveryFileEntry: return OverlayPanel::recoveryFile;
+    case SaveElsewhereEntry: return OverlayPanel::saveElsewhere;
     case ReferenceFrameEntry: return OverlayPanel::referenceFrame;
     default: return OverlayPanel::none;
   }

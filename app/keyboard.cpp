@@ -22,7 +22,8 @@ constexpr int kRightArrow = 102;
 constexpr int kDownArrow = 103;
 
 bool isTextEntry(int mode) {
-  return mode == MuscleNameEntry || mode == HeadNameEntry || mode == RecoveryFileEntry;
+  return mode == MuscleNameEntry || mode == HeadNameEntry || mode == RecoveryFileEntry ||
+         mode == SaveElsewhereEntry;
 }
 
 void editText(UiState& ui, unsigned char key) {
@@ -38,7 +39,7 @@ void editText(UiState& ui, unsigned char key) {
     cancelTextEntry(ui);
   } else if (key == kClearLine) {
     ui.typedText.clear();
-  } else if (key == kTab && ui.mode == RecoveryFileEntry) {
+  } else if (key == kTab && (ui.mode == RecoveryFileEntry || ui.mode == SaveElsewhereEntry)) {
     completeTypedPath(ui);
   } else if (key < ' ' || key == kDelete) {
     // control characters are never part of a name or a path

@@ -2,6 +2,7 @@
 // (connecting on its own thread, asking at the console when the arm does not answer),
 // camera, images, then the window loop, which never returns.
 #include <GL/freeglut.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     case CommandLine::Action::run: break;
   }
   installStopSignals();
+  // a file size limit makes a save fail with "File too large", which is reported and
+  // keeps the work, instead of ending the process with everything not yet saved
+  signal(SIGXFSZ, SIG_IGN);
   if (!args.openPath.empty()) {
     // a file that cannot be loaded ends the start here, before the arm and the window
     DigitizerApplication probe;

@@ -12,7 +12,8 @@ constexpr int kRightButton = 2;   // zooms
 constexpr int kButtonDown = 0;
 
 bool isTextEntry(int mode) {
-  return mode == MuscleNameEntry || mode == HeadNameEntry || mode == RecoveryFileEntry;
+  return mode == MuscleNameEntry || mode == HeadNameEntry || mode == RecoveryFileEntry ||
+         mode == SaveElsewhereEntry;
 }
 
 void runCommand(UiState& ui, OverlayHit hit) {

@@ -1,5 +1,6 @@
 #include "app/ui_state.h"
 
+#include "app/fallback_save.h"
 #include "app/save_before_exit.h"
 
 UiState& uiState() {
@@ -14,7 +15,9 @@ void reshapeCamera(Camera& camera, int width, int height) {
 
 void exitHook() {
   UiState& ui = uiState();
-  if (ui.app) saveBeforeExit(ui);
+  // the process ends whatever happens: work the recovery file could not take gets one
+  // more try elsewhere
+  if (ui.app && !saveBeforeExit(ui)) saveToFallback(ui, fallbackFolders());
   ui.arm.reset();
   ui.app.reset();
 }

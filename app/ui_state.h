@@ -21,6 +21,7 @@ enum UiMode : int {
   HeadNameEntry = 2,
   ReferenceFrameEntry = 3,
   RecoveryFileEntry = 4,
+  SaveElsewhereEntry = 5,  // the save panel, when the recovery file cannot be written
 };
 
 // the interface images as GL texture names; 0 when an image did not load
@@ -57,6 +58,9 @@ struct UiState {
   // rings the bell `times` times (the window system's bell; tests put a recorder here)
   std::function<void(int times)> ringBell;
   std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
+  // a close request was refused for a failed save: the next one closes anyway (cleared
+  // when a save succeeds)
+  bool closeRefused = false;
   EditState edit;  // deletions waiting for a second press, renaming, the key overlay
   // the reference frame entry under way: the layer and the frame it had before, kept for
   // Escape and to compare the new landmarks with
@@ -74,6 +78,7 @@ UiState& uiState();
 // reshape without GL: the aspect follows the window; a zero height keeps the old one
 void reshapeCamera(Camera& camera, int width, int height);
 
-// saves unsaved work (saveBeforeExit), then destroys the arm's owner (which stops the
-// sampler and disconnects the arm) and the application object; safe to run twice
+// saves unsaved work (saveBeforeExit, and when that fails a fallback file), then destroys
+// the arm's owner (which stops the sampler and disconnects the arm) and the application
+// object; safe to run twice
 void exitHook();

@@ -3,9 +3,8 @@
 #include "arm/packets.h"
 
 namespace {
-// bit 4 of a motion header carries nothing: a header that differs from the asked one
-// only there frames the same packet
-bool sameHeader(int header, int asked) { return header < 0xC0 && (header & ~0x10) == asked; }
+// which headers answer the request is the packet table's rule
+bool sameHeader(int header, int asked) { return isMotionHeader(header, asked); }
 
 bool oneBitApart(int a, int b) {
   const int d = a ^ b;

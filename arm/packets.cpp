@@ -222,10 +222,14 @@ int packetDataLength(int header) {
   }
 }
 
+bool isMotionHeader(int header, int requestByte) {
+  return header >= kTopBit && header < kFirstSpecialHeader &&
+         (header & kGroupBits) == (requestByte & kGroupBits);
+}
+
 bool isMotionAnswer(const HciLink& link, int requestByte) {
   const int header = link.packet[0];
-  if (header < kTopBit || header >= kFirstSpecialHeader || (header & kGroupBits) != requestByte)
-    return false;
+  if (!isMotionHeader(header, requestByte)) return false;
   const int n = packetDataLength(header);
   for (int i = 1; i <= n; ++i)
     if (link.packet[i] & kTopBit) return false;

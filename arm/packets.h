@@ -11,6 +11,10 @@ int motionRequestByte(bool withTimer, int analogCount, int encoderCount);
 // data bytes after a header byte; -1 for a byte that is no header or has no defined length
 int packetDataLength(int header);
 
+// whether a header is the one a motion request asks for: a motion header carrying the
+// request's groups. bit 4 carries nothing, so a header that differs only there frames the
+// same packet. the request byte may come with its top bit set (as the header it asks for)
+bool isMotionHeader(int header, int requestByte);
 // whether the packet just read is the answer to a motion request: a motion header
 // carrying the request's groups and nothing but seven-bit data after it. anything else (a
 // special packet, another request's groups, a data byte with its top bit set) is damage

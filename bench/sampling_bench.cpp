@@ -25,11 +25,13 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "arm/arm_sampler.h"
 #include "arm/button_filter.h"
+#include "arm/console_prompts.h"
 #include "arm/kinematics.h"
 #include "arm/packets.h"
 #include "arm/serial_port.h"
@@ -103,11 +105,19 @@ class ArmProcess {
   std::string device_;
 };
 
+// the digitiser's own connection; a prompt finds no answer and gives up, so a bench run
+// never waits at the console
 bool connect(ArmSession& s, const std::string& device, int baud) {
   setSerialDeviceName(1, device);
-  armSetup(s);
-  setLengthUnit(s, "mm");
-  return armConnect(s, 1, baud) == HciStatus::ok;
+  std::istringstream noAnswers;
+  std::ostringstream console;
+  setConsoleStreams(&noAnswers, &console);
+  const bool connected = armConnectInMillimetres(s, 1, baud) == HciStatus::ok;
+  setConsoleStreams(nullptr, nullptr);
+  // the loops below handle a lost or damaged answer themselves, as the sampler does
+  s.link.onPacketTimeout = nullptr;
+  s.link.onCorruptPacket = nullptr;
+  return connected;
 }
 
 // one pass of the floor's loop: true when a good packet came in. the next request goes out

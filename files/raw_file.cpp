@@ -206,6 +206,10 @@ std::map<std::string, FileIdentity>& writtenThisSession() {
   return *files;
 }
 
+void writeModel(SafeFileWriter& out, const DigitizerApplication& app, const Point3& viewCentre);
+// remembers the file as this process wrote it, so the next save replaces it without a copy
+void noteWritten(const std::string& absolutePath, const std::string& path);
+
 bool stillOurs(const std::string& absolutePath, const std::string& path) {
   const auto ours = writtenThisSession().find(absolutePath);
   if (ours == writtenThisSession().end()) return false;
@@ -273,8 +277,42 @@ RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& file
     return failed(errno);
   SafeFileWriter out(result.path);
   if (!out.open()) return failed(out.error());
+  writeModel(out, app, viewCentre);
+  if (!out.commit()) return failed(out.error());
+  noteWritten(absolutePath, result.path);
+  result.ok = true;
+  return result;
+}
+
+RawSaveResult saveRawAs(const DigitizerApplication& app, const std::string& path,
+                        const Point3& viewCentre) {
+  RawSaveResult result;
+  result.path = path;
+  const auto failed = [&result](int error) {
+    result.error = error;
+    return result;
+  };
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return failed(EISDIR);
+  const std::string absolutePath = path[0] == '/' ? path : absolute(path);
+  if (!stillOurs(absolutePath, path) && !keepEarlierFile(folder, name, result.keptEarlier))
+    return failed(errno);
+  // a folder the operator chose may hold anything: the temporary name is one no file has
+  SafeFileWriter out(path, SafeFileWriter::Temporary::unique);
+  if (!out.open()) return failed(out.error());
+  writeModel(out, app, viewCentre);
+  if (!out.commit()) return failed(out.error());
+  noteWritten(absolutePath, path);
+  result.ok = true;
+  return result;
+}
+
+namespace {
+void writeModel(SafeFileWriter& out, const DigitizerApplication& app, const Point3& viewCentre) {
   writePoint(out, viewCentre);
-  writeName(out, muscle);
+  writeName(out, app.muscleName());
   const auto& heads = app.heads();
   const auto& names = app.headNames();
   const auto& references = app.referencePoints();
@@ -293,15 +331,16 @@ RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& file
       }
     }
   }
-  if (!out.commit()) return failed(out.error());
+}
+
+void noteWritten(const std::string& absolutePath, const std::string& path) {
   FileIdentity written;
-  if (fileIdentity(result.path.c_str(), written))
+  if (fileIdentity(path.c_str(), written))
     writtenThisSession()[absolutePath] = written;
   else
     writtenThisSession().erase(absolutePath);
-  result.ok = true;
-  return result;
 }
+}  // namespace
 
 RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Point3& viewCentre) {
   bool notRegular = false;

@@ -10,7 +10,7 @@
 // session's file of the same name was kept first
 struct RawSaveResult {
   bool ok = false;
-  std::string path;         // the file in the muscle folder
+  std::string path;         // the file written (or not)
   int error = 0;            // errno of the failure when not ok
   std::string keptEarlier;  // an earlier session's file renamed aside first, else ""
   explicit operator bool() const { return ok; }
@@ -23,6 +23,12 @@ struct RawSaveResult {
 // not ok when the file cannot be written completely; the previous file of that name is
 // then left as it was.
 RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& fileName,
+                        const Point3& viewCentre);
+
+// the same into a file the operator names (relative to the working directory), when the
+// muscle folder cannot take it: the folder must exist. a file already there that this
+// process did not write is kept under a second name first, as above.
+RawSaveResult saveRawAs(const DigitizerApplication& app, const std::string& path,
                         const Point3& viewCentre);
 
 // the name an earlier session's file is kept under: "recover1.raw" written at

@@ -30,6 +30,7 @@ const char* textPrompt(OverlayPanel panel) {
     case OverlayPanel::muscleName: return "Enter muscle name:";
     case OverlayPanel::headName: return "Enter muscle head name:";
     case OverlayPanel::recoveryFile: return "Enter recovery file name:";
+    case OverlayPanel::saveElsewhere: return "Save the muscle to file:";
     default: return nullptr;
   }
 }

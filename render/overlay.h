@@ -23,7 +23,7 @@ struct OverlayTextures {
 };
 
 // which modal panel the overlay shows
-enum class OverlayPanel { none, muscleName, headName, recoveryFile, referenceFrame };
+enum class OverlayPanel { none, muscleName, headName, recoveryFile, referenceFrame, saveElsewhere };
 
 struct OverlayQuad {
   unsigned texture;

@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/actions.h"
+#include "app/close_request.h"
 #include "app/command_line.h"
+#include "app/fallback_save.h"
 #include "app/idle.h"
 #include "app/keyboard.h"
 #include "app/save_before_exit.h"
@@ -105,6 +108,92 @@ TEST_F(SavingTest, FailedAutosavesAreReportedUntilOneSucceeds) {
             "E Could not export RAW to blocker/recover1.raw: Not a directory. The work is not "
             "saved yet.\n");
   EXPECT_EQ(ui.saveStatus.failedPath, "blocker/recover1.raw");
+}
+
+// closing while the save fails: the window stays once, says why and opens the save panel
+// on a fallback file; what the panel saves clears the failure, so the next close saves as
+// usual; a second request while it still fails closes anyway
+TEST_F(SavingTest, ACloseThatCannotSaveKeepsTheWindowOnceWithTheSavePanel) {
+  digitise();
+  writeFile("m", "a file where the muscle folder should be");
+  clearOperatorMessages();
+  EXPECT_FALSE(onCloseRequest(ui));
+  EXPECT_EQ(messages(),
+            "E Not closed: could not save m/recover1.raw: Not a directory.\n"
+            "I Save the work elsewhere in the panel, or close again to quit anyway.\n");
+  ASSERT_EQ(ui.mode, SaveElsewhereEntry);
+  const std::string offered = ui.typedText;  // in the working directory, which takes it
+  EXPECT_EQ(offered.rfind("m unsaved ", 0), 0u) << offered;
+  EXPECT_EQ(offered.substr(offered.size() - 4), ".raw");
+  EXPECT_TRUE(onCloseRequest(ui));  // the second request
+
+  // a folder that is not there: told, and the panel stays for another name
+  ui.typedText = "no-such-folder/x.raw";
+  clearOperatorMessages();
+  onKey(ui, '\r');
+  EXPECT_EQ(ui.mode, SaveElsewhereEntry);
+  EXPECT_EQ(messages(),
+            "E Could not save no-such-folder/x.raw: No such file or directory. The work is not "
+            "saved yet.\n");
+  // a file already there is kept under a second name, never replaced
+  writeFile("elsewhere.raw", "someone's file");
+  ui.typedText = "elsewhere.raw";
+  clearOperatorMessages();
+  onKey(ui, '\r');
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_EQ(pointsIn("elsewhere.raw"), 2u);
+  EXPECT_NE(messages().find("S Saved the muscle to elsewhere.raw.\n"), std::string::npos)
+      << messages();
+  EXPECT_FALSE(ui.saveStatus.failing);
+  EXPECT_FALSE(hasUnsavedChanges(ui));
+  std::vector<std::string> kept;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind("elsewhere ", 0) == 0) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(readFile(kept[0]), "someone's file");
+  EXPECT_TRUE(onCloseRequest(ui));  // nothing left to save
+
+  // a new change that cannot be saved: refused again, once; a name panel under way stays
+  // and every request is refused until the name is done (the panel cannot open over it)
+  point({7, 8, 9});
+  ui.mode = HeadNameEntry;
+  EXPECT_FALSE(onCloseRequest(ui));
+  EXPECT_FALSE(onCloseRequest(ui));
+  EXPECT_EQ(ui.mode, HeadNameEntry);
+  ui.mode = Normal;
+  EXPECT_FALSE(onCloseRequest(ui));
+  EXPECT_EQ(ui.mode, SaveElsewhereEntry);
+  onKey(ui, 27);  // Escape: the panel goes, the work stays unsaved
+  EXPECT_EQ(ui.mode, Normal);
+  EXPECT_TRUE(onCloseRequest(ui));
+}
+
+// the last try when the process ends regardless: each fallback folder in turn, told
+TEST_F(SavingTest, TheLastTryGoesToTheFirstFallbackFolderThatTakesIt) {
+  digitise();
+  writeFile("m", "a file where the muscle folder should be");
+  ASSERT_EQ(mkdir("home", 0755), 0);
+  clearOperatorMessages();
+  EXPECT_FALSE(saveBeforeExit(ui));
+  ASSERT_TRUE(saveToFallback(ui, {"no-such-folder", "home"}));
+  std::string saved;
+  for (const auto& e : std::filesystem::directory_iterator("home"))
+    saved = "home/" + e.path().filename().string();
+  EXPECT_EQ(pointsIn(saved), 2u);
+  const std::string told = messages();
+  EXPECT_NE(told.find("E Could not save no-such-folder/m unsaved "), std::string::npos) << told;
+  EXPECT_NE(told.find("S The recovery file could not be written: saved the work to " + saved +
+                      " instead.\n"),
+            std::string::npos)
+      << told;
+  EXPECT_FALSE(hasUnsavedChanges(ui));
+
+  clearOperatorMessages();
+  point({7, 8, 9});
+  EXPECT_FALSE(saveToFallback(ui, {"no-such-folder"}));
+  EXPECT_NE(messages().find("E The work could not be saved anywhere.\n"), std::string::npos);
+  // a name that cannot name a file still gives a file name
+  EXPECT_EQ(fallbackFileName("a/b", 0).rfind("muscle unsaved ", 0), 0u);
 }
 
 TEST_F(SavingTest, AReadOnlyFolderIsReported) {

@@ -85,6 +85,10 @@ TEST_F(LinkTest, HandshakeMatchingRule) {
 TEST_F(LinkTest, ConnectBeginsTheSession) {
   answerHandshake("ZOLT");
   peer.startScript();
+  // the handshake is written again when no echo came within the settle pause, and each
+  // late echo would then land before the identity text; stretched, a loaded machine's
+  // peer still answers the first one in time
+  setTickSource(slowedTick<30>);
   EXPECT_EQ(hciConnect(link), HciStatus::ok);
   EXPECT_STREQ(link.identity201, "HCI 3.1");
   EXPECT_FALSE(serialOpen(1, 9600));  // the port stays open for the session

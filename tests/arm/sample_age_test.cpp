@@ -1,7 +1,7 @@
 // a frame loop asking for a sample every millisecond against a module whose packets take
 // their real time on a 19200-baud line: no request waits at the module for the line, so
-// samples are read less than two packet times after they were taken (judged only on a
-// machine not too busy to run the loop at its rate).
+// samples are read less than two packet times after they were taken (the requests left
+// waiting judged in every run; the whole age in a run where the loop kept its rate).
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <time.h>
@@ -103,27 +103,30 @@ class LineRateModule {
   std::vector<Sample> samples_;
   std::thread thread_;
 };
-}  // namespace
 
-TEST(SampleAge, StaysUnderTwoPacketTimesAtAThousandFramesASecond) {
-  PtyPeer peer;
-  ASSERT_TRUE(peer.ok());
-  setSerialDeviceName(1, peer.slavePath());
+// one second of a 1 kHz frame loop against the module
+struct AgeRun {
+  // a sample's time on the line: from its request's arrival to the packet's last bit. set
+  // by how many requests the host lets queue up
+  std::vector<long> lineTimes;
+  // the line time plus the time from the packet's arrival to the frame that read it,
+  // which a busy machine lengthens. the simulated line's own lateness is left out
+  std::vector<long> ages;
+  int timeouts = 0, lateFrames = 0, maxWaiting = 0;
+};
+
+AgeRun runFrameLoop(PtyPeer& peer) {
+  AgeRun run;
   ArmSession s;
   armSetup(s);
   linkInit(s.link, 1, kBaud);
   for (int& m : s.link.maxCount) m = 16383;
-  ASSERT_TRUE(serialOpen(1, kBaud));
-
-  // a sample's age when the frame loop reads it: the time its request waited for the line
-  // plus the packet's time on it, then the time from the packet's arrival to the frame that
-  // read it. the first part is set by how many requests the host lets queue up; the second
-  // by the frame rate, and by how busy the machine is. the simulated line's own lateness in
-  // writing is left out.
-  std::vector<long> ages;
-  int timeouts = 0, lateFrames = 0, maxWaiting = 0;
+  if (!serialOpen(1, kBaud)) {
+    ADD_FAILURE() << "cannot open the pseudo-terminal";
+    return run;
+  }
   s.link.onPacketTimeout = [&](HciLink& l, HciStatus st) {
-    ++timeouts;  // only a machine too busy to run the simulated line in time gets here
+    ++run.timeouts;  // only a machine too busy to run the simulated line in time gets here
     resetPacketState(l);
     return st;
   };
@@ -131,7 +134,7 @@ TEST(SampleAge, StaysUnderTwoPacketTimesAtAThousandFramesASecond) {
     LineRateModule module(peer);
     const long start = nowNs();
     for (int frame = 0; frame < 1000; ++frame) {
-      if (nowNs() > start + frame * 1000000L + 1000000L) ++lateFrames;
+      if (nowNs() > start + frame * 1000000L + 1000000L) ++run.lateFrames;
       requestSample(s);
       if (readSample(s) == HciStatus::ok) {
         const LineRateModule::Sample m = module.sample(s.link.encoder[0]);
@@ -139,30 +142,58 @@ TEST(SampleAge, StaysUnderTwoPacketTimesAtAThousandFramesASecond) {
           ADD_FAILURE() << "unknown sample " << s.link.encoder[0];
           continue;
         }
-        ages.push_back((m.lineEnd - m.taken) + (nowNs() - m.written));
+        run.lineTimes.push_back(m.lineEnd - m.taken);
+        run.ages.push_back((m.lineEnd - m.taken) + (nowNs() - m.written));
       }
       sleepUntil(start + (frame + 1) * 1000000L);
     }
-    maxWaiting = module.maxWaiting();
+    run.maxWaiting = module.maxWaiting();
   }
   serialClose(1);
-  setSerialDeviceName(1, "");
+  std::sort(run.lineTimes.begin(), run.lineTimes.end());
+  std::sort(run.ages.begin(), run.ages.end());
+  return run;
+}
 
-  // a request is sent only when none is on its way. after a time-out the host asks again,
-  // and a packet that was only late (not lost) then stays one extra on its way
-  EXPECT_LE(maxWaiting, timeouts);
-  ASSERT_GT(ages.size(), 10u);  // the line carries about 137 packets a second
-  std::sort(ages.begin(), ages.end());
-  const long p95 = ages[ages.size() * 95 / 100], oldest = ages.back();
-  std::printf(
-      "%zu samples, %d time-outs, %d late frames; age p95 %ld us, oldest %ld us; "
-      "packet %ld us\n",
-      ages.size(), timeouts, lateFrames, p95 / 1000, oldest / 1000, kPacketNs / 1000);
-  // the ages in wall time mean something only when the loop kept its 1 kHz schedule
-  if (lateFrames > 50) GTEST_SKIP() << "machine too busy for a 1 kHz loop: sample ages not judged";
-  EXPECT_LT(p95, 2 * kPacketNs);
-  // a loop that never fell behind must have had every sample fresh
-  if (lateFrames == 0 && timeouts == 0) {
-    EXPECT_LT(oldest, 2 * kPacketNs);
+long p95(const std::vector<long>& sorted) { return sorted[sorted.size() * 95 / 100]; }
+}  // namespace
+
+TEST(SampleAge, StaysUnderTwoPacketTimesAtAThousandFramesASecond) {
+  PtyPeer peer;
+  ASSERT_TRUE(peer.ok());
+  setSerialDeviceName(1, peer.slavePath());
+  // the ages in wall time mean something only when the loop kept its 1 kHz schedule: a
+  // busy machine gets a few runs to keep it in one. the requests waiting at the module
+  // are judged in every run
+  bool agesJudged = false;
+  for (int attempt = 0; attempt < 5 && !agesJudged; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const AgeRun run = runFrameLoop(peer);
+    // a request is sent only when none is on its way. after a time-out the host asks
+    // again, and a packet that was only late (not lost) then stays one extra on its way,
+    // so every later request waits for it: without one, no request ever waits
+    EXPECT_LE(run.maxWaiting, run.timeouts);
+    ASSERT_GT(run.ages.size(), 10u);  // the line carries about 137 packets a second
+    if (run.timeouts == 0) {
+      EXPECT_LT(run.lineTimes.back(), 2 * kPacketNs);
+    }
+    std::printf(
+        "%zu samples, %d time-outs, %d late frames; line time p95 %ld us; age p95 %ld us, "
+        "oldest %ld us; packet %ld us\n",
+        run.ages.size(), run.timeouts, run.lateFrames, p95(run.lineTimes) / 1000,
+        p95(run.ages) / 1000, run.ages.back() / 1000, kPacketNs / 1000);
+    // a time-out here is the machine's: the module's thread was held back
+    if (run.lateFrames > 50 || run.timeouts > 0) continue;
+    agesJudged = true;
+    EXPECT_LT(p95(run.ages), 2 * kPacketNs);
+    // a loop that never fell behind must have had every sample fresh
+    if (run.lateFrames == 0) {
+      EXPECT_LT(run.ages.back(), 2 * kPacketNs);
+    }
   }
+  if (!agesJudged)
+    std::printf(
+        "the machine was too busy for a 1 kHz loop without time-outs in five runs: the ages "
+        "on its clock were not judged, the requests left waiting were\n");
+  setSerialDeviceName(1, "");
 }

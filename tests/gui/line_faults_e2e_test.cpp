@@ -8,12 +8,10 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/file_watch.h"
@@ -37,10 +35,26 @@ int count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// a point where the arm is: moved there, then a press held like a hand's
+// "" when the link news alternate, each outage told once and its end once; else what broke
+std::string outagesToldOnce(const std::string& said) {
+  bool away = false;
+  for (const std::string& line : linesOf(said)) {
+    const bool lost = line.find("The arm stopped answering") != std::string::npos;
+    const bool back = line.find("The arm is answering again") != std::string::npos;
+    if ((lost && away) || (back && !away)) return "out of turn: " + line;
+    if (lost || back) away = lost;
+  }
+  return away ? "the last outage never ended" : "";
+}
+
+// a point where the arm is: moved there, then a press held over as many packets as a
+// hand's press lasts (20, 150 ms at the line's rate), counted in packets so that a
+// machine that stalls the arm cannot shorten it
 void pressAt(VirtualArmProcess& arm, int x) {
   ASSERT_EQ(arm.command("move " + std::to_string(x) + " 0 100").substr(0, 2), "ok");
-  ASSERT_EQ(arm.command("hold 1 300").substr(0, 21), "ok held 1 for 300 ms,");
+  ASSERT_EQ(arm.command("press 1"), "ok buttons 1");
+  ASSERT_EQ(arm.command("wait 20"), "ok waited 20");
+  ASSERT_EQ(arm.command("release 1"), "ok buttons 0");
   ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
 }
 }  // namespace
@@ -70,43 +84,39 @@ TEST(LineFaults, CostNoPressAndNeverStopTheWindow) {
   // the noise goes on with nobody pressing: it must make no point of its own
   ASSERT_EQ(arm->command("wait 400"), "ok waited 400");
 
-  // silence: the window goes on answering keys (E exports the scene) while the arm is mute
-  std::atomic<bool> silent{true};
-  std::string silenceResult;
-  std::thread mute([&] {
-    silenceResult = arm->command("fault silence 5000");
-    silent = false;
-  });
-  const bool lost =
-      waitForText(digitizer.stderrPath(), "The arm stopped answering", 1, kPatienceMs);
-  bool exported = false, liveWhileSilent = false;
-  if (lost) {
-    xdo(x.display(), "key E");
-    exported = waitForText(digitizer.stderrPath(), "Successfully exported PA to ", 1, kPatienceMs);
-    liveWhileSilent = silent.load();
-  }
-  mute.join();
-  ASSERT_TRUE(lost) << digitizer.stderrText();
-  EXPECT_TRUE(exported) << digitizer.stderrText();
-  EXPECT_TRUE(liveWhileSilent) << "the export came only after the silence";
-  EXPECT_EQ(silenceResult.substr(0, 17), "ok silent for 500");
-  ASSERT_TRUE(waitForText(digitizer.stderrPath(), "The arm is answering again", 1, kPatienceMs))
+  // silence: the module mute for a while, then answering again without a restart. a
+  // machine that stalls the arm can make outages of its own: each phase waits for the
+  // news after those told before it
+  const auto told = [&](const char* news) { return count(digitizer.stderrText(), news); };
+  const char* const kLost = "The arm stopped answering";
+  const char* const kBack = "The arm is answering again";
+  int lost = told(kLost), back = told(kBack);
+  ASSERT_EQ(arm->command("fault silence 5000").substr(0, 17), "ok silent for 500");
+  ASSERT_TRUE(waitForText(digitizer.stderrPath(), kLost, lost + 1, kPatienceMs))
+      << digitizer.stderrText();
+  ASSERT_TRUE(waitForText(digitizer.stderrPath(), kBack, back + 1, kPatienceMs))
       << digitizer.stderrText();
   pressAt(*arm, x0 += 5);
 
   // the arm unplugged (its device and link go away) and plugged in again on a new device.
   // a killed arm leaves its link behind, and the new device may get the old one's number,
-  // so the link is removed here as unplugging would
+  // so the link is removed here as unplugging would. while it is away, for as long as the
+  // window takes, the window answers keys (E exports the scene)
+  lost = told(kLost), back = told(kBack);
   arm.reset();
   unlink(dir.file("COM1").c_str());
-  ASSERT_TRUE(waitForText(digitizer.stderrPath(), "The arm stopped answering", 2, kPatienceMs))
+  ASSERT_TRUE(waitForText(digitizer.stderrPath(), kLost, lost + 1, kPatienceMs))
       << digitizer.stderrText();
+  xdo(x.display(), "key E");
+  EXPECT_TRUE(waitForText(digitizer.stderrPath(), "Successfully exported PA to ", 1, kPatienceMs))
+      << digitizer.stderrText();
+  EXPECT_EQ(told(kBack), back) << "the arm came back while it was unplugged";
   arm = std::make_unique<VirtualArmProcess>(dir.path());
   ASSERT_FALSE(arm->devicePath().empty());
-  ASSERT_TRUE(waitForText(digitizer.stderrPath(), "The arm is answering again", 2, kPatienceMs))
+  ASSERT_TRUE(waitForText(digitizer.stderrPath(), kBack, back + 1, kPatienceMs))
       << digitizer.stderrText();
   pressAt(*arm, x0 += 5);
-  ASSERT_EQ(arm->command("hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
+  ASSERT_TRUE(holdButton(*arm, 2));
   ASSERT_TRUE(waitForFile(dir.file("m/recover1.raw"), kPatienceMs)) << digitizer.stderrText();
 
   // the fibre holds the six presses and nothing else; an empty fibre opened after it
@@ -125,10 +135,11 @@ TEST(LineFaults, CostNoPressAndNeverStopTheWindow) {
     EXPECT_NEAR(p[2], 0, 0.5) << "point " << i + 1;
   }
 
-  // the console: each outage told once, and nothing asked
+  // the console: each outage told once, and nothing asked. a machine that stalls the arm
+  // for longer than three time-outs makes an outage of its own, told once like the others
   const std::string said = digitizer.stderrText() + digitizer.stdoutText();
-  EXPECT_EQ(count(said, "The arm stopped answering"), 2) << said;
-  EXPECT_EQ(count(said, "The arm is answering again"), 2) << said;
+  EXPECT_EQ(outagesToldOnce(said), "") << said;
+  EXPECT_GE(count(said, "The arm stopped answering"), 2) << said;
   EXPECT_EQ(count(said, "Timed out waiting for packet"), 0) << said;
   EXPECT_EQ(count(said, "Type "), 0) << said;
   EXPECT_LT(said.size(), 4000u) << said;

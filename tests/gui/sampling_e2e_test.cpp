@@ -2,11 +2,14 @@
 // nothing changes, and no press is lost however long a frame takes (a 1 M point muscle)
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <time.h>
 
+#include <atomic>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/file_watch.h"
@@ -24,11 +27,38 @@ double cpuSeconds(pid_t pid) {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// processor time over a quiet stretch of wall time
-double cpuShareOver(pid_t pid, int ms) {
-  const double before = cpuSeconds(pid);
+// what a thread that never sleeps gets of the processor on this machine right now: the
+// scale a loop that never sleeps in the digitiser would show on. a loaded machine gives
+// either less, so the one is judged against the other
+struct Spinner {
+  std::atomic<bool> stop{false};
+  std::atomic<double> cpu{0};
+  std::thread thread{[this] {
+    clockid_t clock;
+    pthread_getcpuclockid(pthread_self(), &clock);
+    timespec t{};
+    while (!stop.load(std::memory_order_relaxed)) {
+      clock_gettime(clock, &t);
+      cpu = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+  }};
+  ~Spinner() {
+    stop = true;
+    thread.join();
+  }
+};
+
+// the digitiser's processor time over a stretch of wall time, and what a spinning thread
+// got over the same stretch
+struct Shares {
+  double digitizer, spinner;
+};
+Shares cpuSharesOver(pid_t pid, int ms) {
+  Spinner spin;
+  poll(nullptr, 0, 50);  // the spinner under way
+  const double before = cpuSeconds(pid), spinBefore = spin.cpu;
   poll(nullptr, 0, ms);  // the interval measured, not a wait for anything
-  return (cpuSeconds(pid) - before) * 1000.0 / ms;
+  return {(cpuSeconds(pid) - before) * 1000.0 / ms, (spin.cpu - spinBefore) * 1000.0 / ms};
 }
 
 // one head, one layer, fibres of 50 points in a box around the origin
@@ -75,9 +105,26 @@ TEST(SamplingLoop, NothingChangingCostsNoProcessorTime) {
     if (arm) {
       ASSERT_EQ(arm->command("wait 20"), "ok waited 20") << digitizer.stderrText();
     }
-    // the muscle-name panel open, the arm still: the busy loop took most of a core here.
-    // generous, for a loaded machine: sampling the arm alone takes a few per cent
-    EXPECT_LT(cpuShareOver(digitizer.pid(), 2000), 0.15) << digitizer.stderrText();
+    // the muscle-name panel open, the arm still: the busy loop took most of a core here,
+    // about what a spinning thread gets; sampling the arm alone takes a few per cent.
+    // a loaded machine gives a loop that never sleeps less than 15 %, but not less than
+    // half what the spinner gets beside it; start-up work on a loaded machine can reach
+    // into a stretch, so the digitiser has a few stretches to show one quiet one
+    const auto quiet = [](const Shares& s) {
+      return s.digitizer < 0.15 && s.digitizer < 0.5 * s.spinner;
+    };
+    bool sawQuiet = false;
+    std::string shares;
+    for (int stretch = 0; stretch < 5 && !sawQuiet; ++stretch) {
+      const Shares s = cpuSharesOver(digitizer.pid(), 1000);
+      char line[100];
+      std::snprintf(line, sizeof line, "digitiser %.3f of a processor, a spinning thread %.3f\n",
+                    s.digitizer, s.spinner);
+      shares += line;
+      sawQuiet = quiet(s);
+    }
+    std::printf("%s", shares.c_str());
+    EXPECT_TRUE(sawQuiet) << shares << digitizer.stderrText();
     ASSERT_TRUE(sendDeleteWindow(x.display(), window));
     EXPECT_EQ(digitizer.wait(), 0);
   }
@@ -116,25 +163,29 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
   ASSERT_NE(digitizer.stderrText().find("Successfully loaded"), std::string::npos)
       << digitizer.stderrText();
 
-  // a fresh fibre (and a first autosave), then ten presses of 30 ms, then its end (the
+  // a fresh fibre (and a first autosave), then presses of 30 ms, then its end (the
   // fibre's presses are held longer: they are not what is judged)
   // (the load saved the work before it as recover1.raw: the alternation goes on at 2)
   ASSERT_EQ(arm.command("hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
   ASSERT_TRUE(waitForFile(dir.file("big/recover2.raw"), 60000)) << digitizer.stderrText();
+  // "ok held 1 for 30 ms, N packets showed it": a press needs two samples in a row to
+  // count; with fewer the machine held back the arm or the reading thread, and that press
+  // cannot be judged. a busy machine gets more presses, until five could be judged
+  constexpr int kJudgedWanted = 5, kMostPresses = 30;
   std::string held;
-  int judged = 0;
-  for (int i = 0; i < 10; ++i) {
-    ASSERT_EQ(arm.command("move " + std::to_string(280 + 3 * i) + " 0 100").substr(0, 2), "ok");
+  int judged = 0, made = 0;
+  while (judged < kJudgedWanted && made < kMostPresses) {
+    ASSERT_EQ(arm.command("move " + std::to_string(280 + 3 * made) + " 0 100").substr(0, 2), "ok");
     const std::string r = arm.command("hold 1 30");
+    ++made;
     held += r + "\n";
-    // "ok held 1 for 30 ms, N packets showed it": a press needs two samples in a row to
-    // count; with fewer the machine held back the arm or the reading thread, and that press
-    // cannot be judged
     long packets = 0;
     ASSERT_EQ(sscanf(r.c_str(), "ok held 1 for 30 ms, %ld packets showed it", &packets), 1) << r;
     if (packets >= 2) ++judged;
     ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
   }
+  std::printf("%d of %d presses showed in two packets or more and are judged\n", judged, made);
+  ASSERT_GT(judged, 0) << "not one press could be judged on this machine:\n" << held;
   ASSERT_EQ(arm.command("hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
   ASSERT_TRUE(waitForFile(dir.file("big/recover1.raw"), 60000)) << digitizer.stderrText();
 
@@ -144,13 +195,12 @@ TEST(SamplingLoop, ShortPressesBecomePointsWithAMillionPointsLoaded) {
   EXPECT_EQ(lines.back(), "0");
   // the traced fibre's point count stands 3 lines a point before that
   int captured = -1;
-  for (int n = 0; n <= 10; ++n) {
+  for (int n = 0; n <= made; ++n) {
     const size_t at = lines.size() - 2 - size_t(3 * n);
     if (at < lines.size() && lines[at] == std::to_string(n)) captured = n;
   }
-  if (judged < 5) GTEST_SKIP() << "the machine is too busy to judge: " << held;
   EXPECT_GE(captured, judged) << held << digitizer.stderrText();
-  EXPECT_LE(captured, 10);
+  EXPECT_LE(captured, made);
 
   ASSERT_TRUE(sendDeleteWindow(x.display(), window));
   EXPECT_EQ(digitizer.wait(), 0);

@@ -20,12 +20,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_arm_process.h"
 
-// a session whose link lost packets cannot show whether its presses were kept
-#define SKIP_IF_LINK_TIMED_OUT(session)                                                 \
-  if ((session).linkTimedOut())                                                         \
-  GTEST_SKIP() << "the arm link timed out on this busy machine, presses may be lost:\n" \
-               << (session).log()
-
 namespace {
 constexpr int kReplyTimeoutMs = 30000;
 
@@ -63,12 +57,9 @@ class Session {
     if (arm_->command("wait 20") != "ok waited 20") return ::testing::AssertionFailure() << log();
     return ::testing::AssertionSuccess();
   }
-  // a text panel's text and Enter; the window handles its keys before the next packets
-  void enter(const std::string& text) {
-    xdo(display_, "type --delay 10 '" + text + "'");
-    xdo(display_, "key Return");
-    arm_->command("wait 20");
-  }
+  // "m" and "h" typed into the name panels; true once the window shows the head, so the
+  // presses that follow have a head to go to however late the window took the keys
+  bool nameMuscleAndHead() { return nameMuscleAndFirstHead(display_, window_); }
   // a point at the arm position, by the first button
   bool point(double x, double y, double z) {
     std::ostringstream move;
@@ -79,10 +70,6 @@ class Session {
   bool closeWindow() { return sendDeleteWindow(display_, window_); }
   ChildProcess& digitizer() { return *digitizer_; }
   std::string log() const { return digitizer_->stderrText(); }
-  // on a busy machine the link can time out and drop the packets that showed a press
-  bool linkTimedOut() const {
-    return log().find("Timed out waiting for packet") != std::string::npos;
-  }
 
  private:
   std::string display_;
@@ -113,13 +100,11 @@ TEST(WorkKept, ASecondSessionInTheSameFolderKeepsTheFirstOnesFiles) {
   {
     Session first(x, dir);
     ASSERT_TRUE(first.ready());
-    first.enter("m");
-    first.enter("h");
+    ASSERT_TRUE(first.nameMuscleAndHead()) << first.log();
     for (int fibre = 0; fibre < 2; ++fibre) {
       ASSERT_TRUE(first.point(320, 30 * fibre, 80));
       ASSERT_TRUE(first.point(330, 30 * fibre, 120));
       ASSERT_TRUE(first.finishFibre());
-      SKIP_IF_LINK_TIMED_OUT(first);
       // the fibre's recovery file before the next press: a busy window may otherwise take
       // the finish and the next point in one go and save them together
       const std::string saved = dir.file(fibre == 0 ? "m/recover1.raw" : "m/recover2.raw");
@@ -136,11 +121,9 @@ TEST(WorkKept, ASecondSessionInTheSameFolderKeepsTheFirstOnesFiles) {
   {
     Session second(x, dir);
     ASSERT_TRUE(second.ready());
-    second.enter("m");
-    second.enter("h");
+    ASSERT_TRUE(second.nameMuscleAndHead()) << second.log();
     ASSERT_TRUE(second.point(300, 0, 100));
     ASSERT_TRUE(second.finishFibre());
-    SKIP_IF_LINK_TIMED_OUT(second);
     ASSERT_TRUE(second.closeWindow());
     EXPECT_EQ(second.digitizer().wait(), 0) << second.log();
     EXPECT_NE(second.log().find("Kept the earlier session's m/recover1.raw as m/recover1 "),
@@ -174,7 +157,6 @@ TEST(WorkKept, OpenContinuesAMuscleInOneCommand) {
     ASSERT_TRUE(s.ready());
     ASSERT_TRUE(s.point(320, 0, 80));
     ASSERT_TRUE(s.finishFibre());
-    SKIP_IF_LINK_TIMED_OUT(s);
     // the window takes the samples on its own time: the end of the process settles it
     ASSERT_TRUE(s.closeWindow());
     EXPECT_EQ(s.digitizer().wait(), 0);
@@ -198,15 +180,12 @@ TEST(WorkKept, ClosingOrStoppingDuringCaptureSavesTheLastPoints) {
     TempDir dir;
     Session s(x, dir);
     ASSERT_TRUE(s.ready());
-    s.enter("m");
-    s.enter("h");
+    ASSERT_TRUE(s.nameMuscleAndHead()) << s.log();
     ASSERT_TRUE(s.point(320, 0, 80));
     ASSERT_TRUE(s.finishFibre());
-    SKIP_IF_LINK_TIMED_OUT(s);
     ASSERT_TRUE(waitForFile(dir.file("m/recover1.raw"), kReplyTimeoutMs)) << s.log();
     ASSERT_TRUE(s.point(330, 20, 120));
     ASSERT_TRUE(s.point(340, 20, 130));
-    SKIP_IF_LINK_TIMED_OUT(s);
     if (how == 0) {
       ASSERT_TRUE(s.closeWindow());
       EXPECT_EQ(s.digitizer().wait(), 0);

@@ -20,12 +20,10 @@ struct Sampling {
   std::ostringstream console;
 
   explicit Sampling(int baud) {
-    setConsoleStreams(nullptr, &console);
     auto session = std::make_unique<ArmSession>();
-    armSetup(*session);
-    installConsoleHandlers(*session);
-    setLengthUnit(*session, "mm");
     EXPECT_EQ(connectPatiently(*session, 1, baud), HciStatus::ok);
+    // from here on the console must hear nothing: the sampler asks no one
+    setConsoleStreams(nullptr, &console);
     sampler = std::make_unique<ArmSampler>(std::move(session), nullptr);
     sampler->start();
   }
@@ -83,22 +81,25 @@ VirtualArmOptions at(int baud) {
 TEST(ArmSampler, EveryPressHeldThirtyMillisecondsArrives) {
   RunningArm arm(at(19200));
   Sampling s(19200);
-  int judged = 0;
+  // "ok held 1 for 30 ms, N packets showed it": a press needs two samples in a row to
+  // count; with fewer the machine held back the arm or the sampling thread, and that
+  // press cannot be judged. a busy machine gets more presses, until five could be judged
+  constexpr int kJudgedWanted = 5, kMostPresses = 40;
+  int judged = 0, made = 0;
   std::string held;
-  for (int i = 0; i < 10; ++i) {
+  while (judged < kJudgedWanted && made < kMostPresses) {
     const std::string r = s.collectUntilResult(arm, "hold 1 30");
+    ++made;
     held += r + "\n";
-    // "ok held 1 for 30 ms, N packets showed it": a press needs two samples in a row to
-    // count; with fewer the machine held back the arm or the sampling thread, and that
-    // press cannot be judged
     long packets = 0;
     ASSERT_EQ(sscanf(r.c_str(), "ok held 1 for 30 ms, %ld packets showed it", &packets), 1) << r;
     if (packets >= 2) ++judged;
     ASSERT_EQ(s.collectUntilResult(arm, "wait 3"), "ok waited 3");
   }
-  if (judged < 5) GTEST_SKIP() << "the machine is too busy to judge:\n" << held;
+  std::printf("%d of %d presses showed in two packets or more and are judged\n", judged, made);
+  ASSERT_GT(judged, 0) << "not one press could be judged on this machine:\n" << held;
   EXPECT_GE(s.presses(1), judged) << held;
-  EXPECT_LE(s.presses(1), 10);
+  EXPECT_LE(s.presses(1), made);
   EXPECT_EQ(s.sampler->droppedPackets(), 0u);
   EXPECT_TRUE(s.events.empty());
 }

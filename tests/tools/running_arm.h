@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "arm/arm_session.h"
+#include "arm/console_prompts.h"
 #include "arm/serial_port.h"
 #include "tools/virtual_arm/pty_device.h"
 #include "tools/virtual_arm/virtual_arm.h"
@@ -99,14 +101,22 @@ inline Point3 tipOf(const std::string& resultLine) {
   return p;
 }
 
-// the host's 100 ms time-outs are shorter than the stalls a busy build machine can give a
-// thread. the connection is tried again after a time-out (a fault of the arm would fail
-// every attempt), and once connected the host waits up to patience seconds for a packet.
+// the digitiser's own connection (armConnectInMillimetres), made as an operator would who
+// answers every console prompt with a retry; what the console says is kept from the test's
+// output, and the console is the process's own again afterwards. the host's 100 ms
+// time-outs are shorter than the stalls a busy build machine can give a thread, and a
+// time-out while the configuration is read ends the connection without a prompt: it is
+// tried again (a fault of the arm would fail every attempt), and once connected the host
+// waits up to patience seconds for a packet.
 inline HciStatus connectPatiently(ArmSession& s, int port, int rate, float patience = 0.5f) {
   HciStatus st = HciStatus::packetTimeout;
+  std::ostringstream console;
   for (int attempt = 0; attempt < 3 && st == HciStatus::packetTimeout; ++attempt) {
     if (attempt > 0) armDisconnect(s);
-    st = armConnect(s, port, rate);
+    std::istringstream retries("r\nr\nr\nr\nr\nr\nr\nr\nr\nr\n");
+    setConsoleStreams(&retries, &console);
+    st = armConnectInMillimetres(s, port, rate);
+    setConsoleStreams(nullptr, nullptr);
   }
   s.link.fastTimeout = patience;
   return st;

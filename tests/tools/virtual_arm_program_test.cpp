@@ -42,7 +42,6 @@ TEST(VirtualArmProgram, TheDigitisersDefaultPortFindsItAndTheLinkGoesAtTheEnd) {
       ScopedChdir here(dir.path());
       setSerialDeviceName(1, "");  // the rule: COM1 in the working directory
       ArmSession s;
-      armSetup(s);
       ASSERT_EQ(connectPatiently(s, 1, 19200), HciStatus::ok);
       EXPECT_STREQ(s.link.identity205, "Format DH0.5");
       armDisconnect(s);

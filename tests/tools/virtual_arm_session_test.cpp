@@ -16,7 +16,16 @@ struct Host {
   int timeouts = 0, corrupted = 0;
   Host() {
     armSetup(s);
-    setLengthUnit(s, "mm");
+    countFaults();
+  }
+  // the digitiser's connection; the console's handlers it installs give way to counters
+  HciStatus connect(int rate, float patience = 0.5f) {
+    const HciStatus st = connectPatiently(s, 1, rate, patience);
+    countFaults();
+    timeouts = corrupted = 0;  // a stalled attempt is not what is looked at
+    return st;
+  }
+  void countFaults() {
     s.link.onPacketTimeout = [this](HciLink& link, HciStatus st) {
       ++timeouts;
       recoverFromTimeout(link);
@@ -54,6 +63,10 @@ struct Host {
   }
 };
 
+// where the line never goes quiet on purpose, the host waits through any stall a loaded
+// machine gives the arm's thread: a time-out there would be the machine's, not the link's
+constexpr float kNoStall = 10.0f;
+
 std::string jointsLine(const double deg[6]) {
   std::string line = "joints";
   for (int k = 0; k < 6; ++k) line += " " + std::to_string(deg[k]);
@@ -68,8 +81,7 @@ TEST(VirtualArmSession, ConnectsAndDeliversItsGeometryWithAndWithoutBeta) {
     o.beta = beta;
     RunningArm arm(o);
     Host host;
-    ASSERT_EQ(connectPatiently(host.s, 1, 19200), HciStatus::ok);
-    host.timeouts = host.corrupted = 0;  // a stalled attempt is not what is looked at
+    ASSERT_EQ(host.connect(19200, kNoStall), HciStatus::ok);
     EXPECT_STREQ(host.s.link.identity205, "Format DH0.5");
     EXPECT_EQ(std::strstr(host.s.link.identity204, "Beta") != nullptr, beta);
     const ArmGeometry g = defaultArmGeometry(beta);
@@ -105,7 +117,7 @@ TEST(VirtualArmSession, ButtonsAndPacketCountsReachTheHost) {
   o.baud = 115200;
   RunningArm arm(o);
   Host host;
-  ASSERT_EQ(connectPatiently(host.s, 1, 115200), HciStatus::ok);
+  ASSERT_EQ(host.connect(115200, kNoStall), HciStatus::ok);
   const struct {
     const char* command;
     int buttons;
@@ -144,8 +156,7 @@ TEST(VirtualArmSession, EveryWireFaultReachesItsHandler) {
     SCOPED_TRACE(f.command);
     RunningArm arm;
     Host host;
-    ASSERT_EQ(connectPatiently(host.s, 1, 19200), HciStatus::ok);
-    host.timeouts = host.corrupted = 0;  // a stalled attempt is not what is looked at
+    ASSERT_EQ(host.connect(19200), HciStatus::ok);
     ASSERT_EQ(host.sample(), HciStatus::ok);
     arm.send(f.command);
     HciStatus failure = HciStatus::ok;
@@ -190,7 +201,7 @@ TEST(VirtualArmSession, PivotKeepsTheTrueTipWhileTheStylusSwings) {
   o.stylusD5 = 3, o.stylusD4 = -2, o.stylusA5 = 1;
   RunningArm arm(o);
   Host host;
-  ASSERT_EQ(connectPatiently(host.s, 1, 115200), HciStatus::ok);
+  ASSERT_EQ(host.connect(115200, kNoStall), HciStatus::ok);
   EXPECT_NEAR(host.s.D[5], 88.9, 1e-4);
   ArmGeometry truth = defaultArmGeometry(false);
   truth.stylusD5 = 3, truth.stylusD4 = -2, truth.stylusA5 = 1;

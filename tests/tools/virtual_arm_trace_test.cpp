@@ -37,14 +37,12 @@ struct Digitiser {
   DigitizerApplication app;
   int refPointIndex = -1;
   Digitiser() {
-    armSetup(s);
-    setLengthUnit(s, "mm");
+    EXPECT_EQ(connectPatiently(s, 1, 115200), HciStatus::ok);
     // the time-out handler of the console, without its console
     s.link.onPacketTimeout = [](HciLink& link, HciStatus st) {
       recoverFromTimeout(link);
       return st;
     };
-    EXPECT_EQ(connectPatiently(s, 1, 115200), HciStatus::ok);
     app.addHead();
   }
   ~Digitiser() { armDisconnect(s); }

@@ -1,9 +1,11 @@
 #include "tools/stelvane/arm_link.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -17,7 +19,19 @@
 namespace {
 volatile sig_atomic_t interrupted = 0;
 
-void onInterrupt(int) { interrupted = 1; }
+// a stop that comes between a prompt's question and its read would interrupt nothing and
+// leave the read waiting for ever: standard input becomes empty, so the prompt meets the
+// end of its input and gives up (open and dup2 are safe in a handler)
+void onInterrupt(int) {
+  interrupted = 1;
+  const int saved = errno;
+  const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (empty >= 0) {
+    dup2(empty, STDIN_FILENO);
+    close(empty);
+  }
+  errno = saved;
+}
 
 // the answers of this process's one session, framed as the digitiser frames them
 AnswerReader reader;

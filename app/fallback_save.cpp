@@ -1,0 +1,66 @@
+#include "app/fallback_save.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/actions.h"
+#include "files/muscle_folder.h"
+#include "files/raw_file.h"
+#include "model/operator_messages.h"
+
+namespace {
+std::string inFolder(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+}  // namespace
+
+std::vector<std::string> fallbackFolders() {
+  std::vector<std::string> folders = {""};
+  const char* home = std::getenv("HOME");
+  if (home && *home) folders.push_back(home);
+  return folders;
+}
+
+std::string fallbackFileName(const std::string& muscleName, std::time_t now) {
+  const bool usable = !muscleName.empty() && muscleNameProblem(muscleName).empty();
+  return earlierSessionName((usable ? muscleName : std::string("muscle")) + " unsaved.raw", now);
+}
+
+std::string fallbackSavePath(const UiState& ui, const std::vector<std::string>& folders) {
+  const std::string name = fallbackFileName(ui.app->muscleName(), std::time(nullptr));
+  for (const std::string& folder : folders)
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) return inFolder(folder, name);
+  return inFolder(folders.empty() ? std::string() : folders.front(), name);
+}
+
+bool saveElsewhere(UiState& ui, const std::string& path) {
+  const RawSaveResult r = saveRawAs(*ui.app, path, ui.viewCentre);
+  if (noteSave(ui, r)) {
+    tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved the muscle to %s.\n",
+                      r.path.c_str());
+    return true;
+  }
+  tellOperatorAbout(MessageTopic::save, MessageKind::error,
+                    "Could not save %s: %s. The work is not saved yet.\n", r.path.c_str(),
+                    ui.saveStatus.reason.c_str());
+  return false;
+}
+
+bool saveToFallback(UiState& ui, const std::vector<std::string>& folders) {
+  const std::string name = fallbackFileName(ui.app->muscleName(), std::time(nullptr));
+  for (const std::string& folder : folders) {
+    const RawSaveResult r = saveRawAs(*ui.app, inFolder(folder, name), ui.viewCentre);
+    if (noteSave(ui, r)) {
+      tellOperator(MessageKind::success,
+                   "The recovery file could not be written: saved the work to %s instead.\n",
+                   r.path.c_str());
+      return true;
+    }
+    tellOperator(MessageKind::error, "Could not save %s either: %s.\n", r.path.c_str(),
+                 std::strerror(r.error));
+  }
+  tellOperator(MessageKind::error, "The work could not be saved anywhere.\n");
+  return false;
+}
