@@ -216,8 +216,12 @@ void ArmSampler::onTimeout() {
   serialFlush(l.port);
   resetPacketState(l);
   reader_.reset();
-  // the buttons stand as they were: a press held through the gap is not pressed again
-  filter_.gap(decided_);
+  // the buttons stand as they were: a press held through the gap is not pressed again.
+  // once the line counts as lost, a press still waiting for its point takes what it has
+  if (answering_)
+    filter_.gap(decided_);
+  else
+    filter_.lost(decided_);
   handAll();
 }
 
@@ -248,7 +252,7 @@ void ArmSampler::reconnect() {
     l.fastTimeout = std::max(l.fastTimeout, patience);
     resetPacketState(l);
     reader_.reset();
-    filter_.gap(decided_);
+    filter_.lost(decided_);
     handAll();
     timeoutsInARow_ = 0;
     answering_ = true;

@@ -58,7 +58,19 @@ void ButtonFilter::takeButtons(int raw, std::vector<ArmSample>& out) {
   consider(r, out);
 }
 
+bool ButtonFilter::pointAgreed() const {
+  int pose[kPoseJoints];
+  return poses_.size() >= 2 && (!tipOf_ || agreedPose(pose));
+}
+
 void ButtonFilter::gap(std::vector<ArmSample>& out) {
+  // a press whose first poses do not agree yet (one pose, or two apart) waits for the
+  // answers after the gap: taking the point now could take a damaged pose
+  if (holding_ && pointAgreed()) decide(out);
+  for (Reading& r : last_) r = Reading();
+}
+
+void ButtonFilter::lost(std::vector<ArmSample>& out) {
   if (holding_) decide(out);
   for (Reading& r : last_) r = Reading();
 }

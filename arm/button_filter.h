@@ -29,9 +29,12 @@ class ButtonFilter {
             std::vector<ArmSample>& out);
   // a damaged answer whose buttons byte could still be read
   void takeButtons(int raw, std::vector<ArmSample>& out);
-  // a gap in the answers (a time-out): a press waiting for its point takes what it has,
-  // and the next change again needs answers after the gap
+  // a gap in the answers (a time-out): a press waiting for its point takes it when its
+  // poses agree, else waits on (within kMaxHeld); the next change again needs answers after
+  // the gap
   void gap(std::vector<ArmSample>& out);
+  // the line was lost and found again: a press waiting for its point takes what it has
+  void lost(std::vector<ArmSample>& out);
 
   // the held-back samples a press waits for at most (when the answers after it are all
   // damaged, the point is taken from what there is)
@@ -54,6 +57,7 @@ class ButtonFilter {
   // joint by joint, the largest group of poses that agree; false when some joint has no
   // two that do. pose gets the groups' medians
   bool agreedPose(int (&pose)[kPoseJoints]) const;
+  bool pointAgreed() const;
   void emit(const Reading& r, std::vector<ArmSample>& out);
 
   TipOfPose tipOf_;

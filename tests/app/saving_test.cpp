@@ -199,10 +199,20 @@ TEST_F(SavingTest, TheLastTryGoesToTheFirstFallbackFolderThatTakesIt) {
 TEST_F(SavingTest, AReadOnlyFolderIsReported) {
   digitise();
   ASSERT_EQ(mkdir("m", 0555), 0);
-  if (access("m", W_OK) == 0) GTEST_SKIP() << "file permissions do not bind this user (root)";
-  EXPECT_FALSE(autosave(ui));
-  EXPECT_EQ(ui.saveStatus.failedPath, "m/recover1.raw");
-  EXPECT_EQ(ui.saveStatus.reason, "Permission denied");
+  // root ignores folder permissions: the save is tried by a child that is nobody
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (chmod(".", 0755) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(2);
+    const bool saved = autosave(ui);
+    _exit(!saved && ui.saveStatus.failedPath == "m/recover1.raw" &&
+                  ui.saveStatus.reason == "Permission denied"
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   ASSERT_EQ(chmod("m", 0755), 0);
   EXPECT_TRUE(autosave(ui));
   EXPECT_FALSE(ui.saveStatus.failing);

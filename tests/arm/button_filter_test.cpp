@@ -118,3 +118,37 @@ TEST(ButtonFilter, AGapDecidesAWaitingPressAndNeedsFreshAnswers) {
   f.take(0, at, counts, out);
   EXPECT_EQ(buttons(out), (std::vector<int>{1, 0}));
 }
+
+// a time-out while the first poses disagree: the point waits for the answers after it
+// rather than taking a damaged pose; a lost line takes what there is
+TEST(ButtonFilter, AGapWaitsForPosesThatAgree) {
+  ButtonFilter f([](const int(&counts)[kPoseJoints], float(&tip)[3]) {
+    tip[0] = float(counts[0]);
+    tip[1] = tip[2] = 0;
+  });
+  const auto take = [&f](int raw, int x, std::vector<ArmSample>& out) {
+    const float tip[3] = {float(x), 0, 0};
+    const int counts[kPoseJoints] = {x, 0, 0, 0, 0, 0};
+    f.take(raw, tip, counts, out);
+  };
+  std::vector<ArmSample> out;
+  take(0, 1, out);
+  take(1, 900, out);  // damaged
+  take(1, 10, out);
+  f.gap(out);
+  EXPECT_EQ(buttons(out), (std::vector<int>{0, 0}));
+  take(1, 10, out);
+  take(1, 11, out);
+  ASSERT_EQ(buttons(out), (std::vector<int>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(out[2].tip[0], 10);
+
+  out.clear();
+  take(0, 1, out);
+  take(0, 1, out);
+  take(2, 900, out);
+  take(2, 20, out);
+  f.gap(out);
+  EXPECT_EQ(buttons(out), (std::vector<int>{1, 0, 0}));
+  f.lost(out);
+  EXPECT_EQ(buttons(out), (std::vector<int>{1, 0, 0, 2}));
+}

@@ -247,16 +247,18 @@ PtyPeer::Action stream(int ms) {
 
 TEST_F(LinkTest, EchoWaitLivesWhileOtherBytesArriveAndEndsAFastTimeoutAfter) {
   ASSERT_TRUE(serialOpen(1, 9600));
-  // 0.25 s rather than the 0.1 s of every real rate: the stream's 10 ms pacing must not
-  // look like silence when the machine is loaded
-  link.fastTimeout = 0.25f;
+  // 1 s rather than the 0.1 s of every real rate: the stream's 10 ms pacing must not look
+  // like silence when a loaded machine holds the stream's thread back; the slow time-out far
+  // away, so that only the silence after the stream can end the wait early
+  link.fastTimeout = 1.0f;
+  link.slowTimeout = 60.0f;
   peer.onReceive(bytes({200}), stream(400), 1);
   peer.startScript();
   uint32_t start = tickCount();
   EXPECT_EQ(readIdentityStrings(link), HciStatus::packetTimeout);
   uint32_t took = tickCount() - start;
-  EXPECT_GE(took, 550u);  // about 400 ms of stream, then 250 ms of silence
-  EXPECT_LT(took, 1400u);
+  EXPECT_GE(took, 1350u);   // about 400 ms of stream, then 1 s of silence
+  EXPECT_LT(took, 30000u);  // the silence ended it, not the slow time-out
   EXPECT_EQ(timeouts, 1);
 }
 

@@ -6,7 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -141,6 +144,92 @@ TEST(WorkKept, ASecondSessionInTheSameFolderKeepsTheFirstOnesFiles) {
   points.erase("recover2.raw");
   EXPECT_EQ(points.begin()->first.rfind("recover1 ", 0), 0u) << points.begin()->first;
   EXPECT_EQ(points.begin()->second, 2);
+}
+
+namespace {
+// whether a point file holds the point the arm was moved to at p (the stored point has
+// the arm's coordinates in another order and sense: their sizes are compared, within 1 mm)
+bool holdsPoint(const std::string& path, const Point3& p) {
+  setLogSink([](const char*) {});
+  DigitizerApplication app;
+  Point3 centre;
+  const bool loaded = bool(importRaw(app, path, centre));
+  setLogSink(nullptr);
+  if (!loaded) return false;
+  const auto sizes = [](const Point3& q) {
+    std::array<double, 3> a{std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)};
+    std::sort(a.begin(), a.end());
+    return a;
+  };
+  const std::array<double, 3> want = sizes(p);
+  for (const Head& h : app.heads())
+    for (const Layer& l : h)
+      for (const Fibre& f : l)
+        for (const Point3& q : f) {
+          const std::array<double, 3> got = sizes(q);
+          if (std::fabs(got[0] - want[0]) < 1 && std::fabs(got[1] - want[1]) < 1 &&
+              std::fabs(got[2] - want[2]) < 1)
+            return true;
+        }
+  return false;
+}
+}  // namespace
+
+// two digitisers at once on one muscle folder (each on its own screen and arm): B opens
+// A's recovery file, adds a fibre and saves it over A's recover1.raw; A's next autosave
+// finds recover1.raw no longer the file it wrote and keeps B's under a dated name
+TEST(WorkKept, TwoSessionsAtOnceOnOneFolderLoseNothing) {
+  XvfbServer screenA, screenB;
+  ASSERT_FALSE(screenA.display().empty());
+  ASSERT_FALSE(screenB.display().empty());
+  TempDir dir;
+  const Point3 fromB{300, 200, 100};
+  Session a(screenA, dir);
+  ASSERT_TRUE(a.ready());
+  ASSERT_TRUE(a.nameMuscleAndHead()) << a.log();
+  for (int fibre = 0; fibre < 2; ++fibre) {
+    ASSERT_TRUE(a.point(320, 30 * fibre, 80));
+    ASSERT_TRUE(a.point(330, 30 * fibre, 120));
+    ASSERT_TRUE(a.finishFibre());
+    const std::string saved = dir.file(fibre == 0 ? "m/recover1.raw" : "m/recover2.raw");
+    ASSERT_TRUE(waitForFile(saved, kReplyTimeoutMs)) << a.log();
+  }
+  {
+    Session b(screenB, dir, {"--open", "m/recover2.raw"});
+    ASSERT_TRUE(b.ready());
+    ASSERT_TRUE(b.point(fromB.x, fromB.y, fromB.z));
+    ASSERT_TRUE(b.finishFibre());
+    ASSERT_TRUE(b.closeWindow());
+    EXPECT_EQ(b.digitizer().wait(), 0) << b.log();
+    EXPECT_NE(b.log().find("Kept the earlier session's m/recover1.raw as m/recover1 "),
+              std::string::npos)
+        << b.log();
+    EXPECT_TRUE(holdsPoint(dir.file("m/recover1.raw"), fromB)) << b.log();
+  }
+  ASSERT_TRUE(a.point(340, 90, 80));
+  ASSERT_TRUE(a.finishFibre());
+  ASSERT_TRUE(a.closeWindow());
+  EXPECT_EQ(a.digitizer().wait(), 0) << a.log();
+  EXPECT_NE(a.log().find("Kept the earlier session's m/recover1.raw as m/recover1 "),
+            std::string::npos)
+      << a.log();
+
+  // A's files hold A's work; B's fibre is in a kept file, beside A's first recover1.raw
+  EXPECT_EQ(pointsIn(dir.file("m/recover1.raw")), 5);
+  EXPECT_FALSE(holdsPoint(dir.file("m/recover1.raw"), fromB));
+  EXPECT_EQ(pointsIn(dir.file("m/recover2.raw")), 4);
+  std::map<long, int> keptByPoints;
+  bool keptB = false;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("m"))) {
+    const std::string name = e.path().filename().string();
+    if (name == "recover1.raw" || name == "recover2.raw") continue;
+    EXPECT_EQ(name.rfind("recover", 0), 0u) << name;
+    ++keptByPoints[pointsIn(e.path().string())];
+    keptB = keptB || holdsPoint(e.path().string(), fromB);
+  }
+  EXPECT_TRUE(keptB) << "B's fibre is in no file";
+  EXPECT_EQ(keptByPoints[2], 1) << "A's first recover1.raw, kept by B";
+  EXPECT_EQ(keptByPoints[5], 1) << "B's recover1.raw, kept by A";
 }
 
 // "--open FILE" starts with the file's muscle and heads: no name panels, the arm's next

@@ -3,8 +3,10 @@
 # muscle traced with ./run on the virtual arm and compared with the sample, the demo
 # resumed with ./run --open, and the calibration recipe run exactly as the README has it.
 #   readme_recipes.sh SOURCE_DIR BUILD_DIR
-# exit status 77 (skipped) when the arm link timed out or dropped packets on a busy
-# machine, which can lose a press and with it a point of the comparison.
+# exit status 77 (skipped) only when the traced muscle misses or gains a point while the
+# digitiser reported the arm gone quiet (an outage on a busy machine can lose a press);
+# a point off by more than the encoders' steps, or a missing point without an outage,
+# always fails: damaged packets are dropped without losing a press.
 set -euo pipefail
 src="$(cd "$1" && pwd)"
 build="$(cd "$2" && pwd)"
@@ -77,12 +79,11 @@ wait_for "$work/run1.err" "Successfully exported RAW to calf/recover1.raw."
 kill -TERM "$(digitiser_of "$run")"
 wait "$run" || true
 grep -qF "to go on with them: " "$work/run1.out" || fail "./run did not say how to go on"
-timed_out=0
-grep -qE "Timed out waiting for packet|stopped answering|damaged or unexpected" "$work/run1.err" &&
-  timed_out=1
 
-# the traced muscle holds the sample's fibres, point for point within the encoders' steps
-python3 - "$demo/calf/recover1.raw" "$demo/sample_muscle.raw" >"$work/compare.out" 2>&1 <<'PY' ||
+# the traced muscle holds the sample's fibres, point for point within the encoders' steps.
+# exit status 3: a fibre or a point too many or too few; 4: a coordinate differs
+compared=0
+python3 - "$demo/calf/recover1.raw" "$demo/sample_muscle.raw" >"$work/compare.out" 2>&1 <<'PY' || compared=$?
 import sys
 
 def fibres(path):
@@ -104,22 +105,31 @@ def fibres(path):
                     out.append((h, l, refs, pts))
     return out
 
+def finding(status, text):
+    print(text)
+    sys.exit(status)
+
 got, want = fibres(sys.argv[1]), fibres(sys.argv[2])
 if len(got) != len(want):
-    sys.exit("%d fibres, the sample has %d" % (len(got), len(want)))
+    finding(3, "%d fibres, the sample has %d" % (len(got), len(want)))
 worst = 0.0
 for (h, l, r, p), (h2, l2, r2, p2) in zip(got, want):
     if (h, l, len(p)) != (h2, l2, len(p2)):
-        sys.exit("head %d layer %d: a fibre of %d points, the sample's has %d" % (h2 + 1, l2 + 1, len(p), len(p2)))
+        finding(3, "head %d layer %d: a fibre of %d points, the sample's has %d" % (h2 + 1, l2 + 1, len(p), len(p2)))
     for a, b in zip(r + sum(p, []), r2 + sum(p2, [])):
         worst = max(worst, abs(a - b))
+if worst >= 0.6:
+    finding(4, "a coordinate differs by %.3f mm" % worst)
 print("largest difference %.3f mm" % worst)
-sys.exit(0 if worst < 0.6 else "a coordinate differs by %.3f mm" % worst)
 PY
-{
-  [ "$timed_out" = 1 ] && { cat "$work/compare.out"; echo "skipped: the arm link timed out"; exit 77; }
+if [ "$compared" != 0 ]; then
+  if [ "$compared" = 3 ] && grep -qF "stopped answering" "$work/run1.err"; then
+    cat "$work/compare.out"
+    echo "skipped: the arm went quiet during the trace (busy machine), a press may be lost"
+    exit 77
+  fi
   fail "the traced muscle is not the sample: $(cat "$work/compare.out")"
-}
+fi
 
 # --- coming back: ./run --open from the source folder finds the file in the demo folder
 cd "$src"

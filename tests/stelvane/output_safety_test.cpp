@@ -45,6 +45,10 @@ const Command kCommands[] = {
      [](auto& in, auto& out) -> std::vector<std::string> {
        return {"measure", in, "--csv", out};
      }},
+    {"report -o",
+     [](auto& in, auto& out) -> std::vector<std::string> {
+       return {"report", in, "-o", out};
+     }},
 };
 
 // how the program is started: as it is, under a file size limit of 1 KiB (a full file
@@ -101,7 +105,7 @@ const Place kPlaces[] = {
      0, "",
      [](const TempDir& d, const std::string& out) {
        EXPECT_FALSE(isLink(out));
-       EXPECT_TRUE(contains(readFile(out), ",layer,")) << readFile(out);
+       EXPECT_GT(readFile(out).size(), kEarlier.size());
        EXPECT_EQ(readFile(d.file("other.csv")), kEarlier);
      }},
     // refused without being opened: a FIFO with no reader would block the writer for ever.

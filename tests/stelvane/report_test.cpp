@@ -41,7 +41,8 @@ ProgramResult browse(const std::string& page, const TempDir& dir) {
                      "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--user-data-dir=" + dir.file("profile"),
-                     "--virtual-time-budget=20000", "--dump-dom", "file://" + page});
+                     "--virtual-time-budget=20000", "--enable-logging=stderr", "--v=0",
+                     "--dump-dom", "file://" + page});
 }
 
 // the page's root element after its scripts ran: what they found, as its attributes
@@ -116,6 +117,9 @@ TEST(StelvaneReport, ThePageOpensInABrowserWithEveryPlotAndTheTablesNumbers) {
   const ProgramResult shown = browse(dir.file("study.html"), dir);
   ASSERT_EQ(shown.status, 0) << shown.err;
   const std::string status = pageStatus(shown);
+  // the browser's own console: no uncaught error, no resource that failed to load
+  EXPECT_FALSE(contains(shown.err, "Uncaught")) << shown.err;
+  EXPECT_FALSE(contains(shown.err, "Failed to load")) << shown.err;
   EXPECT_FALSE(contains(status, "data-errors")) << status;
   // per muscle a view and two histograms, and four plots across muscles, each drawn
   EXPECT_TRUE(contains(status, "data-plots=\"10\"")) << status;

@@ -271,12 +271,17 @@ tr.few td{color:#a33}.note{color:#a33}.scroll{overflow-x:auto}
 .plots{display:flex;flex-wrap:wrap;gap:8px}.plot{flex:1 1 360px;min-width:320px;height:340px}
 .view{height:520px}ul.findings{margin:4px 0}code{font-size:12px})";
 
-// set first, before the charting library: any script error, the library's own included,
-// is kept in the page's data-errors (the tests read it, and so can a reader's tools)
+// set first, before the charting library: any script error or logged error, the
+// library's own included, is kept in the page's data-errors (the tests read it, and so
+// can a reader's tools)
 const char* const kErrorWatch = R"(
 window.svErrors=[];
-window.addEventListener('error',function(e){window.svErrors.push(String(e.message));
-  document.documentElement.setAttribute('data-errors',window.svErrors.join(' | '));});
+function svError(text){window.svErrors.push(text);
+  document.documentElement.setAttribute('data-errors',window.svErrors.join(' | '));}
+window.addEventListener('error',function(e){svError(String(e.message));});
+window.addEventListener('unhandledrejection',function(e){svError(String(e.reason));});
+(function(log){console.error=function(){svError(Array.prototype.join.call(arguments,' '));
+  return log.apply(console,arguments);};})(console.error);
 )";
 
 // draws every plot from STUDY; then data-plots says how many there are, data-drawn how many
@@ -284,7 +289,7 @@ window.addEventListener('error',function(e){window.svErrors.push(String(e.messag
 const char* const kScript = R"(
 (function(){
 var drawn=[];
-function fail(e){window.svErrors.push(String(e));document.documentElement.setAttribute('data-errors',window.svErrors.join(' | '));}
+function fail(e){svError(String(e));}
 function plot(id,traces,layout){
   layout=Object.assign({margin:{l:55,r:10,t:36,b:45}},layout);
   // titles on the left, clear of the tool bar on the right
