@@ -127,7 +127,10 @@ bool loadPointFile(UiState& ui, const std::string& path) {
                       "Not loaded: the work on screen could not be saved first.\n");
     return false;
   }
-  const RawLoadResult r = importRaw(*ui.app, path, ui.viewCentre);
+  return acceptLoadedFile(ui, path, importRaw(*ui.app, path, ui.viewCentre));
+}
+
+bool acceptLoadedFile(UiState& ui, const std::string& path, const RawLoadResult& r) {
   if (!r) {
     if (r.line > 0)
       tellOperatorAbout(MessageTopic::load, MessageKind::error,

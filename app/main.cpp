@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/actions.h"
@@ -41,11 +42,15 @@ int main(int argc, char** argv) {
   // a file size limit makes a save fail with "File too large", which is reported and
   // keeps the work, instead of ending the process with everything not yet saved
   signal(SIGXFSZ, SIG_IGN);
+  // the file is read once, here: one that cannot be loaded ends the start before the arm
+  // and the window, and the model read is the one the window then works on
+  std::unique_ptr<DigitizerApplication> opened;
+  RawLoadResult openResult;
+  Point3 openCentre;
   if (!args.openPath.empty()) {
-    // a file that cannot be loaded ends the start here, before the arm and the window
-    DigitizerApplication probe;
-    Point3 centre;
-    const RawLoadResult r = importRaw(probe, args.openPath, centre);
+    opened = std::make_unique<DigitizerApplication>();
+    openResult = importRaw(*opened, args.openPath, openCentre);
+    const RawLoadResult& r = openResult;
     if (!r) {
       const std::string where = r.line > 0 ? ", line " + std::to_string(r.line) : "";
       std::fprintf(stderr, "Cannot open %s%s: %s.\n", args.openPath.c_str(), where.c_str(),
@@ -64,7 +69,7 @@ int main(int argc, char** argv) {
   initialiseImageLibrary();
 
   UiState& ui = uiState();
-  ui.app = std::make_unique<DigitizerApplication>();
+  ui.app = opened ? std::move(opened) : std::make_unique<DigitizerApplication>();
   ui.arm = std::make_unique<ArmOwner>();
   ui.camera = std::make_unique<Camera>();  // at home
   ui.quiet = args.quiet;
@@ -84,7 +89,9 @@ int main(int argc, char** argv) {
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDirs);
 
   ui.savedRevision = ui.app->revision();  // nothing to save until the operator does something
-  if (!args.openPath.empty() && loadPointFile(ui, args.openPath)) {
+  if (!args.openPath.empty()) {
+    ui.viewCentre = openCentre;
+    acceptLoadedFile(ui, args.openPath, openResult);
     // the file names the muscle and its heads: no name panels
     viewLoadedMuscle(ui);
     ui.mode = Normal;
