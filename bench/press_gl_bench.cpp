@@ -7,12 +7,12 @@
 // show twice before it counts), plus one frame of a minimal GL program (clear, one point,
 // swap) on the same X server.
 // also start-up with --open: from starting the digitiser to its first frame showing the
-// muscle, beside a floor of the benchmark's own: the file read into model-shaped vectors
-// (bench/floor_point_file.h) plus one frame drawing those points and segments from
-// vertex arrays in a window of the same size.
+// muscle, beside a floor started and timed the same way: a program of its own
+// (bench/open_floor_window.cpp) that reads the file into model-shaped vectors and draws
+// one frame of its points and segments from vertex arrays in a window of the same size;
+// floor_load_ms is that reading alone, in this process.
 //   press_gl_bench [--benchmark_filter=...]
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <benchmark/benchmark.h>
@@ -212,64 +212,6 @@ XvfbServer& xServer() {
   return x;
 }
 
-// the floor's frame: every fibre's points and segments from vertex arrays, the camera
-// looking at the muscle's middle from afar
-double floorFrameMs(const FloorModel& m) {
-  const int window = floorWindow();
-  glutDisplayFunc([] {});
-  glutMainLoopEvent();
-  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-  for (const Head& head : m.heads)
-    for (const Layer& layer : head)
-      for (const Fibre& fibre : layer)
-        for (const Point3& p : fibre) {
-          const double v[3] = {p.x, p.y, p.z};
-          for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
-        }
-  double c[3], r2 = 0;
-  for (int k = 0; k < 3; ++k)
-    c[k] = (lo[k] + hi[k]) / 2, r2 += (hi[k] - lo[k]) * (hi[k] - lo[k]) / 4;
-  const double d = std::sqrt(r2) / std::sin(27.7 * 3.141592653589793 / 180) / std::sqrt(3.0);
-  std::vector<float> colours;
-  // the second of two frames: the driver's first-use costs are not the floor's
-  double ms = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    const Clock::time_point t = Clock::now();
-    glClearColor(0.9f, 0.9f, 0.9f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    // the whole muscle in view from above a corner, about as a fitted view shows it
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(55.4, 640.0 / 480, 0.001, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(c[0] + d, c[1] + d, c[2] + d, c[0], c[1], c[2], 0, 1, 0);
-    glPointSize(3);
-    // the colours as arrays too, so no draw waits on a change of the current colour
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    for (const Head& head : m.heads)
-      for (const Layer& layer : head)
-        for (const Fibre& fibre : layer) {
-          if (fibre.size() * 2 > colours.size() / 3) colours.resize(fibre.size() * 6, 0.8f);
-          glVertexPointer(3, GL_DOUBLE, 0, fibre.data());
-          glColorPointer(3, GL_FLOAT, 0, colours.data());
-          glDrawArrays(GL_POINTS, 0, GLsizei(fibre.size()));
-          glColorPointer(3, GL_FLOAT, 0, colours.data() + 3 * fibre.size());
-          glDrawArrays(GL_LINE_STRIP, 0, GLsizei(fibre.size()));
-        }
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glutSwapBuffers();
-    glFinish();
-    ms = msSince(t);
-  }
-  glutDestroyWindow(window);
-  glutMainLoopEvent();
-  return ms;
-}
-
 // the first top-level window mapped on the display after this starts watching, and the
 // first change to its picture after it showed up
 class FirstFrameWatch {
@@ -333,12 +275,21 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   writeMuscle(dir.file("m.raw"), points);
   if (symlink("/nonexistent-serial-device", dir.file("COM1").c_str()) != 0)
     return state.SkipWithError("no link");
-  double loadMs = 0, frameMs = 0, startMs = 0;
+  double loadMs = 0, floorMs = 0, startMs = 0;
   for (auto _ : state) {
-    Clock::time_point t = Clock::now();
+    Clock::time_point t;
+    {
+      // the floor program, started and watched as the digitiser is
+      FirstFrameWatch watch(x.display());
+      t = Clock::now();
+      ChildProcess floor({SV_OPEN_FLOOR, "m.raw"}, x.display(), dir.path());
+      const std::optional<Clock::time_point> shown = watch.wait(x.display(), 60000, showsFibres);
+      if (!shown) return state.SkipWithError("no first frame from the floor");
+      floorMs = std::chrono::duration<double, std::milli>(*shown - t).count();
+    }  // ended here
+    t = Clock::now();
     const FloorModel model = floorLoad(dir.file("m.raw"));
     loadMs = msSince(t);
-    frameMs = floorFrameMs(model);
     FirstFrameWatch watch(x.display());
     t = Clock::now();
     ChildProcess digitizer({builtBinary("stelvane-digitizer"), "--quiet", "--open", "m.raw"},
@@ -351,10 +302,9 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
     digitizer.wait();
   }
   state.counters["first_frame_ms"] = startMs;
-  state.counters["floor_ms"] = loadMs + frameMs;
+  state.counters["floor_ms"] = floorMs;
   state.counters["floor_load_ms"] = loadMs;
-  state.counters["floor_frame_ms"] = frameMs;
-  state.counters["ratio"] = startMs / (loadMs + frameMs);
+  state.counters["ratio"] = startMs / floorMs;
 }
 
 // baud, points
