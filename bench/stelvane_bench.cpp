@@ -1,9 +1,8 @@
 // the companion on the 1 million point file: converting it to each format and measuring
-// it, each beside its floor in the same run. the floors of CSV and OBJ do the whole job
-// with the benchmarks' own reader and formatter (bench/floor_point_file.h): the file read
-// into model-shaped vectors, the same bytes made into one buffer (compared with the
-// companion's after the run), one write. VTP's floor is the project's load, then the same
-// bytes made beforehand, one write; measure's is the project's load alone. and the
+// it, each beside its floor in the same run. the floors of CSV, OBJ and VTP do the whole
+// job with the benchmarks' own reader and formatter (bench/floor_point_file.h): the file
+// read into model-shaped vectors, the same bytes made into one buffer (compared with the
+// companion's after the run), one write. measure's is the project's load alone. and the
 // programs themselves: `report` beside `measure` on the same file.
 //   stelvane_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -112,29 +111,6 @@ void convert(benchmark::State& state, ExportFormat format) {
   state.SetBytesProcessed(bytes);
 }
 
-// the floor: the same load, then the same bytes, made before the clock runs, in one write
-void convertFloor(benchmark::State& state, ExportFormat format) {
-  scratch();
-  std::string bytes;
-  {
-    const auto app = load();
-    TextOutput out([&](std::string_view block) {
-      bytes.append(block);
-      return true;
-    });
-    writeExport(format, *app, PointSpace::stored, out);
-    out.finish();
-  }
-  for (auto _ : state) {
-    const auto app = load();
-    const int fd = open("floor.out", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
-    close(fd);
-    benchmark::DoNotOptimize(app.get());
-  }
-  state.SetBytesProcessed(state.iterations() * std::int64_t(bytes.size()));
-}
-
 char* putInteger(char* out, long v) { return std::to_chars(out, out + 24, v).ptr; }
 char* putText(char* out, std::string_view s) {
   std::memcpy(out, s.data(), s.size());
@@ -227,6 +203,118 @@ std::size_t floorObj(const FloorModel& m, char* begin) {
   return std::size_t(out - begin);
 }
 
+// the VTP of the stored points: XML poly data in ASCII, vertices (one-point fibres) before
+// lines, cell data head, layer, fibre, length_mm (shortest round trip), names as bytes
+std::size_t floorVtp(const FloorModel& m, char* begin) {
+  struct Cell {
+    long head, layer, fibre, first;
+    const Fibre* points;
+  };
+  std::vector<Cell> cells;
+  long points = 0;
+  for (std::size_t h = 0; h < m.heads.size(); ++h)
+    for (std::size_t l = 0; l < m.heads[h].size(); ++l)
+      for (std::size_t f = 0; f < m.heads[h][l].size(); ++f) {
+        const Fibre& fibre = m.heads[h][l][f];
+        if (fibre.empty()) continue;
+        cells.push_back({long(h) + 1, long(l) + 1, long(f) + 1, points, &fibre});
+        points += long(fibre.size());
+      }
+  std::vector<const Cell*> verts, lines;
+  for (const Cell& c : cells) (c.points->size() == 1 ? verts : lines).push_back(&c);
+  std::vector<const Cell*> ordered = verts;
+  ordered.insert(ordered.end(), lines.begin(), lines.end());
+
+  char* out = putText(begin,
+                      "<?xml version=\"1.0\"?>\n"
+                      "<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
+                      "  <PolyData>\n    <FieldData>\n");
+  const auto strings = [&](const char* name, const std::vector<std::string>& values) {
+    out = putText(out, "      <Array type=\"String\" Name=\"");
+    out = putText(out, name);
+    out = putText(out, "\" NumberOfTuples=\"");
+    out = putInteger(out, long(values.size()));
+    out = putText(out, "\" format=\"ascii\">\n        ");
+    for (const std::string& v : values) {
+      for (char c : v) {
+        out = putInteger(out, static_cast<unsigned char>(c));
+        *out++ = ' ';
+      }
+      out = putText(out, "0 ");
+    }
+    out = putText(out, "\n      </Array>\n");
+  };
+  strings("muscle", {m.name});
+  strings("head_names", m.headNames);
+  strings("space", {"stored"});
+  out = putText(out, "    </FieldData>\n    <Piece NumberOfPoints=\"");
+  out = putInteger(out, points);
+  out = putText(out, "\" NumberOfVerts=\"");
+  out = putInteger(out, long(verts.size()));
+  out = putText(out, "\" NumberOfLines=\"");
+  out = putInteger(out, long(lines.size()));
+  out = putText(out, "\" NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n      <CellData>\n");
+  const auto cellArray = [&](const char* type, const char* name, auto value) {
+    out = putText(out, "        <DataArray type=\"");
+    out = putText(out, type);
+    out = putText(out, "\" Name=\"");
+    out = putText(out, name);
+    out = putText(out, "\" format=\"ascii\">\n");
+    for (const Cell* c : ordered) {
+      value(*c);
+      *out++ = '\n';
+    }
+    out = putText(out, "        </DataArray>\n");
+  };
+  cellArray("Int32", "head", [&](const Cell& c) { out = putInteger(out, c.head); });
+  cellArray("Int32", "layer", [&](const Cell& c) { out = putInteger(out, c.layer); });
+  cellArray("Int32", "fibre", [&](const Cell& c) { out = putInteger(out, c.fibre); });
+  cellArray("Float64", "length_mm", [&](const Cell& c) {
+    const Fibre& f = *c.points;
+    double sum = 0;
+    for (std::size_t i = 1; i < f.size(); ++i) {
+      const double dx = f[i].x - f[i - 1].x, dy = f[i].y - f[i - 1].y, dz = f[i].z - f[i - 1].z;
+      sum += std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    out = std::to_chars(out, out + 32, sum).ptr;
+  });
+  out = putText(out,
+                "      </CellData>\n      <Points>\n        <DataArray type=\"Float64\" "
+                "Name=\"Points\" NumberOfComponents=\"3\" format=\"ascii\">\n");
+  for (const Cell& c : cells)
+    for (const Point3& p : *c.points) out = putPoint(out, p, ' ');
+  out = putText(out, "        </DataArray>\n      </Points>\n");
+  const auto connectivity = [&](const char* section, const std::vector<const Cell*>& group) {
+    out = putText(out, "      <");
+    out = putText(out, section);
+    out = putText(out,
+                  ">\n        <DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">\n");
+    for (const Cell* c : group) {
+      for (std::size_t k = 0; k < c->points->size(); ++k) {
+        if (k) *out++ = ' ';
+        out = putInteger(out, c->first + long(k));
+      }
+      *out++ = '\n';
+    }
+    out = putText(out,
+                  "        </DataArray>\n        <DataArray type=\"Int64\" Name=\"offsets\" "
+                  "format=\"ascii\">\n");
+    long end = 0;
+    for (const Cell* c : group) {
+      end += long(c->points->size());
+      out = putInteger(out, end);
+      *out++ = '\n';
+    }
+    out = putText(out, "        </DataArray>\n      </");
+    out = putText(out, section);
+    out = putText(out, ">\n");
+  };
+  connectivity("Verts", verts);
+  connectivity("Lines", lines);
+  out = putText(out, "    </Piece>\n  </PolyData>\n</VTKFile>\n");
+  return std::size_t(out - begin);
+}
+
 // the honest floor: read, format into one buffer, one write; the bytes must be the
 // companion's (the conversion runs first and leaves its file)
 void wholeJobFloor(benchmark::State& state, ExportFormat format,
@@ -257,7 +345,7 @@ void BM_ConvertCsvFloor(benchmark::State& s) { wholeJobFloor(s, ExportFormat::cs
 void BM_ConvertObj(benchmark::State& s) { convert(s, ExportFormat::obj); }
 void BM_ConvertObjFloor(benchmark::State& s) { wholeJobFloor(s, ExportFormat::obj, floorObj); }
 void BM_ConvertVtp(benchmark::State& s) { convert(s, ExportFormat::vtp); }
-void BM_ConvertVtpFloor(benchmark::State& s) { convertFloor(s, ExportFormat::vtp); }
+void BM_ConvertVtpFloor(benchmark::State& s) { wholeJobFloor(s, ExportFormat::vtp, floorVtp); }
 
 // what measure does: load, then every fibre's figures and their sums per layer
 void BM_Measure(benchmark::State& state) {
