@@ -2,7 +2,7 @@
 // it, each beside its floor in the same run. the floors of CSV, OBJ and VTP do the whole
 // job with the benchmarks' own reader and formatter (bench/floor_point_file.h): the file
 // read into model-shaped vectors, the same bytes made into one buffer (compared with the
-// companion's after the run), one write. measure's is the project's load alone. and the
+// companion's after the run), one write; measure's works out the same figures by hand. and the
 // programs themselves: `report` beside `measure` on the same file.
 //   stelvane_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -347,6 +348,8 @@ void BM_ConvertObjFloor(benchmark::State& s) { wholeJobFloor(s, ExportFormat::ob
 void BM_ConvertVtp(benchmark::State& s) { convert(s, ExportFormat::vtp); }
 void BM_ConvertVtpFloor(benchmark::State& s) { wholeJobFloor(s, ExportFormat::vtp, floorVtp); }
 
+double measureSum = 0;  // BM_Measure's, for its floor to check against
+
 // what measure does: load, then every fibre's figures and their sums per layer
 void BM_Measure(benchmark::State& state) {
   scratch();
@@ -365,16 +368,73 @@ void BM_Measure(benchmark::State& state) {
         }
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(measured);
+    measureSum = sum;
   }
 }
 
-// its floor: the load alone (the summary it prints is a few hundred bytes)
+// its floor: the whole job with code of its own, the file read by the floors' reader and
+// every fibre's path length, turning, chord and angle to the line worked out by hand;
+// the figures' sum must come out as measure's (the summary it prints is a few hundred
+// bytes)
+double floorMeasures(const FloorModel& m) {
+  const auto len = [](double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); };
+  const auto angle = [&](const double(&a)[3], const double(&b)[3]) {
+    const double cx = a[1] * b[2] - a[2] * b[1], cy = a[2] * b[0] - a[0] * b[2],
+                 cz = a[0] * b[1] - a[1] * b[0];
+    return std::atan2(len(cx, cy, cz), a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+  };
+  constexpr double kDegrees = 180 / 3.14159265358979323846;
+  double sum = 0;
+  for (const Head& head : m.heads)
+    for (const Layer& layer : head)
+      for (const Fibre& f : layer) {
+        if (f.size() < 2) continue;
+        double path = 0, turning = 0, previous[3] = {};
+        bool hasPrevious = false;
+        for (std::size_t i = 1; i < f.size(); ++i) {
+          const double seg[3] = {f[i].x - f[i - 1].x, f[i].y - f[i - 1].y, f[i].z - f[i - 1].z};
+          const double step = len(seg[0], seg[1], seg[2]);
+          if (step == 0) continue;
+          path += step;
+          if (hasPrevious) turning += angle(previous, seg);
+          for (int k = 0; k < 3; ++k) previous[k] = seg[k];
+          hasPrevious = true;
+        }
+        if (!(path > 0)) continue;
+        const double chord[3] = {f.back().x - f.front().x, f.back().y - f.front().y,
+                                 f.back().z - f.front().z};
+        const double c = len(chord[0], chord[1], chord[2]);
+        double pennation = 0;
+        if (c > 0) {
+          const double a = angle(chord, {1, 0, 0}) * kDegrees;
+          pennation = a > 90 ? 180 - a : a;
+        }
+        sum += path + c + std::min(1.0, c / path) + turning * kDegrees / path + pennation;
+      }
+  return sum;
+}
+
 void BM_MeasureFloor(benchmark::State& state) {
   scratch();
+  double sum = 0;
   for (auto _ : state) {
-    const auto app = load();
-    benchmark::DoNotOptimize(app.get());
+    const FloorModel model = floorLoad(scratch().raw);
+    sum = floorMeasures(model);
+    benchmark::DoNotOptimize(sum);
   }
+  if (measureSum == 0) {  // BM_Measure left out of the run: its figures once, untimed
+    const auto app = load();
+    const LineOfAction axis{{0, 0, 0}, {1, 0, 0}};
+    for (const Head& head : app->heads())
+      for (const Layer& layer : head)
+        for (const Fibre& fibre : layer) {
+          const FibreMeasures m = measureFibre(fibre, &axis);
+          if (m.measured)
+            measureSum += m.length + m.chord + m.straightness + m.curvature + m.pennation;
+        }
+  }
+  if (!(std::fabs(sum - measureSum) <= 1e-9 * std::fabs(measureSum)))
+    state.SkipWithError("the floor's figures are not measure's");
 }
 
 // the programs on the same file, as a user runs them: `stelvane measure` (its architecture
