@@ -17,6 +17,7 @@
 #include "model/log_message.h"
 #include "tests/support/file_watch.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/points_in_file.h"
 #include "tests/support/screen_pixels.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,20 +31,6 @@ bool isRed(Pixel p) { return colourIs(p, 0.8, 0.05, 0.05); }
 // the last save's place on the status line, right of the arm's text
 int saveRowPixels(const WindowPixels& p, bool (*test)(Pixel)) {
   return p.count(270, H - 16, 610, H, test);
-}
-
-long pointsIn(const std::string& path) {
-  setLogSink([](const char*) {});
-  DigitizerApplication app;
-  Point3 centre;
-  const bool loaded = bool(importRaw(app, path, centre));
-  setLogSink(nullptr);
-  if (!loaded) return -1;
-  long n = 0;
-  for (const Head& h : app.heads())
-    for (const Layer& l : h)
-      for (const Fibre& f : l) n += long(f.size());
-  return n;
 }
 
 // the files of the working directory whose names begin with prefix

@@ -20,6 +20,7 @@
 #include "model/log_message.h"
 #include "tests/support/file_watch.h"
 #include "tests/support/gui_session.h"
+#include "tests/support/points_in_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_arm_process.h"
 
@@ -80,21 +81,6 @@ class Session {
   std::unique_ptr<ChildProcess> digitizer_;
   std::string window_;
 };
-
-// the points a point file holds, -1 when it does not load
-long pointsIn(const std::string& path) {
-  setLogSink([](const char*) {});
-  DigitizerApplication app;
-  Point3 centre;
-  const bool loaded = bool(importRaw(app, path, centre));
-  setLogSink(nullptr);
-  if (!loaded) return -1;
-  long n = 0;
-  for (const Head& h : app.heads())
-    for (const Layer& l : h)
-      for (const Fibre& f : l) n += long(f.size());
-  return n;
-}
 
 TEST(WorkKept, ASecondSessionInTheSameFolderKeepsTheFirstOnesFiles) {
   XvfbServer x;
