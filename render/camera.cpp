@@ -48,6 +48,10 @@ void Camera::setClipping(double nearD, double farD) {
   farDistance = farD;
 }
 
+double Camera::pixelSize(double depth, int heightPixels) const {
+  return 2 * depth * std::tan(halfAngleY * kPi / 180) / heightPixels;
+}
+
 void Camera::zoom(double s) {
   const Point3 newEye = eye + unit(target - eye) * s;
   if (isValidView(newEye, target, up)) eye = newEye;

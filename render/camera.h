@@ -27,6 +27,9 @@ class Camera {
   void pan(double a, double b);
   void zoom(double s);
   void applyView() const;  // GL: projection and modelview
+  // the side, in millimetres, of one pixel of a view heightPixels high, at the given
+  // depth along the line of sight
+  double pixelSize(double depth, int heightPixels) const;
 
   // true when eye, target and up give a usable view
   static bool isValidView(Point3 eyeAt, Point3 targetAt, Point3 upDir);

@@ -144,7 +144,7 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
   }
   if (viewMoving) {
     // the view changes with every frame of a drag: keeping pictures of it would only cost
-    drawMoving(gridList, centre, *app, marks);
+    drawMoving(camera, gridList, centre, *app, marks, height);
     return;
   }
   moving_ = DragDetail{};  // its runs point into the model as it was
@@ -225,17 +225,35 @@ void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const Digitizer
   made_ = Made::direct;
 }
 
-void ScenePicture::drawMoving(unsigned& gridList, Point3 centre, const DigitizerApplication& app,
-                              const StylusMarks& marks) {
-  if (movingApp_ != &app || movingRevision_ != app.revision() || moving_.runs.empty()) {
-    moving_ = dragDetail(visibleFibres(app));
+void ScenePicture::drawMoving(const Camera& camera, unsigned& gridList, Point3 centre,
+                              const DigitizerApplication& app, const StylusMarks& marks,
+                              int height) {
+  const bool stale =
+      movingApp_ != &app || movingRevision_ != app.revision() || moving_.runs.empty();
+  std::vector<FibreRun> visible;
+  if (stale) {
+    visible = visibleFibres(app);
+    movingReach_ = layerReach(visible);
+  }
+  // a zoom brings the current layer nearer: its line is simplified again before it strays
+  // a tenth further than it was simplified for (so never past half a pixel); zoomed far
+  // out, again so it costs less
+  const double tolerance = layerTolerance(movingReach_, camera, height);
+  const bool zoomed = moving_.thinned && (tolerance * kDragLayerZoom < movingTolerance_ ||
+                                          tolerance > 2 * movingTolerance_);
+  if (stale || zoomed) {
+    if (!stale) visible = visibleFibres(app);
+    DragLimits limits;
+    limits.layerTolerance = tolerance;
+    moving_ = dragDetail(visible, limits);
     movingApp_ = &app;
     movingRevision_ = app.revision();
+    movingTolerance_ = tolerance;
   }
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   drawGrid(gridList, centre);
   drawStylus(marks);
-  if (moving_.step == 1) {
+  if (!moving_.thinned) {
     drawFibres(moving_.runs);
   } else {
     drawSegments(moving_.vertices, moving_.colours, moving_.segments);

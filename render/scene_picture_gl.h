@@ -65,8 +65,8 @@ class ScenePicture {
   // between them; the grid's and the fibres' pictures laid together everywhere, kept
   void compose(const Camera& camera, const StylusMarks* marks, Rect r);
   void keepScenePicture(const Camera& camera);
-  void drawMoving(unsigned& gridList, Point3 centre, const DigitizerApplication& app,
-                  const StylusMarks& marks);
+  void drawMoving(const Camera& camera, unsigned& gridList, Point3 centre,
+                  const DigitizerApplication& app, const StylusMarks& marks, int height);
 
   bool valid_ = false;
   bool hasStencil_ = false, checkedStencil_ = false;
@@ -88,4 +88,6 @@ class ScenePicture {
   DragDetail moving_;
   const DigitizerApplication* movingApp_ = nullptr;
   std::uint64_t movingRevision_ = 0;
+  LayerReach movingReach_;      // where its current layer lies
+  double movingTolerance_ = 0;  // how far its current layer's line may stray, in mm
 };

@@ -68,7 +68,7 @@ WindowPixels settled(const std::string& display, const std::string& window) {
 
 TEST(ViewDrag, StillPictureAfterADragIsTheFullPicture) {
   constexpr unsigned kFibres = 2800, kPoints = 50;
-  static_assert(kFibres * kPoints > kDragPointBudget, "the drag must thin this muscle");
+  static_assert(kFibres * kPoints > kDragWholeLimit, "the drag must thin this muscle");
   XvfbServer x;
   ASSERT_FALSE(x.display().empty());
   TempDir dir;

@@ -1,8 +1,12 @@
-// the muscle drawn while the view moves: whole within the budget; above it the current
-// layer whole and every other fibre its ends and every step-th point between
+// the muscle drawn while the view moves: as it is within the whole limit; above it the
+// current layer whole (simplified within a fraction of a pixel) and every other fibre its
+// ends and every step-th point between
 #include "render/drag_detail.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "model/digitizer_application.h"
 
@@ -33,11 +37,11 @@ std::size_t pointsIn(const std::vector<FibreRun>& runs) {
   return n;
 }
 
-TEST(DragDetail, WithinTheBudgetEveryFibreIsDrawnAsItIs) {
+TEST(DragDetail, WithinTheWholeLimitEveryFibreIsDrawnAsItIs) {
   const auto app = muscle(10, 20);
   const std::vector<FibreRun> visible = visibleFibres(*app);
-  const DragDetail d = dragDetail(visible, pointsIn(visible));
-  EXPECT_EQ(d.step, 1u);
+  const DragDetail d = dragDetail(visible, {pointsIn(visible), pointsIn(visible)});
+  EXPECT_FALSE(d.thinned);
   ASSERT_EQ(d.runs.size(), visible.size());
   for (std::size_t i = 0; i < visible.size(); ++i) {
     EXPECT_EQ(d.runs[i].points, visible[i].points);
@@ -57,8 +61,8 @@ void expectThinned(const std::vector<FibreRun>& visible, const DragDetail& d) {
     EXPECT_EQ(r.head, v.head);
     EXPECT_EQ(r.fibre, v.fibre);
     if (v.role == FibreRole::currentLayer || v.role == FibreRole::currentFibre || v.count <= 2) {
-      EXPECT_EQ(r.points, v.points);
-      EXPECT_EQ(r.count, v.count);
+      ASSERT_EQ(r.count, v.count);
+      for (std::size_t k = 0; k < r.count; ++k) EXPECT_EQ(r.points[k], v.points[k]);
       continue;
     }
     ASSERT_GE(r.count, 2u);
@@ -73,7 +77,7 @@ TEST(DragDetail, AboveTheBudgetOtherFibresAreThinnedToItAndKeepTheirEnds) {
   const std::vector<FibreRun> visible = visibleFibres(*app);
   for (std::size_t budget : {4000u, 1000u, 514u}) {
     SCOPED_TRACE(budget);
-    const DragDetail d = dragDetail(visible, budget);
+    const DragDetail d = dragDetail(visible, {0, budget});
     EXPECT_GE(d.step, 2u);
     expectThinned(visible, d);
     EXPECT_LE(pointsIn(d.runs), budget + 2 * visible.size());  // each fibre's last point
@@ -86,10 +90,10 @@ TEST(DragDetail, AboveTheBudgetOtherFibresAreThinnedToItAndKeepTheirEnds) {
 TEST(DragDetail, AThinnedMuscleIsOneBatchOfSegmentsWithinFibres) {
   const auto app = muscle(20, 9);
   const std::vector<FibreRun> visible = visibleFibres(*app);
-  const DragDetail within = dragDetail(visible, pointsIn(visible));
+  const DragDetail within = dragDetail(visible, {pointsIn(visible), pointsIn(visible)});
   EXPECT_TRUE(within.segments.empty());  // drawn as it is, points and all
-  const DragDetail d = dragDetail(visible, 60);
-  ASSERT_GE(d.step, 2u);
+  const DragDetail d = dragDetail(visible, {0, 60});
+  ASSERT_TRUE(d.thinned);
   ASSERT_EQ(d.vertices.size(), 3 * pointsIn(d.runs));
   ASSERT_EQ(d.colours.size(), d.vertices.size());
   std::size_t v = 0, segments = 0;
@@ -111,9 +115,98 @@ TEST(DragDetail, AThinnedMuscleIsOneBatchOfSegmentsWithinFibres) {
 TEST(DragDetail, ACurrentLayerOverTheBudgetLeavesTheOthersTheirEnds) {
   const auto app = muscle(30, 9);
   const std::vector<FibreRun> visible = visibleFibres(*app);
-  const DragDetail d = dragDetail(visible, 10);  // the current layer alone holds 14
+  const DragDetail d = dragDetail(visible, {0, 10});  // the current layer alone holds 14
   expectThinned(visible, d);
   for (const FibreRun& r : d.runs)
     EXPECT_TRUE(r.role != FibreRole::currentHead || r.count == 2) << r.fibre;
+}
+}  // namespace
+
+namespace {
+// a muscle whose current layer is 40 arcs of 200 points, over 100 000 points in all
+std::unique_ptr<DigitizerApplication> arcs() {
+  auto app = std::make_unique<DigitizerApplication>();
+  app->addHead();
+  for (unsigned f = 1; f < 1000; ++f) app->addFibre();
+  for (unsigned f = 0; f < 1000; ++f)
+    for (unsigned k = 0; k < 100; ++k) app->appendStoredPoint(0, 0, f, {double(f), double(k), 0});
+  app->addLayer();
+  for (unsigned f = 1; f < 40; ++f) app->addFibre();
+  for (unsigned f = 0; f < 40; ++f)
+    for (unsigned k = 0; k < 200; ++k) {
+      const double a = 0.01 * k + 0.1 * f;
+      app->appendStoredPoint(0, 1, f, {30 * std::cos(a), 5.0 + f, 30 * std::sin(a)});
+    }
+  app->selectFibre(7);
+  return app;
+}
+
+double toPolyline(Point3 p, const FibreRun& run) {
+  double best = 1e300;
+  for (std::size_t k = 0; k + 1 < run.count; ++k) {
+    const Point3 a = run.points[k], ab = run.points[k + 1] - a, ap = p - a;
+    const double t = std::clamp(dot(ap, ab) / dot(ab, ab), 0.0, 1.0);
+    const Point3 d = ap - ab * t;
+    best = std::min(best, std::sqrt(dot(d, d)));
+  }
+  return best;
+}
+
+// above the whole limit the current layer is drawn with fewer points but every fibre of
+// it along its whole length, within the tolerance; the current fibre keeps every point
+TEST(DragDetail, TheCurrentLayerIsSimplifiedWithinTheToleranceNotThinned) {
+  const auto app = arcs();
+  const std::vector<FibreRun> visible = visibleFibres(*app);
+  DragLimits limits;
+  limits.layerTolerance = 0.05;
+  const DragDetail d = dragDetail(visible, limits);
+  ASSERT_TRUE(d.thinned);
+  ASSERT_EQ(d.runs.size(), visible.size());
+  std::size_t layerBefore = 0, layerAfter = 0;
+  for (std::size_t i = 0; i < visible.size(); ++i) {
+    const FibreRun &v = visible[i], &r = d.runs[i];
+    if (v.role == FibreRole::currentFibre) {
+      EXPECT_EQ(r.points, v.points);
+      EXPECT_EQ(r.count, v.count);
+    }
+    if (v.role != FibreRole::currentLayer) continue;
+    SCOPED_TRACE(v.fibre);
+    layerBefore += v.count, layerAfter += r.count;
+    EXPECT_EQ(r.points[0], v.points[0]);
+    EXPECT_EQ(r.points[r.count - 1], v.points[v.count - 1]);
+    for (std::size_t k = 0; k < v.count; k += 7) EXPECT_LE(toPolyline(v.points[k], r), 0.05);
+  }
+  EXPECT_EQ(layerBefore, 39u * 200);
+  // a 2-radian arc of radius 30 needs some 2 / (2 acos(1 - 0.05 / 30)) = 17 chords
+  EXPECT_LT(layerAfter, 39u * 40);
+  EXPECT_GT(layerAfter, 39u * 17);
+}
+
+// the tolerance is half a pixel's worth (kDragLayerPixels) where the layer comes nearest
+// the eye: the pixel there from the view's height and angle
+TEST(DragDetail, TheLayersToleranceIsAFractionOfAPixelWhereItComesNearest) {
+  const auto app = arcs();
+  const LayerReach reach = layerReach(visibleFibres(*app));
+  // every current-layer point within the sphere, and the sphere no larger than the box
+  // of the arcs (radius 30 about the y axis, y from 5 to 44) needs
+  EXPECT_LE(reach.radius, std::sqrt(30.0 * 30 + 30 * 30 + 19.5 * 19.5) + 1e-9);
+  for (const FibreRun& run : visibleFibres(*app))
+    if (run.role == FibreRole::currentLayer)
+      for (std::size_t k = 0; k < run.count; ++k) {
+        const Point3 d = run.points[k] - reach.centre;
+        EXPECT_LE(std::sqrt(dot(d, d)), reach.radius + 1e-9);
+      }
+
+  Camera camera;
+  camera.setAspect(640.0 / 480);
+  camera.setLookAt(reach.centre + Point3{0, 0, 300}, reach.centre, {0, 1, 0});
+  const double nearest = 300 - reach.radius;
+  const double pixel = 2 * nearest * std::tan(camera.halfAngleY * 3.14159265358979 / 180) / 480;
+  EXPECT_NEAR(layerTolerance(reach, camera, 480), kDragLayerPixels * pixel, 1e-12);
+  EXPECT_NEAR(layerTolerance(reach, camera, 960), kDragLayerPixels * pixel / 2, 1e-12);
+  // the eye within the layer's reach: nothing left out
+  camera.setLookAt(reach.centre + Point3{0, 0, reach.radius / 2}, reach.centre, {0, 1, 0});
+  EXPECT_EQ(layerTolerance(reach, camera, 480), 0);
+  EXPECT_EQ(layerTolerance(reach, camera, 0), 0);
 }
 }  // namespace
