@@ -18,42 +18,12 @@ std::size_t skipSpace(std::string_view text) {
 }
 }  // namespace
 
-namespace {
-// the files' own layout, [-]digits[.digits] and nothing after: with all digits as an
-// integer m below 2^53 and k decimals, m / 10^k is one correctly rounded division of two
-// exact doubles, so it equals the correctly rounded value strtod gives
-bool parsePlainDecimal(const char* p, const char* end, double& value) {
-  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-  const bool negative = p < end && *p == '-';
-  if (negative) ++p;
-  std::uint64_t m = 0;
-  int digits = 0, decimals = 0;
-  const char* q = p;
-  for (; q < end && isDigit(*q); ++q, ++digits) m = m * 10 + unsigned(*q - '0');
-  if (q == p) return false;
-  if (q < end && *q == '.') {
-    const char* first = ++q;
-    for (; q < end && isDigit(*q); ++q, ++digits) m = m * 10 + unsigned(*q - '0');
-    decimals = int(q - first);
-  }
-  if (q != end || digits > 18 || m > (std::uint64_t(1) << 53)) return false;
-  const double magnitude = double(m) / kPowers[decimals];
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-}  // namespace
-
-bool parsePlainReal(std::string_view text, double& value) {
-  return parsePlainDecimal(text.data(), text.data() + text.size(), value);
-}
-
 double parseReal(std::string_view text) {
   const std::size_t start = skipSpace(text);
   const char* p = text.data() + start;
   const char* end = text.data() + text.size();
   double plain;
-  if (parsePlainDecimal(p, end, plain)) return plain;
+  if (parsePlainReal(std::string_view(p, std::size_t(end - p)), plain)) return plain;
   // fast path: a plain decimal number; hexadecimal, "inf", "nan", a leading "+" or ".",
   // and values out of range go to strtod itself
   const char* digits = (p < end && *p == '-') ? p + 1 : p;

@@ -63,6 +63,9 @@ class ValueReader {
     std::string_view s;
     if (!line(s)) return false;
     if (parsePlainReal(s, v)) return true;  // what the files hold: finite, plain
+    return otherReal(s, v);
+  }
+  __attribute__((noinline)) bool otherReal(std::string_view s, double& v) {
     if (!startsWithReal(s)) return refuse("a line without a number where a number belongs");
     v = parseReal(s);
     if (!std::isfinite(v)) return refuse(kNotFiniteReason);
@@ -100,20 +103,23 @@ class ValueReader {
 
  private:
   static constexpr unsigned long long kShortestPoint = 6;
+  // the usual line inline; the end of the data and its finding out of the way
   bool line(std::string_view& s) {
-    if (finding_.outcome != RawLoadOutcome::loaded) return false;
-    if (!lines_.next(s)) {
+    if (finding_.outcome != RawLoadOutcome::loaded || !lines_.next(s)) return noLine();
+    ++line_;
+    bytes_ += s.size() + 1;
+    return true;
+  }
+  __attribute__((noinline)) bool noLine() {
+    if (finding_.outcome == RawLoadOutcome::loaded) {
       if (lines_.failed()) {
         finding_ = {RawLoadOutcome::refused,
                     std::string("the file cannot be read: ") + std::strerror(errno), line_ + 1};
       } else {
         finding_ = {RawLoadOutcome::endedEarly, "the file ends before its counts say", line_ + 1};
       }
-      return false;
     }
-    ++line_;
-    bytes_ += s.size() + 1;
-    return true;
+    return false;
   }
   bool refuse(const char* reason) {
     finding_ = {RawLoadOutcome::refused, reason, line_};

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-double length(Point3 v) { return std::sqrt(dot(v, v)); }
-
 namespace {
 struct Axes {
   Point3 u, w, d;
