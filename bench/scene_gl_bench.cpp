@@ -2,13 +2,15 @@
 // vertex-array drawing beside the naive one (one begin/end per point and per segment),
 // the window's frame when only the stylus moves (the kept scene pictures) beside the
 // same frame on an empty scene, and a frame of a drag (the view turning, a large muscle
-// thinned),
+// thinned) beside the same vertices drawn from vertex buffers by code of the bench's own,
 // after counting the pixels in which the two pictures differ. Time is wall-clock per
 // frame; CPU is the whole process's, renderer threads included. needs an X display:
 // DISPLAY, or an Xvfb it starts itself. exits 1 when the pictures differ in more than
 // a thousandth of their pixels once depth ties are out of the way (near plane 10).
 //   scene_gl_bench [--benchmark_filter=...]
+#define GL_GLEXT_PROTOTYPES
 #include <GL/freeglut.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +24,7 @@
 
 #include "model/digitizer_application.h"
 #include "render/camera.h"
+#include "render/drag_detail.h"
 #include "render/scene.h"
 #include "render/scene_gl.h"
 #include "render/scene_picture_gl.h"
@@ -186,6 +189,67 @@ void BM_DragFrame(benchmark::State& state) {
   if (picture.lastMade() != ScenePicture::Made::moving) state.SkipWithError("not a drag frame");
   state.counters["points"] = points;
 }
+
+// its floor: the same vertices and segments (the drag's detail in this view) drawn with
+// code of its own from vertex buffers made beforehand, in one draw, with nothing else in
+// the frame; the current fibre's points as well
+void BM_DragFloor(benchmark::State& state) {
+  const int points = int(state.range(0));
+  const std::vector<FibreRun> visible = visibleFibres(*muscles().at(points));
+  DragLimits limits;
+  limits.layerTolerance = layerTolerance(layerReach(visible), camera(), kHeight);
+  const DragDetail d = dragDetail(visible, limits);
+  std::vector<float> xyz, rgb;
+  std::vector<unsigned> lines, dots;
+  const auto add = [&](Point3 p, Rgb c) {
+    xyz.insert(xyz.end(), {float(p.x), float(p.y), float(p.z)});
+    rgb.insert(rgb.end(), {c.r, c.g, c.b});
+    return unsigned(xyz.size() / 3 - 1);
+  };
+  for (const FibreRun& run : d.runs)
+    for (std::size_t k = 0; k < run.count; ++k) {
+      const unsigned i = add(run.points[k], segmentColour(run.role));
+      if (k > 0) lines.insert(lines.end(), {i - 1, i});
+      if (run.role == FibreRole::currentFibre)
+        dots.push_back(add(run.points[k], pointColour(run.role)));
+    }
+  GLuint buffers[4];
+  glGenBuffers(4, buffers);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(xyz.size() * 4), xyz.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(rgb.size() * 4), rgb.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(lines.size() * 4), lines.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[3]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(dots.size() * 4), dots.data(), GL_STATIC_DRAW);
+  Camera turning = camera();
+  glEnable(GL_DEPTH_TEST);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+  glColorPointer(3, GL_FLOAT, 0, nullptr);
+  for (auto _ : state) {
+    turning.orbit(0.002, 0.001);
+    turning.applyView();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+    glDrawElements(GL_LINES, GLsizei(lines.size()), GL_UNSIGNED_INT, nullptr);
+    glPointSize(3);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[3]);
+    glDrawElements(GL_POINTS, GLsizei(dots.size()), GL_UNSIGNED_INT, nullptr);
+    glFinish();
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDeleteBuffers(4, buffers);
+  state.counters["points"] = points;
+  state.counters["drawn"] = double(xyz.size() / 3);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,12 +304,18 @@ int main(int argc, char** argv) {
         ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-  for (int points : {100000, 1000000})
+  for (int points : {100000, 1000000}) {
     benchmark::RegisterBenchmark(("drag/" + std::to_string(points)).c_str(), BM_DragFrame)
         ->Arg(points)
         ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("drag-floor/" + std::to_string(points)).c_str(), BM_DragFloor)
+        ->Arg(points)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
   camera().setClipping(10.0, 1000.0);
   const std::size_t longDiffer = differingPixels(*makeLongFibre());
   std::printf("one fibre of 20000 points, near plane 10: %zu pixels differ\n", longDiffer);
