@@ -101,9 +101,10 @@ void ButtonFilter::consider(const Reading& r, std::vector<ArmSample>& out) {
   if (holding_) {
     int pose[kPoseJoints];
     const int n = int(poses_.size());
-    if ((n >= kPointSamples && (!tipOf_ || agreedPose(pose))) || n >= kMostPointSamples ||
-        int(held_.size()) >= kMaxHeld)
-      decide(out);
+    // two poses that agree decide at once: a damaged pose almost never agrees with a good
+    // one. without the kinematics to compare poses by, three tips and their median
+    const bool enough = tipOf_ ? n >= kPointSamples && agreedPose(pose) : n >= kTipSamples;
+    if (enough || n >= kMostPointSamples || int(held_.size()) >= kMaxHeld) decide(out);
   }
 }
 

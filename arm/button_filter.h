@@ -6,9 +6,10 @@
 //    answer counts when its buttons byte could still be read), so one damaged sample
 //    neither makes nor loses a press;
 //  - the tip a press is taken at is the pose of its first samples, joint by joint the
-//    median of those that agree (within kAgreeCounts): three samples, or up to five when
-//    some joint's three do not agree, so a damaged sample among them cannot move the point.
-//    the samples after a press are held back until that is decided (a few milliseconds).
+//    median of those that agree (within kAgreeCounts): the two that make the press when
+//    they agree, so the point comes with the sample that makes it, or up to five when some
+//    joint's do not, so a damaged sample among them cannot move the point. the samples
+//    after a press are held back until that is decided (a few milliseconds).
 #include <functional>
 #include <vector>
 
@@ -39,7 +40,8 @@ class ButtonFilter {
   // the held-back samples a press waits for at most (when the answers after it are all
   // damaged, the point is taken from what there is)
   static constexpr int kMaxHeld = 10;
-  static constexpr int kPointSamples = 3;
+  static constexpr int kPointSamples = 2;
+  static constexpr int kTipSamples = 3;  // with no kinematics: the median of three tips
   static constexpr int kMostPointSamples = 5;
   // encoder counts two samples of a still stylus may differ by (a hand's tremor); a
   // damaged byte almost always moves a count further

@@ -152,3 +152,34 @@ TEST(ButtonFilter, AGapWaitsForPosesThatAgree) {
   f.lost(out);
   EXPECT_EQ(buttons(out), (std::vector<int>{1, 0, 0, 2}));
 }
+
+// the press and its point come out with the sample that makes the press when its two poses
+// agree, nothing held for a third; when they do not, the press waits for one that agrees
+TEST(ButtonFilter, ThePointComesWithTheSampleThatMakesThePress) {
+  ButtonFilter f([](const int(&counts)[kPoseJoints], float(&tip)[3]) {
+    tip[0] = float(counts[0]);
+    tip[1] = tip[2] = 0;
+  });
+  const auto take = [&f](int raw, int x, std::vector<ArmSample>& out) {
+    const float tip[3] = {float(x), 0, 0};
+    const int counts[kPoseJoints] = {x, 0, 0, 0, 0, 0};
+    f.take(raw, tip, counts, out);
+  };
+  std::vector<ArmSample> out;
+  take(0, 1, out);
+  take(1, 12, out);
+  EXPECT_EQ(buttons(out), (std::vector<int>{0, 0}));
+  take(1, 10, out);  // within a tremor of the first: the point is theirs, now
+  ASSERT_EQ(buttons(out), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(out[2].tip[0], 10);
+
+  out.clear();
+  take(0, 1, out);
+  take(0, 1, out);
+  take(2, 40, out);
+  take(2, 700, out);  // damaged: the press stands but its point waits
+  EXPECT_EQ(buttons(out), (std::vector<int>{1, 0, 0}));
+  take(2, 41, out);
+  ASSERT_EQ(buttons(out), (std::vector<int>{1, 0, 0, 2, 2}));
+  EXPECT_EQ(out[3].tip[0], 40);
+}
