@@ -158,15 +158,14 @@ class FloorLine {
     while ((asked_ || due_ >= 0) && msSince(heard_) < 200) step(20000, [](int) {});
   }
   double packetsPerSecond() const {
-    const double s = std::chrono::duration<double>(lastPacket_ - firstAsk_).count();
-    return s > 0 ? double(packets_) / s : 0;
+    const double s = std::chrono::duration<double>(lastPacket_ - firstPacket_).count();
+    return s > 0 ? double(packets_ - 1) / s : 0;
   }
 
  private:
   void ask(bool again = false) {
     if ((asked_ && !again) || stop_) return;
     if (write(fd_, &kMotionRequest, 1) != 1) return;
-    if (!everAsked_) firstAsk_ = Clock::now(), everAsked_ = true;
     asked_ = true;
     heard_ = Clock::now();
   }
@@ -183,19 +182,19 @@ class FloorLine {
     if (buttons_ < 0) buttons_ = b;
     if (--due_ == 0) {
       due_ = -1;
-      ++packets_;
       lastPacket_ = Clock::now();
+      if (packets_++ == 0) firstPacket_ = lastPacket_;
       whole(buttons_);
     }
   }
   int fd_;
   int dataLength_;
-  bool asked_ = false, everAsked_ = false, stop_ = false;
+  bool asked_ = false, stop_ = false;
   int due_ = -1;  // data bytes still due for the packet begun, -1 between packets
   int buttons_ = -1;
   long packets_ = 0;
   // the last byte in or request out
-  Clock::time_point heard_ = Clock::now(), firstAsk_, lastPacket_;
+  Clock::time_point heard_ = Clock::now(), firstPacket_, lastPacket_;
 };
 
 // the floor's loop on the connected line: for each press, the moment the second packet
