@@ -2,10 +2,13 @@
 // command to the virtual arm) to the end of the window's frame that shows the new point
 // (the first change of the window's picture after the press, seen as an X damage event),
 // with the digitiser connected at 19200 and 115200 baud and a muscle of 0, 100 k or 1 M
-// points open. the floor, measured in the same run: a bare loop on the same arm that asks
-// for packets without pause, timed to the second packet showing the press (a press must
-// show twice before it counts), plus one frame of a minimal GL program (clear, one point,
-// swap) on the same X server.
+// points open. the floor, measured in the same run: a bare loop of this file's own on the
+// same arm (connected with the project's connect, then raw reads and writes on the port's
+// descriptor) that asks as the sampler does, the next request the moment an answer's
+// header is in, timed to the second packet showing the press (a press must show twice
+// before it counts), plus one frame of a minimal GL program (clear, one point, swap) on
+// the same X server. the presses fall at phases spread over a packet, as the digitiser's
+// fall anywhere in one; each press ends (release and four packets) before the next.
 // also start-up with --open: from starting the digitiser to its first frame showing the
 // muscle, beside a floor started and timed the same way: a program of its own
 // (bench/open_floor_window.cpp) that reads the file into model-shaped vectors and draws
@@ -16,14 +19,17 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,23 +92,142 @@ struct Arm {
   }
 };
 
-// the floor's loop: the moment the second packet showing button 1 is in, after the press
-double bareSecondPressedPacketMs(ArmSession& s, Arm& arm) {
+// the floor's line: the digitiser's motion request and the framing of its answers, on the
+// port's own descriptor, so the loop that bounds the sampler runs none of its code.
+// six encoders, no time stamp, no analogue channels: what the sampler asks for
+constexpr unsigned char kMotionRequest = 0x03;
+
+// a motion answer's data bytes from its header's group bits (the request's, top bit set):
+// the buttons, two for the time stamp (bit 5), the channels of bits 2-3 and one byte of
+// their low bits, two for each encoder of bits 0-1
+int motionDataLength(int header) {
+  static const int channels[4] = {0, 2, 4, 8}, encoders[4] = {0, 5, 7, 6};
+  const int c = channels[(header >> 2) & 3];
+  return 1 + ((header & 0x20) ? 2 : 0) + (c > 0 ? c + 1 : 0) + 2 * encoders[header & 3];
+}
+
+// the descriptor the session opened on the device, found as any program would find it
+int descriptorOf(const std::string& device) {
+  char want[PATH_MAX];
+  if (!realpath(device.c_str(), want)) return -1;
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return -1;
+  int found = -1;
+  while (dirent* e = readdir(d)) {
+    const int fd = std::atoi(e->d_name);
+    if (e->d_name[0] == '.' || fd == dirfd(d)) continue;
+    char got[PATH_MAX];
+    const std::string link = std::string("/proc/self/fd/") + e->d_name;
+    const ssize_t n = readlink(link.c_str(), got, sizeof got - 1);
+    if (n <= 0) continue;
+    got[n] = '\0';
+    if (std::strcmp(got, want) == 0) found = fd;
+  }
+  closedir(d);
+  return found;
+}
+
+// asks without pause as the sampler does: the next request goes out the moment an
+// answer's header is in, so the arm starts the next answer as this one ends; never more
+// than one request ahead
+class FloorLine {
+ public:
+  explicit FloorLine(int fd) : fd_(fd), dataLength_(motionDataLength(0x80 | kMotionRequest)) {}
+
+  // waits at most us microseconds for bytes and takes what has come; whole(buttons) for
+  // each whole packet
+  template <class Whole>
+  void step(long us, Whole&& whole) {
+    if (!asked_ && due_ < 0) ask();
+    // an answer lost on the way: ask again rather than wait for ever
+    if (msSince(heard_) > 200) {
+      due_ = -1;
+      ask(true);
+    }
+    pollfd p{fd_, POLLIN, 0};
+    const timespec limit{us / 1000000, (us % 1000000) * 1000};
+    if (ppoll(&p, 1, &limit, nullptr) <= 0) return;
+    unsigned char bytes[64];
+    const ssize_t n = read(fd_, bytes, sizeof bytes);
+    if (n > 0) heard_ = Clock::now();
+    for (ssize_t i = 0; i < n; ++i) take(bytes[i], whole);
+  }
+  // the answer still due, then the line at rest
+  void drain() {
+    stop_ = true;  // no further request
+    while ((asked_ || due_ >= 0) && msSince(heard_) < 200) step(20000, [](int) {});
+  }
+  double packetsPerSecond() const {
+    const double s = std::chrono::duration<double>(lastPacket_ - firstPacket_).count();
+    return s > 0 ? double(packets_ - 1) / s : 0;
+  }
+
+ private:
+  void ask(bool again = false) {
+    if ((asked_ && !again) || stop_) return;
+    if (write(fd_, &kMotionRequest, 1) != 1) return;
+    asked_ = true;
+    heard_ = Clock::now();
+  }
+  template <class Whole>
+  void take(unsigned char b, Whole& whole) {
+    if (b & 0x80) {  // a header: a data byte never has the top bit set
+      asked_ = false;
+      ask();
+      due_ = dataLength_;
+      buttons_ = -1;
+      return;
+    }
+    if (due_ < 0) return;  // a stray byte, no packet's
+    if (buttons_ < 0) buttons_ = b;
+    if (--due_ == 0) {
+      due_ = -1;
+      lastPacket_ = Clock::now();
+      if (packets_++ == 0) firstPacket_ = lastPacket_;
+      whole(buttons_);
+    }
+  }
+  int fd_;
+  int dataLength_;
+  bool asked_ = false, stop_ = false;
+  int due_ = -1;  // data bytes still due for the packet begun, -1 between packets
+  int buttons_ = -1;
+  long packets_ = 0;
+  // the last byte in or request out
+  Clock::time_point heard_ = Clock::now(), firstPacket_, lastPacket_;
+};
+
+// the floor's loop on the connected line: for each press, the moment the second packet
+// showing button 1 is in after the command. packetsPerSecond: what the loop carried
+double bareSecondPressedPacketMs(int fd, Arm& arm, int baud, double& packetsPerSecond) {
+  FloorLine line(fd);
+  const auto ignore = [](int) {};
+  const double packetMs = 1000.0 * 10 * (1 + motionDataLength(0x80 | kMotionRequest)) / baud;
   std::vector<double> delays;
   for (int i = 0; i < kPresses; ++i) {
+    // the digitiser's presses fall anywhere in a packet: these are spread over its length
+    const double leadMs = 20 + packetMs * (i + 0.5) / kPresses;
+    const Clock::time_point start = Clock::now();
+    for (double left; (left = leadMs - msSince(start)) > 0;) line.step(long(left * 1000), ignore);
     arm.child.send("hold 1 30");
     arm.child.send("wait 4");
     const Clock::time_point pressed = Clock::now();
     int shown = 0;
     while (shown < 2 && msSince(pressed) < 2000) {
-      requestSample(s);
-      serialWaitReadable(s.link.port, 20);
-      if (readSample(s) == HciStatus::ok && (s.link.buttons & 1)) {
-        if (++shown == 2) delays.push_back(msSince(pressed));
-      }
+      line.step(20000, [&](int buttons) {
+        if ((buttons & 1) && ++shown == 2) delays.push_back(msSince(pressed));
+      });
     }
-    arm.results(2);
+    // on through the release and the packets the arm waits for, so it has taken both
+    // commands before the next press
+    for (int results = 0; results < 2 && msSince(pressed) < 5000;) {
+      line.step(1000, ignore);
+      const std::string l = arm.child.line(0);
+      if (l.rfind("ok", 0) == 0 || l.rfind("error", 0) == 0) ++results;
+    }
   }
+  line.drain();
+  packetsPerSecond = line.packetsPerSecond();
   return median(delays);
 }
 
@@ -321,13 +446,15 @@ void BM_PressToFrame(benchmark::State& state) {
   if (arm.device.empty()) return state.SkipWithError("no virtual arm");
 
   // the floor first, on the same line, before the digitiser takes it
-  double lineFloor = -1;
+  double lineFloor = -1, linePackets = 0;
   {
     ArmSession s;
     setSerialDeviceName(1, dir.file("COM1"));
     if (armConnectInMillimetres(s, 1, baud) != HciStatus::ok)
       return state.SkipWithError("no connection");
-    lineFloor = bareSecondPressedPacketMs(s, arm);
+    const int fd = descriptorOf(dir.file("COM1"));
+    if (fd < 0) return state.SkipWithError("no descriptor for the line");
+    lineFloor = bareSecondPressedPacketMs(fd, arm, baud, linePackets);
     armDisconnect(s);
   }
 
@@ -365,6 +492,7 @@ void BM_PressToFrame(benchmark::State& state) {
   state.counters["floor_ms"] = lineFloor + frameFloor;
   state.counters["floor_line_ms"] = lineFloor;
   state.counters["floor_frame_ms"] = frameFloor;
+  state.counters["floor_line_packets_per_s"] = linePackets;
   state.counters["ratio"] = got / (lineFloor + frameFloor);
   state.counters["presses_seen"] = double(delays.size());
 }
