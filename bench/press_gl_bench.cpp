@@ -7,15 +7,16 @@
 // descriptor) that asks as the sampler does, the next request the moment an answer's
 // header is in, timed to the second packet showing the press (a press must show twice
 // before it counts), plus one frame of a minimal GL program (clear, one point, swap) on
-// the same X server. the presses fall at phases spread over a packet, as the digitiser's
-// fall anywhere in one; each press ends (release and four packets) before the next.
-// also start-up with --open: from starting the digitiser to its first frame showing the
-// muscle, beside a floor started and timed the same way: a program of its own
-// (bench/open_floor_window.cpp) that reads the file into model-shaped vectors and draws
-// one frame of its points and segments from vertex arrays in a window of the same size;
+// the same X server, timed as the digitiser's is: until an X damage event shows it. the presses
+// fall at phases spread over a packet, as the digitiser's fall anywhere in one; each press ends
+// (release and four packets) before the next. also start-up with --open: from starting the
+// digitiser to its first frame showing the muscle, beside a floor started and timed the same way: a
+// program of its own (bench/open_floor_window.cpp) that reads the file into model-shaped vectors
+// and draws one frame of its points and segments from vertex arrays in a window of the same size;
 // floor_load_ms is that reading alone, in this process.
 //   press_gl_bench [--benchmark_filter=...]
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <benchmark/benchmark.h>
@@ -246,32 +247,6 @@ int floorWindow() {
   return glutCreateWindow("floor");
 }
 
-// one frame of the smallest GL program: clear, one point, swap, wait for the driver
-double minimalFrameMs() {
-  static double ms = -1;
-  if (ms >= 0) return ms;
-  const int window = floorWindow();
-  glutDisplayFunc([] {});  // drawn below, not from the loop
-  std::vector<double> frames;
-  for (int i = 0; i < 41; ++i) {
-    glutMainLoopEvent();
-    const Clock::time_point t = Clock::now();
-    glClearColor(0.9f, 0.9f, 0.9f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPointSize(3);
-    glBegin(GL_POINTS);
-    glVertex2f(0.01f * float(i % 10), 0);
-    glEnd();
-    glutSwapBuffers();
-    glFinish();
-    frames.push_back(msSince(t));
-  }
-  glutDestroyWindow(window);
-  glutMainLoopEvent();
-  ms = median(frames);
-  return ms;
-}
-
 // an X error (the window gone) ends the wait, not the process with its children
 int xErrors = 0;
 int countXError(Display*, XErrorEvent* e) {
@@ -331,6 +306,36 @@ class DamageWatch {
   Damage damage_ = 0;
   int eventBase_ = 0, errorBase_ = 0;
 };
+
+// one frame of the smallest GL program (clear, one point, swap), timed as the digitiser's
+// frame is: until another X client sees the window's picture change
+double minimalFrameMs(const std::string& display) {
+  static double ms = -1;
+  if (ms >= 0) return ms;
+  const int window = floorWindow();
+  glutDisplayFunc([] {});                            // drawn below, not from the loop
+  for (int i = 0; i < 20; ++i) glutMainLoopEvent();  // mapped
+  glFinish();
+  DamageWatch watch(display, std::to_string(glXGetCurrentDrawable()));
+  std::vector<double> frames;
+  for (int i = 0; i < 41 && watch.ok(); ++i) {
+    glutMainLoopEvent();
+    watch.clear();
+    const Clock::time_point t = Clock::now();
+    glClearColor(0.9f, 0.9f, 0.9f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPointSize(3);
+    glBegin(GL_POINTS);
+    glVertex2f(0.01f * float(i % 10), 0);
+    glEnd();
+    glutSwapBuffers();
+    if (watch.next(1000)) frames.push_back(msSince(t));
+  }
+  glutDestroyWindow(window);
+  glutMainLoopEvent();
+  ms = median(frames);
+  return ms;
+}
 
 XvfbServer& xServer() {
   static XvfbServer x;
@@ -439,7 +444,7 @@ void BM_PressToFrame(benchmark::State& state) {
   XvfbServer& x = xServer();
   if (x.display().empty()) return state.SkipWithError("no Xvfb");
   setenv("DISPLAY", x.display().c_str(), 1);
-  const double frameFloor = minimalFrameMs();
+  const double frameFloor = minimalFrameMs(x.display());
   TempDir dir;
   writeMuscle(dir.file("m.raw"), points);
   Arm arm(dir.path(), baud);
