@@ -18,12 +18,11 @@
 #include "render/camera.h"
 #include "render/scene.h"
 
-// a muscle of up to 100 000 points is drawn as it is while it moves, so nothing visible
-// changes at that size: on a two-core machine's software renderer at 640x480 a frame of
-// it takes 26-41 ms (BENCHMARKS.md). the budget of a thinned one is small because its
-// other fibres cost their length, not their points: a million-point muscle's fibres
-// drawn from end to end already take half a frame
-constexpr std::size_t kDragWholeLimit = 100000;
+// measured on a two-core machine's software renderer at 640x480 (BENCHMARKS.md): a muscle
+// drawn as it is, points and segments, takes about 33 ms a frame at 80 000 points. the
+// budget of a thinned one is small because its other fibres cost their length, not their
+// points: a million-point muscle's fibres drawn from end to end already take half a frame
+constexpr std::size_t kDragWholeLimit = 80000;
 constexpr std::size_t kDragPointBudget = 25000;
 // how far, in pixels, the current layer's line may stray from its points while it moves,
 // and how much nearer a zoom may bring it before it is simplified again: never past half
