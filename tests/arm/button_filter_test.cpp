@@ -15,12 +15,23 @@ struct Reading {
   bool pose = true;
 };
 
-std::vector<ArmSample> run(const std::vector<Reading>& readings) {
-  // the pose is the tip here: x in the first count
-  ButtonFilter f([](const int(&counts)[kPoseJoints], float(&tip)[3]) {
+// a filter whose pose is the tip: x in the first count
+ButtonFilter tipIsPose() {
+  return ButtonFilter([](const int(&counts)[kPoseJoints], float(&tip)[3]) {
     tip[0] = float(counts[0]);
     tip[1] = tip[2] = 0;
   });
+}
+
+// one good answer: the raw buttons and the tip at x
+void take(ButtonFilter& f, int raw, int x, std::vector<ArmSample>& out) {
+  const float tip[3] = {float(x), 0, 0};
+  const int counts[kPoseJoints] = {x, 0, 0, 0, 0, 0};
+  f.take(raw, tip, counts, out);
+}
+
+std::vector<ArmSample> run(const std::vector<Reading>& readings) {
+  ButtonFilter f = tipIsPose();
   std::vector<ArmSample> out;
   for (const Reading& r : readings) {
     if (!r.pose) {
@@ -122,31 +133,23 @@ TEST(ButtonFilter, AGapDecidesAWaitingPressAndNeedsFreshAnswers) {
 // a time-out while the first poses disagree: the point waits for the answers after it
 // rather than taking a damaged pose; a lost line takes what there is
 TEST(ButtonFilter, AGapWaitsForPosesThatAgree) {
-  ButtonFilter f([](const int(&counts)[kPoseJoints], float(&tip)[3]) {
-    tip[0] = float(counts[0]);
-    tip[1] = tip[2] = 0;
-  });
-  const auto take = [&f](int raw, int x, std::vector<ArmSample>& out) {
-    const float tip[3] = {float(x), 0, 0};
-    const int counts[kPoseJoints] = {x, 0, 0, 0, 0, 0};
-    f.take(raw, tip, counts, out);
-  };
+  ButtonFilter f = tipIsPose();
   std::vector<ArmSample> out;
-  take(0, 1, out);
-  take(1, 900, out);  // damaged
-  take(1, 10, out);
+  take(f, 0, 1, out);
+  take(f, 1, 900, out);  // damaged
+  take(f, 1, 10, out);
   f.gap(out);
   EXPECT_EQ(buttons(out), (std::vector<int>{0, 0}));
-  take(1, 10, out);
-  take(1, 11, out);
+  take(f, 1, 10, out);
+  take(f, 1, 11, out);
   ASSERT_EQ(buttons(out), (std::vector<int>{0, 0, 1, 1, 1}));
   EXPECT_EQ(out[2].tip[0], 10);
 
   out.clear();
-  take(0, 1, out);
-  take(0, 1, out);
-  take(2, 900, out);
-  take(2, 20, out);
+  take(f, 0, 1, out);
+  take(f, 0, 1, out);
+  take(f, 2, 900, out);
+  take(f, 2, 20, out);
   f.gap(out);
   EXPECT_EQ(buttons(out), (std::vector<int>{1, 0, 0}));
   f.lost(out);
@@ -156,30 +159,22 @@ TEST(ButtonFilter, AGapWaitsForPosesThatAgree) {
 // the press and its point come out with the sample that makes the press when its two poses
 // agree, nothing held for a third; when they do not, the press waits for one that agrees
 TEST(ButtonFilter, ThePointComesWithTheSampleThatMakesThePress) {
-  ButtonFilter f([](const int(&counts)[kPoseJoints], float(&tip)[3]) {
-    tip[0] = float(counts[0]);
-    tip[1] = tip[2] = 0;
-  });
-  const auto take = [&f](int raw, int x, std::vector<ArmSample>& out) {
-    const float tip[3] = {float(x), 0, 0};
-    const int counts[kPoseJoints] = {x, 0, 0, 0, 0, 0};
-    f.take(raw, tip, counts, out);
-  };
+  ButtonFilter f = tipIsPose();
   std::vector<ArmSample> out;
-  take(0, 1, out);
-  take(1, 12, out);
+  take(f, 0, 1, out);
+  take(f, 1, 12, out);
   EXPECT_EQ(buttons(out), (std::vector<int>{0, 0}));
-  take(1, 10, out);  // within a tremor of the first: the point is theirs, now
+  take(f, 1, 10, out);  // within a tremor of the first: the point is theirs, now
   ASSERT_EQ(buttons(out), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(out[2].tip[0], 10);
 
   out.clear();
-  take(0, 1, out);
-  take(0, 1, out);
-  take(2, 40, out);
-  take(2, 700, out);  // damaged: the press stands but its point waits
+  take(f, 0, 1, out);
+  take(f, 0, 1, out);
+  take(f, 2, 40, out);
+  take(f, 2, 700, out);  // damaged: the press stands but its point waits
   EXPECT_EQ(buttons(out), (std::vector<int>{1, 0, 0}));
-  take(2, 41, out);
+  take(f, 2, 41, out);
   ASSERT_EQ(buttons(out), (std::vector<int>{1, 0, 0, 2, 2}));
   EXPECT_EQ(out[3].tip[0], 40);
 }
