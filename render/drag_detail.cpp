@@ -2,18 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/units.h"
 #include "render/simplify_fibre.h"
 
 namespace {
-// the points of a fibre of n points thinned to every step-th, its last one always
-std::size_t thinnedCount(std::size_t n, std::size_t step) {
-  if (n <= 2) return n;
-  const std::size_t every = (n - 1) / step + 1;  // indices 0, step, 2 step, ...
-  return (n - 1) % step == 0 ? every : every + 1;
-}
-
 void thinEvery(const FibreRun& run, std::size_t step, std::vector<Point3>& kept) {
   for (std::size_t k = 0; k < run.count; k += step) kept.push_back(run.points[k]);
   if ((run.count - 1) % step != 0) kept.push_back(run.points[run.count - 1]);
@@ -49,58 +43,48 @@ DragDetail dragDetail(const std::vector<FibreRun>& visible, const DragLimits& li
     return out;
   }
   out.thinned = true;
+  out.runs = visible;
 
-  // the current layer first, so the others know what it leaves of the budget. kept only
-  // grows by what was counted for it, so the runs may point into it as it fills
-  std::vector<Point3> layer;
-  std::vector<std::size_t> layerEnds;  // where each current-layer run ends in layer
-  std::size_t rest = 0;
-  for (const FibreRun& run : visible) {
-    if (run.role == FibreRole::currentLayer)
-      simplifyFibre(run.points, run.count, limits.layerTolerance, layer);
-    else if (run.role != FibreRole::currentFibre)
+  // where each run's own points lie in kept (first, count); the runs point there once
+  // kept has stopped growing
+  constexpr std::size_t kOwn = ~std::size_t(0);
+  std::vector<std::pair<std::size_t, std::size_t>> spans(visible.size(), {kOwn, 0});
+
+  // the current layer first, so the others know what it leaves of the budget
+  std::size_t whole = 0, rest = 0;
+  for (std::size_t i = 0; i < visible.size(); ++i) {
+    const FibreRun& run = visible[i];
+    if (run.role == FibreRole::currentLayer) {
+      spans[i].first = out.kept.size();
+      simplifyFibre(run.points, run.count, limits.layerTolerance, out.kept);
+      spans[i].second = out.kept.size() - spans[i].first;
+    } else if (run.role == FibreRole::currentFibre) {
+      whole += run.count;
+    } else {
       rest += run.count;
-    if (run.role == FibreRole::currentLayer) layerEnds.push_back(layer.size());
+    }
   }
-  std::size_t whole = layer.size();
-  for (const FibreRun& run : visible)
-    if (run.role == FibreRole::currentFibre) whole += run.count;
+  whole += out.kept.size();
 
   // what the current layer leaves of the budget goes to the others evenly; when it leaves
   // nothing, they keep only their ends
   const std::size_t room = limits.budget > whole ? limits.budget - whole : 0;
   out.step = room == 0 ? rest : (rest + room - 1) / room;
   if (out.step < 1) out.step = 1;
-
-  std::size_t total = layer.size();
-  for (const FibreRun& run : visible)
-    if (run.role != FibreRole::currentLayer && run.role != FibreRole::currentFibre)
-      total += thinnedCount(run.count, out.step);
-  out.kept.reserve(total);  // the runs point into it: it never moves once filled
-  out.runs.reserve(visible.size());
-  std::size_t layerRun = 0;
-  for (const FibreRun& run : visible) {
-    FibreRun thin = run;
-    const std::size_t first = out.kept.size();
-    if (run.role == FibreRole::currentFibre) {
-      out.runs.push_back(run);
-      continue;
-    }
-    if (run.role == FibreRole::currentLayer) {
-      const std::size_t from = layerRun == 0 ? 0 : layerEnds[layerRun - 1];
-      out.kept.insert(out.kept.end(), layer.begin() + long(from),
-                      layer.begin() + long(layerEnds[layerRun]));
-      ++layerRun;
-    } else if (run.count <= 2 || out.step == 1) {
-      out.runs.push_back(run);
-      continue;
-    } else {
-      thinEvery(run, out.step, out.kept);
-    }
-    thin.points = out.kept.data() + first;
-    thin.count = out.kept.size() - first;
-    out.runs.push_back(thin);
+  for (std::size_t i = 0; i < visible.size(); ++i) {
+    const FibreRun& run = visible[i];
+    const bool others = run.role != FibreRole::currentLayer && run.role != FibreRole::currentFibre;
+    if (!others || run.count <= 2 || out.step == 1) continue;
+    spans[i].first = out.kept.size();
+    thinEvery(run, out.step, out.kept);
+    spans[i].second = out.kept.size() - spans[i].first;
   }
+
+  for (std::size_t i = 0; i < visible.size(); ++i)
+    if (spans[i].first != kOwn) {
+      out.runs[i].points = out.kept.data() + spans[i].first;
+      out.runs[i].count = spans[i].second;
+    }
   batch(out);
   return out;
 }
