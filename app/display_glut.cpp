@@ -8,9 +8,11 @@
 
 #include "app/actions.h"
 #include "app/edit_actions.h"
+#include "app/present_glut.h"
 #include "app/redraw.h"
 #include "render/message_list.h"
 #include "render/overlay.h"
+#include "render/overlay_damage.h"
 #include "render/overlay_gl.h"
 #include "render/scene.h"
 #include "render/scene_gl.h"
@@ -37,22 +39,13 @@ void displayFrame(UiState& ui, int width, int height) {
   // the grid and the fibres are kept as pictures while they stay the same: a frame that
   // only moves the stylus marker or changes the overlay costs no walk over the muscle
   static ScenePicture scene;
-  if (ui.camera) {
-    // the mode is read before the overlay can change it
-    const StylusMarks marks =
-        ui.app ? stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry)
-               : StylusMarks{};
-    scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height,
-               ui.viewMoving);
-  } else {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const ScenePass pass;
-    drawGrid(ui.gridList, ui.viewCentre);
-    if (ui.app) {
-      drawStylus(stylusMarks(*ui.app, ui.viewCentre, ui.mode != ReferenceFrameEntry));
-      drawFibres(visibleFibres(*ui.app));
-    }
-  }
+  // the last frame shown, while the back buffer still holds it: the next draws over it
+  // only where something changed, so a capture's frame costs about its point and texts
+  static bool backHoldsLast = false;
+  static int lastWidth = 0, lastHeight = 0;
+  static Overlay lastOverlay;
+  static std::optional<FlashRing> lastRing;
+
   const Clock::time_point now = Clock::now();
   StatusLine status = buildStatusLine(
       {ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr), hasUnsavedChanges(ui)});
@@ -67,6 +60,8 @@ void displayFrame(UiState& ui, int width, int height) {
   input.textWidth = overlayTextWidth;
   input.showKeys = ui.edit.showKeys;
   if (ui.arm) input.consoleQuestion = ui.arm->consoleQuestion();
+  // the mode is read for the stylus marks before the overlay can change it
+  const bool referenceFrameEntry = ui.mode == ReferenceFrameEntry;
   const Overlay overlay = buildOverlay(input, width, height);
   // a message that expires or a ring that fades needs a frame although nothing changed
   Clock::time_point redrawBy = messages.nextExpiry.value_or(Clock::time_point::max());
@@ -79,9 +74,40 @@ void displayFrame(UiState& ui, int width, int height) {
     else
       redrawBy = std::min(redrawBy, now + kFlashFrame);
   }
-  drawOverlay(overlay, width, height, ring);
+
+  const bool overLast = backHoldsLast && width == lastWidth && height == lastHeight;
+  OverlayChanges overlayChanged;
+  if (overLast)
+    overlayChanged =
+        overlayChanges({&lastOverlay, lastRing}, {&overlay, ring}, width, height, overlayTextWidth);
+  std::optional<std::vector<PixelRect>> drawn;
+  if (ui.camera) {
+    const StylusMarks marks =
+        ui.app ? stylusMarks(*ui.app, ui.viewCentre, !referenceFrameEntry) : StylusMarks{};
+    drawn = scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height,
+                       ui.viewMoving, overLast ? &overlayChanged.rects : nullptr);
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const ScenePass pass;
+    drawGrid(ui.gridList, ui.viewCentre);
+    if (ui.app) {
+      drawStylus(stylusMarks(*ui.app, ui.viewCentre, !referenceFrameEntry));
+      drawFibres(visibleFibres(*ui.app));
+    }
+  }
+  drawOverlay(overlay, width, height, ring, drawn ? &*drawn : nullptr, overlayChanged.ringAdded);
   if (overlay.referenceFrameDone) ui.mode = Normal;
-  glutSwapBuffers();
+  // what differs from the last frame: all of it, or where this one drew
+  PixelRect changed{0, 0, width, height};
+  if (drawn) {
+    changed = {0, 0, 0, 0};
+    for (const PixelRect& r : *drawn) changed = unite(changed, r);
+    if (overlayChanged.ringAdded) changed = unite(changed, ringReach(*ring));
+  }
+  backHoldsLast = presentFrame(width, height, changed);
+  lastWidth = width, lastHeight = height;
+  lastOverlay = overlay;
+  lastRing = ring;
   // a point drawn over this frame goes into the kept picture now it is on screen
   if (ui.camera && ui.app) scene.catchUp(*ui.camera, *ui.app, width, height);
   noteFrameDrawn(ui, told.empty() ? 0 : told.back().sequence, redrawBy);

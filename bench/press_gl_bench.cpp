@@ -199,12 +199,18 @@ class FloorLine {
 };
 
 // the floor's loop on the connected line: for each press, the moment the second packet
-// showing button 1 is in after the command. packetsPerSecond: what the loop carried
-double bareSecondPressedPacketMs(int fd, Arm& arm, int baud, double& packetsPerSecond) {
+// showing button 1 is in after the command, and the moment the frame that frame() draws
+// then is seen (frame() false: not seen). packetsPerSecond: what the loop carried
+struct FloorPress {
+  double lineMs = -1, frameMs = -1;  // medians from the command
+  double packetsPerSecond = 0;
+};
+template <class Frame>
+FloorPress floorPresses(int fd, Arm& arm, int baud, Frame&& frame) {
   FloorLine line(fd);
   const auto ignore = [](int) {};
   const double packetMs = 1000.0 * 10 * (1 + motionDataLength(0x80 | kMotionRequest)) / baud;
-  std::vector<double> delays;
+  std::vector<double> delays, framed;
   for (int i = 0; i < kPresses; ++i) {
     // the digitiser's presses fall anywhere in a packet: these are spread over its length
     const double leadMs = 20 + packetMs * (i + 0.5) / kPresses;
@@ -219,6 +225,8 @@ double bareSecondPressedPacketMs(int fd, Arm& arm, int baud, double& packetsPerS
         if ((buttons & 1) && ++shown == 2) delays.push_back(msSince(pressed));
       });
     }
+    // the point on screen at once, the line still carrying the answer asked for
+    if (shown == 2 && frame(i)) framed.push_back(msSince(pressed));
     // on through the release and the packets the arm waits for, so it has taken both
     // commands before the next press
     for (int results = 0; results < 2 && msSince(pressed) < 5000;) {
@@ -228,8 +236,11 @@ double bareSecondPressedPacketMs(int fd, Arm& arm, int baud, double& packetsPerS
     }
   }
   line.drain();
-  packetsPerSecond = line.packetsPerSecond();
-  return median(delays);
+  FloorPress got;
+  got.lineMs = median(delays);
+  got.frameMs = framed.size() == delays.size() ? median(framed) : -1;
+  got.packetsPerSecond = line.packetsPerSecond();
+  return got;
 }
 
 // a window of the floors' own, 640 x 480 as the digitiser's
@@ -307,21 +318,29 @@ class DamageWatch {
   int eventBase_ = 0, errorBase_ = 0;
 };
 
-// one frame of the smallest GL program (clear, one point, swap), timed as the digitiser's
-// frame is: until another X client sees the window's picture change
-double minimalFrameMs(const std::string& display) {
-  static double ms = -1;
-  if (ms >= 0) return ms;
-  const int window = floorWindow();
-  glutDisplayFunc([] {});                            // drawn below, not from the loop
-  for (int i = 0; i < 20; ++i) glutMainLoopEvent();  // mapped
-  glFinish();
-  DamageWatch watch(display, std::to_string(glXGetCurrentDrawable()));
-  std::vector<double> frames;
-  for (int i = 0; i < 41 && watch.ok(); ++i) {
+// the smallest GL program's window: a frame is a clear, one point and the swap, seen when
+// another X client sees the window's picture change (as the digitiser's frame is timed)
+class MinimalFrame {
+ public:
+  explicit MinimalFrame(const std::string& display) : window_(floorWindow()) {
+    glutDisplayFunc([] {});                            // drawn below, not from the loop
+    for (int i = 0; i < 20; ++i) glutMainLoopEvent();  // mapped
+    glFinish();
+    watch_.emplace(display, std::to_string(glXGetCurrentDrawable()));
+  }
+  ~MinimalFrame() {
+    watch_.reset();
+    glutDestroyWindow(window_);
     glutMainLoopEvent();
-    watch.clear();
-    const Clock::time_point t = Clock::now();
+  }
+  bool ok() const { return watch_->ok(); }
+  // the damage so far forgotten, so the next frame's is the one seen
+  void ready() {
+    glutMainLoopEvent();
+    watch_->clear();
+  }
+  // one frame, its point moved by i; false when it was not seen within a second
+  bool show(int i) {
     glClearColor(0.9f, 0.9f, 0.9f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPointSize(3);
@@ -329,10 +348,25 @@ double minimalFrameMs(const std::string& display) {
     glVertex2f(0.01f * float(i % 10), 0);
     glEnd();
     glutSwapBuffers();
-    if (watch.next(1000)) frames.push_back(msSince(t));
+    return watch_->next(1000);
   }
-  glutDestroyWindow(window);
-  glutMainLoopEvent();
+
+ private:
+  int window_;
+  std::optional<DamageWatch> watch_;
+};
+
+// one such frame on a still machine
+double minimalFrameMs(const std::string& display) {
+  static double ms = -1;
+  if (ms >= 0) return ms;
+  MinimalFrame frame(display);
+  std::vector<double> frames;
+  for (int i = 0; i < 41 && frame.ok(); ++i) {
+    frame.ready();
+    const Clock::time_point t = Clock::now();
+    if (frame.show(i)) frames.push_back(msSince(t));
+  }
   ms = median(frames);
   return ms;
 }
@@ -450,8 +484,9 @@ void BM_PressToFrame(benchmark::State& state) {
   Arm arm(dir.path(), baud);
   if (arm.device.empty()) return state.SkipWithError("no virtual arm");
 
-  // the floor first, on the same line, before the digitiser takes it
-  double lineFloor = -1, linePackets = 0;
+  // the floor first, on the same line, before the digitiser takes it: the bare loop, and
+  // the minimal frame drawn the moment it has the press
+  FloorPress floor;
   {
     ArmSession s;
     setSerialDeviceName(1, dir.file("COM1"));
@@ -459,9 +494,17 @@ void BM_PressToFrame(benchmark::State& state) {
       return state.SkipWithError("no connection");
     const int fd = descriptorOf(dir.file("COM1"));
     if (fd < 0) return state.SkipWithError("no descriptor for the line");
-    lineFloor = bareSecondPressedPacketMs(fd, arm, baud, linePackets);
+    MinimalFrame frame(x.display());
+    if (!frame.ok()) return state.SkipWithError("no damage extension");
+    frame.ready();
+    floor = floorPresses(fd, arm, baud, [&](int i) {
+      const bool seen = frame.show(i);
+      frame.ready();
+      return seen;
+    });
     armDisconnect(s);
   }
+  if (floor.frameMs < 0) return state.SkipWithError("a floor frame was not seen");
 
   ChildProcess digitizer(
       {builtBinary("stelvane-digitizer"), "--quiet", "1", std::to_string(baud), "--open", "m.raw"},
@@ -494,11 +537,13 @@ void BM_PressToFrame(benchmark::State& state) {
 
   const double got = median(delays);
   state.counters["press_to_frame_ms"] = got;
-  state.counters["floor_ms"] = lineFloor + frameFloor;
-  state.counters["floor_line_ms"] = lineFloor;
-  state.counters["floor_frame_ms"] = frameFloor;
-  state.counters["floor_line_packets_per_s"] = linePackets;
-  state.counters["ratio"] = got / (lineFloor + frameFloor);
+  state.counters["floor_ms"] = floor.frameMs;
+  state.counters["floor_line_ms"] = floor.lineMs;
+  // the floor's parts apart: its line, and its frame on a still machine
+  state.counters["floor_frame_still_ms"] = frameFloor;
+  state.counters["floor_line_and_still_frame_ms"] = floor.lineMs + frameFloor;
+  state.counters["floor_line_packets_per_s"] = floor.packetsPerSecond;
+  state.counters["ratio"] = got / floor.frameMs;
   state.counters["presses_seen"] = double(delays.size());
 }
 }  // namespace

@@ -169,6 +169,30 @@ void BM_StylusOnlyFrame(benchmark::State& state) {
   state.counters["points"] = points;
 }
 
+// the same over the last frame, as the window draws it when the back buffer keeps the
+// frame shown: the scene put back only where the marker was and is
+void BM_StylusOverLastFrame(benchmark::State& state) {
+  const int points = int(state.range(0));
+  static DigitizerApplication empty;
+  if (empty.headCount() == 0) empty.addHead();
+  const DigitizerApplication& app = points == 0 ? empty : *muscles().at(points);
+  ScenePicture picture;
+  unsigned grid = 0;
+  StylusMarks marks{};
+  marks.tip = {10, 20, 30};
+  marks.groundPoint = {10, 0, 30};
+  const std::vector<PixelRect> nothingElse;
+  picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight);  // the pictures are made
+  int k = 0;
+  for (auto _ : state) {
+    marks.tip.x = marks.groundPoint.x = 10 + (++k % 20);
+    picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight, false, &nothingElse);
+    glFinish();
+  }
+  if (picture.lastMade() != ScenePicture::Made::reused) state.SkipWithError("pictures not kept");
+  state.counters["points"] = points;
+}
+
 // a frame of a drag: the view turns a little every frame, so nothing kept can be reused;
 // a muscle above the drag budget is drawn thinned, the current layer whole
 void BM_DragFrame(benchmark::State& state) {
@@ -300,6 +324,13 @@ int main(int argc, char** argv) {
   for (int points : {0, 100000, 1000000})
     benchmark::RegisterBenchmark(("stylus-only/" + std::to_string(points)).c_str(),
                                  BM_StylusOnlyFrame)
+        ->Arg(points)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  for (int points : {0, 1000000})
+    benchmark::RegisterBenchmark(("stylus-over-last/" + std::to_string(points)).c_str(),
+                                 BM_StylusOverLastFrame)
         ->Arg(points)
         ->MeasureProcessCPUTime()
         ->UseRealTime()

@@ -6,6 +6,7 @@
 
 #include "model/units.h"
 #include "render/bitmap_glyphs.h"
+#include "render/overlay_damage.h"
 
 namespace {
 constexpr int kLetterSpacing = 1;
@@ -79,9 +80,33 @@ void drawRing(const FlashRing& ring) {
 }
 }  // namespace
 
+namespace {
+// the items (and the ring) that reach into r, in their order; everything without r
+void drawItems(const Overlay& overlay, const std::optional<FlashRing>& ring, const PixelRect* r) {
+  Texturing texturing;
+  for (const OverlayItem& item : overlay.items) {
+    if (r && !overlaps(itemReach(item, overlayTextWidth), *r)) continue;
+    if (item.isText) {
+      texturing.use(0);
+      drawText(item.text);
+    } else {
+      texturing.use(item.quad.texture);
+      drawQuad(item.quad);
+    }
+  }
+  if (ring && (!r || overlaps(ringReach(*ring), *r))) {
+    texturing.use(0);
+    drawRing(*ring);
+  }
+  texturing.use(0);
+}
+}  // namespace
+
 void drawOverlay(const Overlay& overlay, int width, int height,
-                 const std::optional<FlashRing>& ring) {
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_LINE_BIT);
+                 const std::optional<FlashRing>& ring, const std::vector<PixelRect>* only,
+                 bool ringOnTop) {
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_LINE_BIT |
+               GL_SCISSOR_BIT);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -94,20 +119,18 @@ void drawOverlay(const Overlay& overlay, int width, int height,
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-  Texturing texturing;
-  for (const OverlayItem& item : overlay.items) {
-    if (item.isText) {
-      texturing.use(0);
-      drawText(item.text);
-    } else {
-      texturing.use(item.quad.texture);
-      drawQuad(item.quad);
+  if (!only) {
+    drawItems(overlay, ring, nullptr);
+  } else {
+    // nothing leaves a rectangle: a glyph or a ring that reaches past it is cut there
+    glEnable(GL_SCISSOR_TEST);
+    const std::optional<FlashRing> noRing;
+    for (const PixelRect& r : *only) {
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      drawItems(overlay, ringOnTop ? noRing : ring, &r);
     }
-  }
-
-  if (ring) {
-    texturing.use(0);
-    drawRing(*ring);
+    glDisable(GL_SCISSOR_TEST);
+    if (ringOnTop && ring) drawRing(*ring);
   }
 
   glMatrixMode(GL_PROJECTION);

@@ -126,10 +126,13 @@ bool ScenePicture::sameView(const double (&matrices)[32], Point3 centre, int wid
   return true;
 }
 
-void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
-                        const DigitizerApplication* app, const StylusMarks& marks, int width,
-                        int height, bool viewMoving) {
+std::optional<std::vector<PixelRect>> ScenePicture::draw(
+    const Camera& camera, unsigned& gridList, Point3 centre, const DigitizerApplication* app,
+    const StylusMarks& marks, int width, int height, bool viewMoving,
+    const std::vector<PixelRect>* overLastFrame) {
   const ScenePass pass;
+  const bool wasKept = lastKept_;
+  lastKept_ = false;
   if (!checkedStencil_) {
     GLint bits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &bits);
@@ -140,12 +143,12 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
   if (!app || !hasStencil_ || width <= 0 || height <= 0) {
     // nothing worth keeping, or no stencil to lay the fibres over the marker with
     drawDirect(gridList, centre, app, marks);
-    return;
+    return std::nullopt;
   }
   if (viewMoving) {
     // the view changes with every frame of a drag: keeping pictures of it would only cost
     drawMoving(camera, gridList, centre, *app, marks, height);
-    return;
+    return std::nullopt;
   }
   moving_ = DragDetail{};  // its runs point into the model as it was
   if (pending_) {
@@ -154,6 +157,8 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
     revision_ = ~std::uint64_t(0);
   }
   const bool viewKept = keepGridPicture(gridList, centre, width, height);
+  // the grid's picture kept, the back buffer is still the last frame
+  const bool overLast = overLastFrame && wasKept && viewKept;
   Rect redo = stylusReach(marks);
   const bool appended = viewKept && app->revision() != revision_ &&
                         appendable(*app, revision_, head_, layer_, fibre_);
@@ -172,10 +177,21 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
     keepFibresPicture(*app);
     keepScenePicture(camera);
   }
-  // the frame: the scene's picture, and where the marker (and a new point) can reach,
-  // the grid, the marker and the fibres laid together again
+  // the frame: the scene's picture (over the last frame: only where the overlay changed
+  // and where the marker was), and where the marker (and a new point) can reach, the
+  // grid, the marker and the fibres laid together again
   rasterAtOrigin(width, height);
-  putColour(scene_, whole());
+  std::optional<std::vector<PixelRect>> drawn;
+  if (overLast && made_ != Made::everything) {
+    drawn = *overLastFrame;
+    addRect(*drawn, lastRedo_);
+    // compose lays everything in redo again: a still marker costs no put-back
+    for (const Rect& r : *drawn)
+      if (!contains(redo, r)) putColour(scene_, r);
+    addRect(*drawn, redo);
+  } else {
+    putColour(scene_, whole());
+  }
   compose(camera, &marks, redo);
   if (appended) {
     glEnable(GL_SCISSOR_TEST);
@@ -185,6 +201,9 @@ void ScenePicture::draw(const Camera& camera, unsigned& gridList, Point3 centre,
     pending_ = true;
     pendingRevision_ = app->revision();
   }
+  lastKept_ = true;
+  lastRedo_ = redo;
+  return drawn;
 }
 
 void ScenePicture::drawAppended(const DigitizerApplication& app) {
@@ -204,6 +223,7 @@ void ScenePicture::catchUp(const Camera& camera, const DigitizerApplication& app
   }
   // the fibres' picture back, the new point and its segment onto it
   const ScenePass pass;
+  lastKept_ = false;  // the back buffer no longer holds the frame
   rasterAtOrigin(width, height);
   putDepth(fibres_, whole());
   putColour(fibres_, whole());

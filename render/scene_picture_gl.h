@@ -8,10 +8,12 @@
 // the view moves nothing is kept: each frame draws the scene straight, a large muscle thinned
 // (drag_detail.h); the first still frame after it is the full picture again.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "render/camera.h"
 #include "render/drag_detail.h"
+#include "render/pixel_rect.h"
 #include "render/scene.h"
 
 class DigitizerApplication;
@@ -20,16 +22,23 @@ class ScenePicture {
  public:
   // the scene of a frame: the grid at centre, then (with an application) the stylus marks
   // and the fibres, as drawGrid, drawStylus and drawFibres in that order would.
-  // viewMoving: a drag is turning, panning or zooming the view
-  void draw(const Camera& camera, unsigned& gridList, Point3 centre,
-            const DigitizerApplication* app, const StylusMarks& marks, int width, int height,
-            bool viewMoving = false);
+  // viewMoving: a drag is turning, panning or zooming the view.
+  // overLastFrame: the back buffer still holds the last frame this drew, and these
+  // rectangles need the scene again (the overlay changed there); when the kept pictures
+  // serve, only they, the marker's old and new places and a new point are drawn. returns
+  // the rectangles drawn, or nullopt for the whole window
+  std::optional<std::vector<PixelRect>> draw(const Camera& camera, unsigned& gridList,
+                                             Point3 centre, const DigitizerApplication* app,
+                                             const StylusMarks& marks, int width, int height,
+                                             bool viewMoving = false,
+                                             const std::vector<PixelRect>* overLastFrame = nullptr);
   // after the frame is shown: the point the last frame drew over the fibres goes into
-  // their picture, ready for the next frame. a frame drawn without this first draws the
-  // fibres again from the model
+  // their picture, ready for the next frame (drawing it in the back buffer, so the next
+  // frame is drawn whole). a frame drawn without this first draws the fibres again from
+  // the model
   void catchUp(const Camera& camera, const DigitizerApplication& app, int width, int height);
   // the next frame draws everything again (tests, benchmarks)
-  void invalidate() { valid_ = false; }
+  void invalidate() { valid_ = false, lastKept_ = false; }
   // how the last frame was made: everything again, a point added, the pictures reused,
   // drawn straight without keeping anything, or drawn straight while the view moved
   enum class Made { everything, appendedPoint, reused, direct, moving };
@@ -40,10 +49,7 @@ class ScenePicture {
     std::vector<std::uint32_t> colour;
     std::vector<float> depth;
   };
-  // window pixels [x0, x1) x [y0, y1), y up
-  struct Rect {
-    int x0, y0, x1, y1;
-  };
+  using Rect = PixelRect;
   void grab(Layer& layer, bool withDepth = true);
   void putColour(const Layer& layer, Rect r);
   void putDepth(const Layer& layer, Rect r);
@@ -84,6 +90,10 @@ class ScenePicture {
   // the marker cannot reach, so only the marker's rectangle is composed again each frame
   Layer scene_;
   Made made_ = Made::everything;
+  // the last frame came from the kept pictures and is still in the back buffer as drawn;
+  // where it composed the marker (and a new point)
+  bool lastKept_ = false;
+  Rect lastRedo_{0, 0, 0, 0};
   // the thinned muscle of the last moving frame, for the model it was made from
   DragDetail moving_;
   const DigitizerApplication* movingApp_ = nullptr;

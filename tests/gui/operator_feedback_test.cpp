@@ -132,3 +132,41 @@ TEST(OperatorFeedback, QuietRingsNoBell) {
   EXPECT_EQ(s.digitizer->wait(), 0);
 }
 }  // namespace
+
+namespace {
+// the rows above the operator's messages and the status line, which tell of time passing
+constexpr int kSceneRows = H - 120;
+int differingScene(const WindowPixels& a, const WindowPixels& b) {
+  int n = 0;
+  for (int y = 0; y < kSceneRows; ++y)
+    for (int x = 0; x < a.width(); ++x) n += !(a.at(x, y) == b.at(x, y));
+  return n;
+}
+}  // namespace
+
+// the frames of captures and of their rings are drawn over the frame before, only where
+// something changed: once the last ring is over the window shows what drawing everything
+// again shows (up to the few pixels where a new point ties in depth with its segment)
+TEST(OperatorFeedback, CapturesDrawnOverTheLastFrameLookAsAWholeRedraw) {
+  Session s({"--quiet"});
+  ASSERT_TRUE(s.ready) << s.errors();
+  const WindowPixels before = waitForStill(s.x.display(), s.window, 300);
+  // points of a fibre, the stylus moving between them, then away
+  for (const char* to : {"move 320 30 80", "move 290 45 60", "move 335 10 100"}) {
+    ASSERT_EQ(s.arm.command(to).rfind("ok tip", 0), 0u);
+    ASSERT_TRUE(holdButton(s.arm, 1));
+  }
+  ASSERT_EQ(s.arm.command("move 300 60 40").rfind("ok tip", 0), 0u);
+  // the capture rings animate at 30 frames a second: still for 300 ms, they are over
+  const WindowPixels shown = waitForStill(s.x.display(), s.window, 300);
+  EXPECT_GT(differingScene(before, shown), 20) << "the points and the marker moved";
+
+  // Tab selects the only head again: its fibres drawn again from nothing, the whole frame
+  xdo(s.x.display(), "key Tab");
+  const WindowPixels redrawn = waitForStill(s.x.display(), s.window, 300);
+  EXPECT_LE(differingScene(shown, redrawn), 20);
+  EXPECT_EQ(workRowText(shown), workRowText(redrawn));
+
+  ASSERT_TRUE(sendDeleteWindow(s.x.display(), s.window));
+  EXPECT_EQ(s.digitizer->wait(), 0);
+}

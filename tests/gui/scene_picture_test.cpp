@@ -11,11 +11,7 @@
 #include "model/digitizer_application.h"
 #include "render/scene_gl.h"
 #include "render/scene_picture_gl.h"
-#include "tests/support/gui_session.h"
-
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/support/gl_window.h"
 
 namespace {
 constexpr int W = 640, H = 480;
@@ -47,7 +43,7 @@ std::unique_ptr<DigitizerApplication> muscle() {
 }
 
 struct PictureTest : ::testing::Test {
-  XvfbServer x;
+  GlWindow gl{W, H};
   Camera camera;
   unsigned gridList = 0;
   Point3 centre;
@@ -55,37 +51,11 @@ struct PictureTest : ::testing::Test {
   ScenePicture picture;
 
   void SetUp() override {
-#ifdef __SANITIZE_ADDRESS__
-    // the GL driver keeps what it allocates until the process ends; ours is checked by
-    // the tests that run without a window
-    __lsan_disable();
-#endif
-    ASSERT_FALSE(x.display().empty());
-    setenv("DISPLAY", x.display().c_str(), 1);
-    int argc = 1;
-    char name[] = "scene_picture_test";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
-    glutInitWindowSize(W, H);
-    window = glutCreateWindow("scene picture");
-    glViewport(0, 0, W, H);
-    glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
-    glEnable(GL_DEPTH_TEST);
+    ASSERT_TRUE(gl.ok());
     camera.setLookAt({120, 90, 140}, {0, 10, 0}, {0, 1, 0});
     camera.setAspect(double(W) / H);
     camera.setClipping(0.001, 1000.0);
   }
-
-  // the window goes before its server does
-  void TearDown() override {
-    if (window > 0) glutDestroyWindow(window);
-    glutExit();
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_enable();
-#endif
-  }
-  int window = 0;
 
   StylusMarks marks(Point3 tip) {
     // the marker among the fibres, partly behind some of them
@@ -94,11 +64,7 @@ struct PictureTest : ::testing::Test {
                      refPointIndex);
     return stylusMarks(*app, centre, true);
   }
-  std::vector<unsigned char> pixels() {
-    std::vector<unsigned char> p(size_t(W) * H * 4);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    return p;
-  }
+  std::vector<unsigned char> pixels() { return gl.pixels(); }
   std::vector<unsigned char> everything(const StylusMarks& m) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     camera.applyView();
@@ -117,10 +83,7 @@ struct PictureTest : ::testing::Test {
     return shown;
   }
   static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size(); i += 4)
-      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++n;
-    return n;
+    return GlWindow::differing(a, b);
   }
   int refPointIndex = -1;
 };
@@ -130,9 +93,7 @@ struct PictureTest : ::testing::Test {
 // fibre drawn first win a tie, while a point added into the kept picture is drawn after
 // all of them. a near plane at 10 mm, where nothing ties, shows the pictures the same.
 TEST_F(PictureTest, KeptPicturesMatchDrawingEverythingAgain) {
-  GLint stencil = 0;
-  glGetIntegerv(GL_STENCIL_BITS, &stencil);
-  if (stencil == 0) GTEST_SKIP() << "no stencil buffer on this display";
+  if (!gl.hasStencil()) GTEST_SKIP() << "no stencil buffer on this display";
 
   for (double nearPlane : {10.0, 0.001}) {
     SCOPED_TRACE(nearPlane);
@@ -191,9 +152,7 @@ TEST_F(PictureTest, KeptPicturesMatchDrawingEverythingAgain) {
 // while a drag moves the view a muscle within the drag budget looks as it does still,
 // and the first still frame after the drag is the full picture again
 TEST_F(PictureTest, FramesOfAMovingViewKeepASmallMuscleWhole) {
-  GLint stencil = 0;
-  glGetIntegerv(GL_STENCIL_BITS, &stencil);
-  if (stencil == 0) GTEST_SKIP() << "no stencil buffer on this display";
+  if (!gl.hasStencil()) GTEST_SKIP() << "no stencil buffer on this display";
   StylusMarks m = marks({30, 15, 20});
   EXPECT_EQ(differing(kept(m), everything(m)), 0);
   for (Point3 eye : {Point3{110, 95, 150}, Point3{100, 100, 160}}) {
@@ -207,3 +166,87 @@ TEST_F(PictureTest, FramesOfAMovingViewKeepASmallMuscleWhole) {
   EXPECT_EQ(picture.lastMade(), ScenePicture::Made::everything);
 }
 }  // namespace
+
+namespace {
+// scribbles over r in the back buffer, as an overlay item drawn over the last frame would
+void scribble(PixelRect r) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(0.9f, 0.9f, 0.9f, 1);
+  glDisable(GL_SCISSOR_TEST);
+}
+}  // namespace
+
+// a frame drawn over the last one (the back buffer kept it) puts the scene back only where
+// the marker was and is, a new point lies, and the overlay changed: what it shows is what
+// drawing everything again shows
+TEST_F(PictureTest, FramesOverTheLastFrameMatchDrawingEverythingAgain) {
+  if (!gl.hasStencil()) GTEST_SKIP() << "no stencil buffer on this display";
+  camera.setClipping(10.0, 1000.0);            // no depth ties: every pixel must agree
+  const PixelRect overlayed{20, 30, 260, 60};  // over fibres and grid
+  struct Step {
+    const char* what;
+    Point3 before, after;
+    bool appendPoint;
+    std::vector<PixelRect> overlayChanged;
+    ScenePicture::Made made;
+  };
+  const Step steps[] = {
+      {"the marker moves", {30, 15, 20}, {-25, 12, 35}, false, {}, ScenePicture::Made::reused},
+      {"the marker stays", {30, 15, 20}, {30, 15, 20}, false, {}, ScenePicture::Made::reused},
+      {"the overlay changed",
+       {30, 15, 20},
+       {30, 15, 20},
+       false,
+       {overlayed},
+       ScenePicture::Made::reused},
+      {"a point where the marker was",
+       {10, 40, 10},
+       {10, 40, 10},
+       true,
+       {overlayed},
+       ScenePicture::Made::appendedPoint},
+      {"a point taken on the move",
+       {-40, 30, 5},
+       {10, 40, 10},
+       true,
+       {},
+       ScenePicture::Made::appendedPoint},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    app = muscle();
+    picture.invalidate();
+    kept(marks(s.before));  // the last frame, whole
+    for (const PixelRect& r : s.overlayChanged) scribble(r);
+    if (s.appendPoint) app->addPoint(s.after);
+    const StylusMarks m = marks(s.after);
+    const std::optional<std::vector<PixelRect>> drawn =
+        picture.draw(camera, gridList, centre, app.get(), m, W, H, false, &s.overlayChanged);
+    EXPECT_EQ(picture.lastMade(), s.made);
+    ASSERT_TRUE(drawn.has_value()) << "drawn over the last frame";
+    for (const PixelRect& r : s.overlayChanged) {
+      bool inside = false;
+      for (const PixelRect& d : *drawn) inside = inside || contains(d, r);
+      EXPECT_TRUE(inside) << "the overlay's rectangle is drawn again";
+    }
+    const std::vector<unsigned char> shown = pixels();
+    EXPECT_EQ(differing(shown, everything(m)), 0);
+  }
+
+  // once a point went into the fibres' picture the back buffer holds that picture, not the
+  // frame: the next frame is whole
+  app = muscle();
+  picture.invalidate();
+  kept(marks({30, 15, 20}));
+  app->addPoint({10, 40, 10});
+  kept(marks({10, 40, 10}));
+  const std::vector<PixelRect> none;
+  EXPECT_FALSE(
+      picture.draw(camera, gridList, centre, app.get(), marks({12, 40, 10}), W, H, false, &none));
+  // and so is a frame of a moving view
+  EXPECT_FALSE(
+      picture.draw(camera, gridList, centre, app.get(), marks({12, 40, 10}), W, H, true, &none));
+}

@@ -120,6 +120,41 @@ WindowPixels waitForPixels(const std::string& display, const std::string& window
   return pixels;
 }
 
+WindowPixels waitForStill(const std::string& display, const std::string& windowId, int quietMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return {};
+  const auto previousHandler = XSetErrorHandler(ignoreXError);
+  int eventBase = 0, errorBase = 0;
+  if (XDamageQueryExtension(dpy, &eventBase, &errorBase)) {
+    const Window w = static_cast<Window>(std::strtoul(windowId.c_str(), nullptr, 10));
+    const Damage damage = XDamageCreate(dpy, w, XDamageReportNonEmpty);
+    XSync(dpy, False);
+    // each damage starts the quiet time again
+    while (Clock::now() < deadline) {
+      bool damaged = false;
+      while (XPending(dpy) > 0) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        damaged = damaged || ev.type == eventBase + XDamageNotify;
+      }
+      if (damaged) {
+        XDamageSubtract(dpy, damage, None, None);
+        XSync(dpy, False);
+        continue;
+      }
+      pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};
+      if (poll(&pfd, 1, quietMs) == 0) break;
+    }
+    XDamageDestroy(dpy, damage);
+    XSync(dpy, False);
+  }
+  XSetErrorHandler(previousHandler);
+  XCloseDisplay(dpy);
+  return WindowPixels::grab(display, windowId);
+}
+
 WindowPoint projectToWindow(const Camera& camera, Point3 p, int width, int height) {
   const Point3 f = (camera.target - camera.eye) * (1.0 / length(camera.target - camera.eye));
   Point3 s = cross(f, camera.up);

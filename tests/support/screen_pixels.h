@@ -36,6 +36,10 @@ class WindowPixels {
 WindowPixels waitForPixels(const std::string& display, const std::string& windowId,
                            const std::function<bool(const WindowPixels&)>& test);
 
+// the window once it has drawn nothing for quietMs (longer than its animations' frame
+// interval): an animation such as the capture ring is over; gives up after 30 seconds
+WindowPixels waitForStill(const std::string& display, const std::string& windowId, int quietMs);
+
 // a pixel written from a float colour, with either rounding a driver may use
 inline bool colourIs(Pixel p, double r, double g, double b) {
   const auto near = [](int value, double c) {

@@ -1,0 +1,11 @@
+#pragma once
+// shows the frame drawn in the back buffer. where the GL can copy the back buffer to the
+// window (GLX_MESA_copy_sub_buffer) the frame is copied and the back buffer keeps it, so
+// the next frame need only draw what changed over it; elsewhere the buffers are swapped
+// and what the back buffer holds after is undefined.
+#include "render/pixel_rect.h"
+
+// changed: where this frame differs from the last one shown (an empty rectangle for
+// nothing); the whole window is copied when it was uncovered since. returns whether the
+// back buffer still holds the frame shown
+bool presentFrame(int width, int height, PixelRect changed);
