@@ -75,7 +75,9 @@ void displayFrame(UiState& ui, int width, int height) {
       redrawBy = std::min(redrawBy, now + kFlashFrame);
   }
 
-  const bool overLast = backHoldsLast && width == lastWidth && height == lastHeight;
+  const bool sameSize = width == lastWidth && height == lastHeight;
+  if (!sameSize && lastWidth > 0) followWindowSize(backHoldsLast);
+  const bool overLast = backHoldsLast && sameSize;
   OverlayChanges overlayChanged;
   if (overLast)
     overlayChanged =
@@ -108,7 +110,9 @@ void displayFrame(UiState& ui, int width, int height) {
   lastWidth = width, lastHeight = height;
   lastOverlay = overlay;
   lastRing = ring;
-  // a point drawn over this frame goes into the kept picture now it is on screen
-  if (ui.camera && ui.app) scene.catchUp(*ui.camera, *ui.app, width, height);
+  // a point drawn over this frame goes into the kept picture now it is on screen (drawing
+  // it there: the back buffer no longer holds the frame)
+  if (ui.camera && ui.app && scene.catchUp(*ui.camera, *ui.app, width, height))
+    backHoldsLast = false;
   noteFrameDrawn(ui, told.empty() ? 0 : told.back().sequence, redrawBy);
 }

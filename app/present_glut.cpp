@@ -4,6 +4,7 @@
 #include <GL/glx.h>
 #include <GL/glxext.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <cstring>
 
@@ -42,6 +43,22 @@ class ExposureWatch {
   Display* own_ = nullptr;
 };
 
+// a copy the window's buffer cannot hold (the window shrank after the GL looked at its
+// size, before the copy) fails on the server; the resize's own frame draws it whole. any
+// other error goes to the handler there was
+XErrorHandler previousHandler = nullptr;
+int shmOpcode = -1;
+bool copyFailed = false;
+int ignoreFailedCopy(Display* display, XErrorEvent* e) {
+  constexpr int kShmPutImage = 3;
+  if ((e->request_code == shmOpcode && e->minor_code == kShmPutImage) ||
+      e->request_code == X_PutImage) {
+    copyFailed = true;
+    return 0;
+  }
+  return previousHandler ? previousHandler(display, e) : 0;
+}
+
 struct Copier {
   PFNGLXCOPYSUBBUFFERMESAPROC copy = nullptr;
   ExposureWatch* watch = nullptr;
@@ -59,19 +76,38 @@ Copier makeCopier() {
   if (!c.copy) return c;
   // the process's one window lives until the process ends, and so does the connection
   c.watch = new ExposureWatch(display, glXGetCurrentDrawable());
-  if (!c.watch->ok()) c.copy = nullptr;  // no way to hear exposures: swap, drawing all
+  if (!c.watch->ok()) {
+    c.copy = nullptr;  // no way to hear exposures: swap, drawing all
+    return c;
+  }
+  int event = 0, error = 0;
+  if (!XQueryExtension(display, "MIT-SHM", &shmOpcode, &event, &error)) shmOpcode = -1;
+  previousHandler = XSetErrorHandler(ignoreFailedCopy);
+  return c;
+}
+
+Copier& copier() {
+  static Copier c = makeCopier();
   return c;
 }
 }  // namespace
 
+void followWindowSize(bool backHoldsLastFrame) {
+  if (!copier().copy) return;
+  if (!backHoldsLastFrame) glClear(GL_COLOR_BUFFER_BIT);
+  glutSwapBuffers();
+}
+
 bool presentFrame(int width, int height, PixelRect changed) {
-  static Copier copier = makeCopier();
+  const Copier& copier = ::copier();
   if (!copier.copy || width <= 0 || height <= 0) {
     glutSwapBuffers();
     return false;
   }
   PixelRect r = clipTo(changed, width, height);
-  if (copier.watch->exposed()) r = {0, 0, width, height};
+  // uncovered, or the last copy failed: all of it
+  if (copier.watch->exposed() || copyFailed) r = {0, 0, width, height};
+  copyFailed = false;
   if (!r.empty())
     copier.copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), r.x0, r.y0, r.x1 - r.x0,
                 r.y1 - r.y0);

@@ -5,6 +5,12 @@
 // and what the back buffer holds after is undefined.
 #include "render/pixel_rect.h"
 
+// before a frame at a new window size: the buffers take the window's size (a swap makes
+// the GL look at the window's size again, a copy does not). backHoldsLastFrame: the back
+// buffer still holds the frame on show, which the swap then shows again; otherwise the
+// window shows its ground for that moment
+void followWindowSize(bool backHoldsLastFrame);
+
 // changed: where this frame differs from the last one shown (an empty rectangle for
 // nothing); the whole window is copied when it was uncovered since. returns whether the
 // back buffer still holds the frame shown

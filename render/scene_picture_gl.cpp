@@ -213,13 +213,13 @@ void ScenePicture::drawAppended(const DigitizerApplication& app) {
       {FibreRun{f.data() + f.size() - n, n, FibreRole::currentFibre, head_, layer_, fibre_}});
 }
 
-void ScenePicture::catchUp(const Camera& camera, const DigitizerApplication& app, int width,
+bool ScenePicture::catchUp(const Camera& camera, const DigitizerApplication& app, int width,
                            int height) {
-  if (!pending_) return;
+  if (!pending_) return false;
   pending_ = false;
   if (app.revision() != pendingRevision_ || width != width_ || height != height_) {
     revision_ = ~std::uint64_t(0);  // changed again since: drawn from the model next time
-    return;
+    return false;
   }
   // the fibres' picture back, the new point and its segment onto it
   const ScenePass pass;
@@ -232,6 +232,7 @@ void ScenePicture::catchUp(const Camera& camera, const DigitizerApplication& app
   grab(fibres_);
   revision_ = pendingRevision_;
   keepScenePicture(camera);
+  return true;
 }
 
 void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const DigitizerApplication* app,

@@ -4,7 +4,8 @@
 // stylus marker or changes the overlay puts them back and draws the marker between them,
 // so it looks exactly as drawing everything again in that order; a point appended to the
 // current fibre is drawn over that frame, and into the fibres' picture only once the frame
-// is on screen (catchUp), so the frame that shows a capture waits for no read-back. while
+// is on screen (catchUp), so the frame that shows a capture waits for no read-back. when
+// the back buffer still holds the last frame, only what changed is put back. while
 // the view moves nothing is kept: each frame draws the scene straight, a large muscle thinned
 // (drag_detail.h); the first still frame after it is the full picture again.
 #include <cstdint>
@@ -33,10 +34,10 @@ class ScenePicture {
                                              bool viewMoving = false,
                                              const std::vector<PixelRect>* overLastFrame = nullptr);
   // after the frame is shown: the point the last frame drew over the fibres goes into
-  // their picture, ready for the next frame (drawing it in the back buffer, so the next
-  // frame is drawn whole). a frame drawn without this first draws the fibres again from
-  // the model
-  void catchUp(const Camera& camera, const DigitizerApplication& app, int width, int height);
+  // their picture, ready for the next frame. a frame drawn without this first draws the
+  // fibres again from the model. true when it drew (in the back buffer, so the next frame
+  // is drawn whole)
+  bool catchUp(const Camera& camera, const DigitizerApplication& app, int width, int height);
   // the next frame draws everything again (tests, benchmarks)
   void invalidate() { valid_ = false, lastKept_ = false; }
   // how the last frame was made: everything again, a point added, the pictures reused,

@@ -136,6 +136,9 @@ TEST(OperatorFeedback, QuietRingsNoBell) {
 namespace {
 // the rows above the operator's messages and the status line, which tell of time passing
 constexpr int kSceneRows = H - 120;
+// still this long, the window has finished what it was drawing: a capture ring lasts 0.9 s
+// at 30 frames a second, a key's frame comes within a few milliseconds on a quiet machine
+constexpr int kStillMs = 1000;
 int differingScene(const WindowPixels& a, const WindowPixels& b) {
   int n = 0;
   for (int y = 0; y < kSceneRows; ++y)
@@ -150,22 +153,42 @@ int differingScene(const WindowPixels& a, const WindowPixels& b) {
 TEST(OperatorFeedback, CapturesDrawnOverTheLastFrameLookAsAWholeRedraw) {
   Session s({"--quiet"});
   ASSERT_TRUE(s.ready) << s.errors();
-  const WindowPixels before = waitForStill(s.x.display(), s.window, 300);
+  const WindowPixels before = waitForStill(s.x.display(), s.window, kStillMs);
   // points of a fibre, the stylus moving between them, then away
   for (const char* to : {"move 320 30 80", "move 290 45 60", "move 335 10 100"}) {
     ASSERT_EQ(s.arm.command(to).rfind("ok tip", 0), 0u);
     ASSERT_TRUE(holdButton(s.arm, 1));
   }
   ASSERT_EQ(s.arm.command("move 300 60 40").rfind("ok tip", 0), 0u);
-  // the capture rings animate at 30 frames a second: still for 300 ms, they are over
-  const WindowPixels shown = waitForStill(s.x.display(), s.window, 300);
+  const WindowPixels shown = waitForStill(s.x.display(), s.window, kStillMs);
   EXPECT_GT(differingScene(before, shown), 20) << "the points and the marker moved";
 
   // Tab selects the only head again: its fibres drawn again from nothing, the whole frame
   xdo(s.x.display(), "key Tab");
-  const WindowPixels redrawn = waitForStill(s.x.display(), s.window, 300);
+  const WindowPixels redrawn = waitForStill(s.x.display(), s.window, kStillMs);
   EXPECT_LE(differingScene(shown, redrawn), 20);
   EXPECT_EQ(workRowText(shown), workRowText(redrawn));
+
+  // sizes one after another faster than frames: the frames follow the window's size (a
+  // copy the window's buffer could not hold would end the process), and the last is the
+  // whole picture at the last size, its status line at the new bottom
+  xdo(s.x.display(), "windowsize " + s.window + " 500 400 windowsize " + s.window +
+                         " 700 520 windowsize " + s.window + " 600 450 windowsize " + s.window +
+                         " 720 540");
+  xdo(s.x.display(), "mousemove --window " + s.window + " 10 10");  // one more frame
+  const WindowPixels resized = waitForPixels(s.x.display(), s.window, [](const WindowPixels& p) {
+    return p.width() == 720 && p.height() == 540 &&
+           p.count(0, 540 - 30, 600, 540 - 16, isText) > 50;
+  });
+  ASSERT_TRUE(s.digitizer->running()) << s.errors();
+  EXPECT_GT(resized.count(0, 540 - 30, 600, 540 - 16, isText), 50) << "status line at the bottom";
+  const WindowPixels settledThere = waitForStill(s.x.display(), s.window, kStillMs);
+  xdo(s.x.display(), "key Tab");
+  const WindowPixels redrawnThere = waitForStill(s.x.display(), s.window, kStillMs);
+  int differ = 0;
+  for (int y = 0; y < 540 - 120; ++y)
+    for (int x = 0; x < 720; ++x) differ += !(settledThere.at(x, y) == redrawnThere.at(x, y));
+  EXPECT_LE(differ, 20);
 
   ASSERT_TRUE(sendDeleteWindow(s.x.display(), s.window));
   EXPECT_EQ(s.digitizer->wait(), 0);
