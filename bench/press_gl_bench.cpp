@@ -45,7 +45,7 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr int kPresses = 9;
+constexpr int kPresses = 21;
 // a capture's ring fades within 0.9 s: the next press waits until the picture is still
 constexpr int kBetweenPressesMs = 1100;
 
