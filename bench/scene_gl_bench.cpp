@@ -148,30 +148,9 @@ void BM_Frame(benchmark::State& state, bool naive) {
 
 // a frame in which only the stylus moves: the kept pictures of the grid and the fibres
 // put back, the marker drawn between them (the window's frame). 0 points: the empty scene
-void BM_StylusOnlyFrame(benchmark::State& state) {
-  const int points = int(state.range(0));
-  static DigitizerApplication empty;
-  if (empty.headCount() == 0) empty.addHead();
-  const DigitizerApplication& app = points == 0 ? empty : *muscles().at(points);
-  ScenePicture picture;
-  unsigned grid = 0;
-  StylusMarks marks{};
-  marks.tip = {10, 20, 30};
-  marks.groundPoint = {10, 0, 30};
-  picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight);  // the pictures are made
-  int k = 0;
-  for (auto _ : state) {
-    marks.tip.x = marks.groundPoint.x = 10 + (++k % 20);
-    picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight);
-    glFinish();
-  }
-  if (picture.lastMade() != ScenePicture::Made::reused) state.SkipWithError("pictures not kept");
-  state.counters["points"] = points;
-}
-
-// the same over the last frame, as the window draws it when the back buffer keeps the
-// frame shown: the scene put back only where the marker was and is
-void BM_StylusOverLastFrame(benchmark::State& state) {
+// overLast: drawn over the last frame, as the window draws it when its back buffer keeps
+// the frame shown: the scene put back only where the marker was and is
+void BM_StylusOnlyFrame(benchmark::State& state, bool overLast) {
   const int points = int(state.range(0));
   static DigitizerApplication empty;
   if (empty.headCount() == 0) empty.addHead();
@@ -186,7 +165,8 @@ void BM_StylusOverLastFrame(benchmark::State& state) {
   int k = 0;
   for (auto _ : state) {
     marks.tip.x = marks.groundPoint.x = 10 + (++k % 20);
-    picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight, false, &nothingElse);
+    picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight, false,
+                 overLast ? &nothingElse : nullptr);
     glFinish();
   }
   if (picture.lastMade() != ScenePicture::Made::reused) state.SkipWithError("pictures not kept");
@@ -323,14 +303,14 @@ int main(int argc, char** argv) {
   }
   for (int points : {0, 100000, 1000000})
     benchmark::RegisterBenchmark(("stylus-only/" + std::to_string(points)).c_str(),
-                                 BM_StylusOnlyFrame)
+                                 BM_StylusOnlyFrame, false)
         ->Arg(points)
         ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   for (int points : {0, 1000000})
     benchmark::RegisterBenchmark(("stylus-over-last/" + std::to_string(points)).c_str(),
-                                 BM_StylusOverLastFrame)
+                                 BM_StylusOnlyFrame, true)
         ->Arg(points)
         ->MeasureProcessCPUTime()
         ->UseRealTime()

@@ -75,83 +75,83 @@ WindowPixels WindowPixels::grab(const std::string& display, const std::string& w
   return out;
 }
 
+namespace {
+// a window's damage events on a connection of the test's own: `damaged` says whether the
+// window was drawn since the last call, waiting up to ms for it
+class DamageEvents {
+ public:
+  DamageEvents(const std::string& display, const std::string& windowId)
+      : dpy_(XOpenDisplay(display.c_str())) {
+    if (!dpy_) return;
+    previousHandler_ = XSetErrorHandler(ignoreXError);
+    int errorBase = 0;
+    if (!XDamageQueryExtension(dpy_, &eventBase_, &errorBase)) return;
+    const Window w = static_cast<Window>(std::strtoul(windowId.c_str(), nullptr, 10));
+    damage_ = XDamageCreate(dpy_, w, XDamageReportNonEmpty);
+    XSync(dpy_, False);
+  }
+  ~DamageEvents() {
+    if (!dpy_) return;
+    if (damage_) XDamageDestroy(dpy_, damage_);
+    XSync(dpy_, False);
+    XSetErrorHandler(previousHandler_);
+    XCloseDisplay(dpy_);
+  }
+  bool ok() const { return damage_ != 0; }
+  // true when drawn (the damage taken), false after ms without
+  bool damaged(int ms) {
+    for (;;) {
+      bool any = false;
+      while (XPending(dpy_) > 0) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+        any = any || ev.type == eventBase_ + XDamageNotify;
+      }
+      if (any) {
+        XDamageSubtract(dpy_, damage_, None, None);
+        XSync(dpy_, False);
+        return true;
+      }
+      pollfd pfd{ConnectionNumber(dpy_), POLLIN, 0};
+      if (poll(&pfd, 1, std::max(ms, 0)) <= 0) return false;
+    }
+  }
+
+ private:
+  Display* dpy_;
+  XErrorHandler previousHandler_ = nullptr;
+  int eventBase_ = 0;
+  Damage damage_ = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+int msUntil(Clock::time_point t) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count());
+}
+}  // namespace
+
 WindowPixels waitForPixels(const std::string& display, const std::string& windowId,
                            const std::function<bool(const WindowPixels&)>& test) {
-  using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   WindowPixels pixels = WindowPixels::grab(display, windowId);
   if (!pixels.empty() && test(pixels)) return pixels;
   // a redraw of the window raises a damage event: grab again after each one
-  Display* dpy = XOpenDisplay(display.c_str());
-  if (!dpy) return pixels;
-  const auto previousHandler = XSetErrorHandler(ignoreXError);
-  int eventBase = 0, errorBase = 0;
-  if (!XDamageQueryExtension(dpy, &eventBase, &errorBase)) {
-    XSetErrorHandler(previousHandler);
-    XCloseDisplay(dpy);
-    return pixels;
+  DamageEvents events(display, windowId);
+  while (events.ok() && Clock::now() < deadline && events.damaged(msUntil(deadline))) {
+    pixels = WindowPixels::grab(display, windowId);
+    if (!pixels.empty() && test(pixels)) break;
   }
-  const Window w = static_cast<Window>(std::strtoul(windowId.c_str(), nullptr, 10));
-  const Damage damage = XDamageCreate(dpy, w, XDamageReportNonEmpty);
-  XSync(dpy, False);
-  while (Clock::now() < deadline) {
-    bool damaged = false;
-    while (XPending(dpy) > 0) {
-      XEvent ev;
-      XNextEvent(dpy, &ev);
-      damaged = damaged || ev.type == eventBase + XDamageNotify;
-    }
-    if (damaged) {
-      XDamageSubtract(dpy, damage, None, None);
-      XSync(dpy, False);
-      pixels = WindowPixels::grab(display, windowId);
-      if (!pixels.empty() && test(pixels)) break;
-      continue;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};
-    if (poll(&pfd, 1, int(std::max<long long>(left, 0))) <= 0) break;
-  }
-  XDamageDestroy(dpy, damage);
-  XSync(dpy, False);
-  XSetErrorHandler(previousHandler);
-  XCloseDisplay(dpy);
   return pixels;
 }
 
 WindowPixels waitForStill(const std::string& display, const std::string& windowId, int quietMs) {
-  using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(30);
-  Display* dpy = XOpenDisplay(display.c_str());
-  if (!dpy) return {};
-  const auto previousHandler = XSetErrorHandler(ignoreXError);
-  int eventBase = 0, errorBase = 0;
-  if (XDamageQueryExtension(dpy, &eventBase, &errorBase)) {
-    const Window w = static_cast<Window>(std::strtoul(windowId.c_str(), nullptr, 10));
-    const Damage damage = XDamageCreate(dpy, w, XDamageReportNonEmpty);
-    XSync(dpy, False);
+  {
     // each damage starts the quiet time again
-    while (Clock::now() < deadline) {
-      bool damaged = false;
-      while (XPending(dpy) > 0) {
-        XEvent ev;
-        XNextEvent(dpy, &ev);
-        damaged = damaged || ev.type == eventBase + XDamageNotify;
-      }
-      if (damaged) {
-        XDamageSubtract(dpy, damage, None, None);
-        XSync(dpy, False);
-        continue;
-      }
-      pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};
-      if (poll(&pfd, 1, quietMs) == 0) break;
+    DamageEvents events(display, windowId);
+    while (events.ok() && Clock::now() < deadline && events.damaged(quietMs)) {
     }
-    XDamageDestroy(dpy, damage);
-    XSync(dpy, False);
   }
-  XSetErrorHandler(previousHandler);
-  XCloseDisplay(dpy);
   return WindowPixels::grab(display, windowId);
 }
 
