@@ -439,32 +439,38 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   writeMuscle(dir.file("m.raw"), points);
   if (symlink("/nonexistent-serial-device", dir.file("COM1").c_str()) != 0)
     return state.SkipWithError("no link");
-  double loadMs = 0, floorMs = 0, startMs = 0;
+  // each start is one sample of a machine whose pace wanders: the medians of five,
+  // the floor's and the digitiser's starts taking turns
+  constexpr int kStarts = 5;
+  std::vector<double> loads, floors, starts;
   for (auto _ : state) {
-    Clock::time_point t;
-    {
-      // the floor program, started and watched as the digitiser is
+    for (int i = 0; i < kStarts; ++i) {
+      Clock::time_point t;
+      {
+        // the floor program, started and watched as the digitiser is
+        FirstFrameWatch watch(x.display());
+        t = Clock::now();
+        ChildProcess floor({SV_OPEN_FLOOR, "m.raw"}, x.display(), dir.path());
+        const std::optional<Clock::time_point> shown = watch.wait(x.display(), 60000, showsFibres);
+        if (!shown) return state.SkipWithError("no first frame from the floor");
+        floors.push_back(std::chrono::duration<double, std::milli>(*shown - t).count());
+      }  // ended here
+      t = Clock::now();
+      const FloorModel model = floorLoad(dir.file("m.raw"));
+      loads.push_back(msSince(t));
       FirstFrameWatch watch(x.display());
       t = Clock::now();
-      ChildProcess floor({SV_OPEN_FLOOR, "m.raw"}, x.display(), dir.path());
+      ChildProcess digitizer({builtBinary("stelvane-digitizer"), "--quiet", "--open", "m.raw"},
+                             x.display(), dir.path());
       const std::optional<Clock::time_point> shown = watch.wait(x.display(), 60000, showsFibres);
-      if (!shown) return state.SkipWithError("no first frame from the floor");
-      floorMs = std::chrono::duration<double, std::milli>(*shown - t).count();
-    }  // ended here
-    t = Clock::now();
-    const FloorModel model = floorLoad(dir.file("m.raw"));
-    loadMs = msSince(t);
-    FirstFrameWatch watch(x.display());
-    t = Clock::now();
-    ChildProcess digitizer({builtBinary("stelvane-digitizer"), "--quiet", "--open", "m.raw"},
-                           x.display(), dir.path());
-    const std::optional<Clock::time_point> shown = watch.wait(x.display(), 60000, showsFibres);
-    if (!shown) return state.SkipWithError("no first frame");
-    startMs = std::chrono::duration<double, std::milli>(*shown - t).count();
-    const std::string window = waitForWindow(x.display(), "Stelvane Digitizer Application");
-    sendDeleteWindow(x.display(), window);
-    digitizer.wait();
+      if (!shown) return state.SkipWithError("no first frame");
+      starts.push_back(std::chrono::duration<double, std::milli>(*shown - t).count());
+      const std::string window = waitForWindow(x.display(), "Stelvane Digitizer Application");
+      sendDeleteWindow(x.display(), window);
+      digitizer.wait();
+    }
   }
+  const double startMs = median(starts), floorMs = median(floors), loadMs = median(loads);
   state.counters["first_frame_ms"] = startMs;
   state.counters["floor_ms"] = floorMs;
   state.counters["floor_load_ms"] = loadMs;
