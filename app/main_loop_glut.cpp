@@ -11,6 +11,7 @@
 #include "app/close_request.h"
 #include "app/idle.h"
 #include "app/loop_wake.h"
+#include "app/present_glut.h"
 #include "app/redraw.h"
 #include "app/stop_signals.h"
 #include "app/ui_state.h"
@@ -54,6 +55,11 @@ void runMainLoop() {
       std::signal(signal, SIG_DFL);
       std::raise(signal);
     }
+    // an exposure heard after its frame: a frame that copies the whole window
+    if (exposurePending()) {
+      glutPostRedisplay();
+      continue;
+    }
     if (idleStep(uiState())) {
       glutPostRedisplay();
       continue;  // the next pass draws it
@@ -61,7 +67,8 @@ void runMainLoop() {
     // events the last calls already read from the socket would not wake the poll
     if (display && XPending(display)) continue;
     // no longer than until a frame is due for a message's expiry or a fading ring
-    pollfd fds[2] = {{xfd, POLLIN, 0}, {loopWakeFd(), POLLIN, 0}};
-    poll(fds, 2, msUntilFrameDue(uiState(), std::chrono::steady_clock::now(), kLongestSleepMs));
+    pollfd fds[3] = {
+        {xfd, POLLIN, 0}, {loopWakeFd(), POLLIN, 0}, {exposureConnection(), POLLIN, 0}};
+    poll(fds, 3, msUntilFrameDue(uiState(), std::chrono::steady_clock::now(), kLongestSleepMs));
   }
 }

@@ -28,19 +28,29 @@ class ExposureWatch {
     XSync(own_, False);
   }
   bool ok() const { return own_ != nullptr; }
-  // whether the window was exposed since the last call
-  bool exposed() {
+  int fd() const { return ConnectionNumber(own_); }
+  // takes the events come so far; true when they held an exposure
+  bool hear() {
     bool any = false;
     while (XPending(own_)) {
       XEvent event;
       XNextEvent(own_, &event);
       any = any || event.type == Expose;
     }
+    exposed_ = exposed_ || any;
     return any;
+  }
+  // whether the window was exposed since the last call
+  bool takeExposed() {
+    hear();
+    const bool was = exposed_;
+    exposed_ = false;
+    return was;
   }
 
  private:
   Display* own_ = nullptr;
+  bool exposed_ = false;
 };
 
 // a copy the window's buffer cannot hold (the window shrank after the GL looked at its
@@ -92,6 +102,16 @@ Copier& copier() {
 }
 }  // namespace
 
+int exposureConnection() {
+  const Copier& c = copier();
+  return c.copy ? c.watch->fd() : -1;
+}
+
+bool exposurePending() {
+  const Copier& c = copier();
+  return c.copy && c.watch->hear();
+}
+
 void followWindowSize(bool backHoldsLastFrame) {
   if (!copier().copy) return;
   if (!backHoldsLastFrame) glClear(GL_COLOR_BUFFER_BIT);
@@ -106,7 +126,7 @@ bool presentFrame(int width, int height, PixelRect changed) {
   }
   PixelRect r = clipTo(changed, width, height);
   // uncovered, or the last copy failed: all of it
-  if (copier.watch->exposed() || copyFailed) r = {0, 0, width, height};
+  if (copier.watch->takeExposed() || copyFailed) r = {0, 0, width, height};
   copyFailed = false;
   if (!r.empty())
     copier.copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), r.x0, r.y0, r.x1 - r.x0,

@@ -11,6 +11,13 @@
 // window shows its ground for that moment
 void followWindowSize(bool backHoldsLastFrame);
 
+// the window's exposures are heard on a connection of their own, which may hear one after
+// the window system's handler has had its frame: the window loop waits on this descriptor
+// too (-1 when there is none) and asks for a frame when exposurePending says one was just
+// heard; that frame's copy is whole
+int exposureConnection();
+bool exposurePending();
+
 // changed: where this frame differs from the last one shown (an empty rectangle for
 // nothing); the whole window is copied when it was uncovered since. returns whether the
 // back buffer still holds the frame shown

@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 // clang-format on
 
+#include <poll.h>
+
 #include <string>
 
 #include "app/present_glut.h"
@@ -68,15 +70,23 @@ TEST_F(PresentTest, ChangesAreCopiedExposuresWholeAndACopyTooLargeRefusedQuietly
   ASSERT_TRUE(presentFrame(W, H, {0, 0, 0, 0}));
   EXPECT_TRUE(all(shown(), W / 2, H / 2, W, H, isRed));
 
-  // uncovered (unmapped and mapped again): the next frame is copied whole
+  // uncovered (unmapped and mapped again): the exposure is heard on the copy's own
+  // connection, the window loop's cue for a frame, and that frame is copied whole
   Display* d = glXGetCurrentDisplay();
   const Window w = glXGetCurrentDrawable();
+  ASSERT_GE(exposureConnection(), 0);
   XUnmapWindow(d, w);
   XMapWindow(d, w);
   XSync(d, False);
+  bool heard = false;
+  for (int i = 0; i < 100 && !heard; ++i) {
+    pollfd connection{exposureConnection(), POLLIN, 0};
+    poll(&connection, 1, 100);
+    heard = exposurePending();
+  }
+  EXPECT_TRUE(heard);
+  EXPECT_FALSE(exposurePending()) << "heard once";
   for (int i = 0; i < 20; ++i) glutMainLoopEvent();
-  // the window's own connection must have heard the exposure before the frame
-  waitForPixels(display, window, [](const WindowPixels&) { return true; });
   ASSERT_TRUE(presentFrame(W, H, {0, 0, 1, 1}));
   EXPECT_TRUE(all(shown(), W / 2, H / 2, W, H, isBlue));
 
