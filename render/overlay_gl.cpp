@@ -81,11 +81,14 @@ void drawRing(const FlashRing& ring) {
 }  // namespace
 
 namespace {
-// the items (and the ring) that reach into r, in their order; everything without r
-void drawItems(const Overlay& overlay, const std::optional<FlashRing>& ring, const PixelRect* r) {
+// the items (and the ring) that reach into r, in their order, reaches[i] being where item i
+// can put pixels; everything without r
+void drawItems(const Overlay& overlay, const std::optional<FlashRing>& ring, const PixelRect* r,
+               const std::vector<PixelRect>& reaches) {
   Texturing texturing;
-  for (const OverlayItem& item : overlay.items) {
-    if (r && !overlaps(itemReach(item, overlayTextWidth), *r)) continue;
+  for (std::size_t i = 0; i < overlay.items.size(); ++i) {
+    const OverlayItem& item = overlay.items[i];
+    if (r && !overlaps(reaches[i], *r)) continue;
     if (item.isText) {
       texturing.use(0);
       drawText(item.text);
@@ -120,14 +123,19 @@ void drawOverlay(const Overlay& overlay, int width, int height,
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
   if (!only) {
-    drawItems(overlay, ring, nullptr);
+    drawItems(overlay, ring, nullptr, {});
   } else {
+    // each item's reach measured once, not once a rectangle
+    std::vector<PixelRect> reaches;
+    reaches.reserve(overlay.items.size());
+    for (const OverlayItem& item : overlay.items)
+      reaches.push_back(itemReach(item, overlayTextWidth));
     // nothing leaves a rectangle: a glyph or a ring that reaches past it is cut there
     glEnable(GL_SCISSOR_TEST);
     const std::optional<FlashRing> noRing;
     for (const PixelRect& r : *only) {
       glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-      drawItems(overlay, ringOnTop ? noRing : ring, &r);
+      drawItems(overlay, ringOnTop ? noRing : ring, &r, reaches);
     }
     glDisable(GL_SCISSOR_TEST);
     if (ringOnTop && ring) drawRing(*ring);

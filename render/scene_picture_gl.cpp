@@ -314,7 +314,7 @@ void ScenePicture::keepScenePicture(const Camera& camera) {
 }
 
 void ScenePicture::compose(const Camera& camera, const StylusMarks* marks, Rect r) {
-  if (r.x1 <= r.x0 || r.y1 <= r.y0) return;
+  if (r.empty()) return;
   // nothing of this leaves r
   glEnable(GL_SCISSOR_TEST);
   glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
