@@ -1,23 +1,26 @@
 #include "model/log_message.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 namespace {
-char logBuffer[1024];
-LogSink logSink = nullptr;
+// the start-up connection's thread and the sampler log while the window's thread does:
+// each call formats into a buffer of its own, and the sink is read atomically
+std::atomic<LogSink> logSink{nullptr};
 }  // namespace
 
-void setLogSink(LogSink sink) { logSink = sink; }
+void setLogSink(LogSink sink) { logSink.store(sink); }
 
 void logMessage(const char* format, ...) {
+  char logBuffer[1024];
   va_list args;
   va_start(args, format);
   // vsnprintf never writes past the buffer and always terminates it
   vsnprintf(logBuffer, sizeof logBuffer, format, args);
   va_end(args);
-  if (logSink) {
-    logSink(logBuffer);
+  if (LogSink sink = logSink.load()) {
+    sink(logBuffer);
   } else {
     fputs(logBuffer, stderr);
     fflush(stderr);

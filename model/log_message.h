@@ -1,5 +1,5 @@
 #pragma once
-// diagnostic output: printf-style into one 1024-byte buffer, then to the debug channel
+// diagnostic output: printf-style into a 1024-byte buffer of each call, then to the debug channel
 // (standard error). a longer message is cut at 1023 characters.
 
 void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
