@@ -5,6 +5,7 @@
 // which spreadsheets show as text; a field that starts with an apostrophe gets one more, so
 // removing one leading apostrophe always gives the text back. numbers stay as they are.
 #include <cctype>
+#include <cmath>
 #include <string_view>
 
 #include "files/text_output.h"
@@ -52,4 +53,13 @@ inline void writeCsvField(TextOutput& out, std::string_view field) {
     out.put(c);
   }
   out.put('"');
+}
+
+// a number as the point file writes it ("%f"); one that is not finite (an overflow) is no
+// figure, and says so
+inline void writeCsvNumber(TextOutput& out, double v) {
+  if (std::isfinite(v))
+    out.real(v);
+  else
+    out.text("n/a: not a finite number");
 }
