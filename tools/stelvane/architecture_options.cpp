@@ -62,8 +62,9 @@ bool architectureOptions(const ArchitectureArguments& arguments, ArchitectureOpt
     const auto& a = arguments.axis;
     options.axis = {{a[0], a[1], a[2]}, {a[3], a[4], a[5]}};
     if (!(length(options.axis.to - options.axis.from) >= kMinAxisLength)) {
-      reportError("--axis", "the line of action needs two different points, at least 0.001 mm "
-                            "apart");
+      reportError("--axis",
+                  "the line of action needs two different points, at least 0.001 mm "
+                  "apart");
       return false;
     }
   }

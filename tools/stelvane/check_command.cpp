@@ -12,10 +12,10 @@
 #include "model/units.h"
 #include "tools/stelvane/check_findings.h"
 #include "tools/stelvane/command_line.h"
-#include "tools/stelvane/number_range.h"
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/line_place.h"
 #include "tools/stelvane/muscle_file.h"
+#include "tools/stelvane/number_range.h"
 
 namespace {
 // a stray segment is judged against at least this many others

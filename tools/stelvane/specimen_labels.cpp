@@ -34,7 +34,8 @@ bool specimenLabels(const std::vector<std::string>& files, const std::vector<std
       reportError("--label", "give one label per file, in the files' order (" +
                                  std::to_string(files.size()) + " file" +
                                  (files.size() == 1 ? "" : "s") + ", " +
-                                 std::to_string(given.size()) + " labels)");
+                                 std::to_string(given.size()) + " label" +
+                                 (given.size() == 1 ? "" : "s") + ")");
       return false;
     }
     for (const std::string& l : given)

@@ -17,8 +17,10 @@ struct DataOut {
   // a coordinate of the 3-D view: a hundredth of a millimetre is finer than the screen shows
   void coordinate(double v) {
     if (!std::isfinite(v)) return missing();
+    // beyond 1e15 mm "%.2f" would spell hundreds of digits: the exponent form, which JSON reads
     char s[32];
-    out.text(std::string_view(s, std::size_t(std::snprintf(s, sizeof s, "%.2f", v))));
+    const int n = std::snprintf(s, sizeof s, std::fabs(v) < 1e15 ? "%.2f" : "%.6e", v);
+    out.text(std::string_view(s, std::size_t(std::min(n, int(sizeof s) - 1))));
   }
   // a fibre's figure as the fibres table writes it, so the page's numbers are the table's
   void figure(bool has, double v) {
