@@ -375,7 +375,7 @@ TEST(StelvaneReport, RefusesWhatMakesNoSense) {
       {{"check", kSample, "--stray-factor", "nan"},
        "--stray-factor: \"nan\" is not a number from 1 to 1e+09"},
       {{"calibrate", "--max-residual", "inf"},
-       "--max-residual: \"inf\" is not a number from 0.001 to 100 mm"},
+       "--max-residual: \"inf\" is not a number from 1e-06 to 100 mm"},
       // one label per file, never two alike
       {{"report", kSample, kSample, "--csv", dir.file("t"), "--label", "a"},
        "stelvane: --label: give one label per file, in the files' order (2 files, 1 label)"},

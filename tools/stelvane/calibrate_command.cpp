@@ -243,8 +243,8 @@ void addCalibrateCommand(CLI::App& program) {
   command
       ->add_option("--max-residual", options->maxResidualMm,
                    "write only when the tips agree to this RMS spread after the fit (" +
-                       rangeText(0.001, 100, "mm") + ")")
+                       rangeText(1e-6, 100, "mm") + ")")
       ->default_val(kDefaultMaxResidualMm)
-      ->check(numberRange(0.001, 100, "mm"));
+      ->check(numberRange(1e-6, 100, "mm"));
   command->callback([options] { finishCommand(runCalibrate(*options)); });
 }
