@@ -149,11 +149,16 @@ void tableHtml(TextOutput& out, const Table& t, const TableView& view) {
   const auto& head = t[0];
   const std::size_t few =
       std::size_t(std::find(head.begin(), head.end(), "too_few") - head.begin());
+  // the box to tick only where it shows something: a spread's count or a column on demand
+  bool more = false;
+  for (std::size_t c = view.first; c < head.size(); ++c)
+    more = more || isSpread(head, c) || hidden(view, head[c]);
   const std::string box = "cols-" + view.id;
-  out.text("<div class=\"table\"><input type=\"checkbox\" class=\"cols\" id=\"" + box +
-           "\"><label class=\"cols\" for=\"" + box +
-           "\">every column</label><div class=\"scroll\"><table class=\"numbers\" id=\"" + view.id +
-           "\">");
+  out.text("<div class=\"table\">");
+  if (more)
+    out.text("<input type=\"checkbox\" class=\"cols\" id=\"" + box +
+             "\"><label class=\"cols\" for=\"" + box + "\">every column</label>");
+  out.text("<div class=\"scroll\"><table class=\"numbers\" id=\"" + view.id + "\">");
   tableHead(out, t, view);
   out.text("<tbody>\n");
   for (std::size_t r = 1; r < t.size(); ++r) {
@@ -196,7 +201,9 @@ void summaryTables(TextOutput& out, const Study& study) {
   }
   regionView.more.push_back("curvature_deg_per_mm");
   if (!study.muscles.empty()) {
+    out.text("<h3>Each specimen's figures</h3>");
     tableHtml(out, regions, regionView);
+    out.text("<h3>Each specimen's volume and PCSA</h3>");
     tableHtml(out, volumes, volumeView);
   }
 }

@@ -10,7 +10,7 @@ h3{font-size:15px;margin:18px 0 6px}.meta{color:#555}small{font-weight:normal;co
 table.numbers{border-collapse:collapse;font-variant-numeric:tabular-nums;margin:4px 0 8px}
 table.numbers th,table.numbers td{border-bottom:1px solid #e4e4e4;padding:3px 7px;text-align:right;vertical-align:top}
 table.numbers th{background:#f4f4f4;font-size:13px;min-width:4em}table.numbers td{white-space:nowrap}
-table.numbers td.t,table.numbers th:first-child{text-align:left;white-space:normal;max-width:18em;overflow-wrap:anywhere}
+table.numbers td.t,table.numbers th:first-child{text-align:left;white-space:normal;min-width:7em;max-width:18em;overflow-wrap:anywhere}
 tr.few td{color:#a33}.note{color:#a33}.scroll{overflow-x:auto}
 input.cols{margin:0 4px 0 0}label.cols{font-size:13px;color:#555}
 input.cols:not(:checked)~.scroll .more{display:none}
@@ -93,15 +93,18 @@ STUDY.muscles.forEach(function(m,i){
   panels('pa-'+i,pa,2,'PA (\u00b0)');
 });
 // across specimens: one category per file (its label), never merged by the muscles' names
+// a long label is cut short under its plot (whole in the hover text and the tables)
 var labels=STUDY.muscles.map(function(m){return esc(m.label);});
+var ticks=STUDY.muscles.map(function(m){var l=m.label;return esc(l.length>24?l.slice(0,23)+'\u2026':l);});
+var axis={type:'category',automargin:true,tickvals:labels,ticktext:ticks};
 function box(key,title,id){
   plot(id,STUDY.muscles.map(function(m,i){return {type:'box',y:present(m[key]),x:present(m[key]).map(function(){return labels[i];}),
       name:labels[i],boxpoints:false,marker:{color:palette[i%8]}};}),
-    {title:{text:title},showlegend:false,xaxis:{type:'category',automargin:true}});}
+    {title:{text:title},showlegend:false,xaxis:axis});}
 box('fbl','FBL (mm)','all-fbl');box('pap','PA proximal (\u00b0)','all-pap');box('pad','PA distal (\u00b0)','all-pad');
 plot('all-pcsa',[{type:'bar',x:labels,y:STUDY.pcsa,name:'volume / mean FBL'},
                  {type:'bar',x:labels,y:STUDY.pcsaCos,name:'volume \u00b7 cos(mean PA) / mean FBL'}],
-  {title:{text:'PCSA (mm\u00b2)'},barmode:'group',xaxis:{type:'category',automargin:true},
+  {title:{text:'PCSA (mm\u00b2)'},barmode:'group',xaxis:axis,
    legend:{orientation:'h',x:0,y:-0.15,xanchor:'left',yanchor:'top'},margin:{l:55,r:10,t:36,b:20}});
 // drawn: a plot holds the library's drawing, a 3-D view its WebGL canvas as well
 Promise.all(drawn).then(function(){
