@@ -187,7 +187,8 @@ std::size_t columnOf(const Table& t, const char* name) {
 // across specimens: each file's whole-muscle row, labelled by its specimen
 void summaryTables(TextOutput& out, const Study& study) {
   Table regions, volumes;
-  TableView regionView{"summary-regions", 0, {"file", "region", "label", "too_few"}, {}};
+  TableView regionView{
+      "summary-regions", 0, {"file", "region", "label", "too_few", "curvature_deg_per_mm"}, {}};
   TableView volumeView{"summary-volumes", 0, {"file", "part"}, {}};
   for (const MuscleStudy& m : study.muscles) {
     const Table r = regionTable(study, &m), v = volumeTable(study, &m);
@@ -199,7 +200,6 @@ void summaryTables(TextOutput& out, const Study& study) {
       if (v[i][columnOf(v, "part")].rfind("muscle", 0) == 0)
         volumes.push_back(v[i]), volumeView.specimens.push_back(m.label);
   }
-  regionView.more.push_back("curvature_deg_per_mm");
   if (!study.muscles.empty()) {
     out.text("<h3>Each specimen's figures</h3>");
     tableHtml(out, regions, regionView);
