@@ -87,7 +87,8 @@ for name, first in (('regions', 3), ('volumes', 2), ('surfaces', 2)):
         got = [nums(r) for r in t.tables.get(name + '-' + str(i), [])]
         if want != got: print('differ', name, i, want[:2], got[:2]); sys.exit(1)
         compared += len(want)
-summary = [nums(r) for r in t.tables.get('summary-regions', [])]
+# the summary's first cell is the specimen's label, which the CSV does not hold
+summary = [nums(r[1:]) for r in t.tables.get('summary-regions', [])]
 want = [nums(r) for r in list(csv.reader(open(folder + '/regions.csv')))[1:] if r[2] == 'muscle']
 if summary != want: print('summary differs'); sys.exit(1)
 # every fibre's figures in the page's data (the histograms and the view's colours)
