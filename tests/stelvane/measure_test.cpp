@@ -245,8 +245,8 @@ TEST(StelvaneMeasure, MassesGiveTheVolumeAndPcsaOfMuscleAndHeads) {
     const char* error;
   } refused[] = {
       {{"--mass", "3", "--mass", "4"}, "--mass: give one mass per file, in the files' order (1"},
-      {{"--mass", "0"}, "--mass: \"0\" is not a number above 0"},
-      {{"--density", "-1"}, "--density: \"-1\" is not a number above 0"},
+      {{"--mass", "0"}, "--mass: \"0\" is not a number from 1e-06 to 1e+06 g"},
+      {{"--density", "-1"}, "--density: \"-1\" is not a number from 0.5 to 3 g/cm3"},
       {{"--head-mass", "1:2"}, "--head-mass: \"1:2\" is not [FILE:]HEAD=GRAMS"},
       {{"--head-mass", "calf=2"}, "names head \"calf\", which the file has not"},
       {{"--head-mass", "3=2"}, "names head \"3\", which the file has not"},

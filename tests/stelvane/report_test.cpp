@@ -22,15 +22,18 @@ std::string readAll(const std::string& path) {
   return s.str();
 }
 
-// a phantom muscle of one or two heads as a point file
+// a phantom muscle of one or two heads as a point file; the heads named "head a", "head b"
+// unless names are given
 void writePhantom(const std::string& path, const std::string& name,
-                  const std::vector<PhantomHead>& heads, unsigned seed) {
+                  const std::vector<PhantomHead>& heads, unsigned seed,
+                  const std::vector<std::string>& headNames = {}) {
   std::mt19937 random(seed);
   TestMuscle muscle{name, {}};
   for (std::size_t h = 0; h < heads.size(); ++h) {
     TestLayer layer;
     layer.fibres = digitiseHead(heads[h], random, 0.1);
-    muscle.heads.push_back({"head " + std::string(1, char('a' + h)), {layer}});
+    muscle.heads.push_back(
+        {h < headNames.size() ? headNames[h] : "head " + std::string(1, char('a' + h)), {layer}});
   }
   writeFile(path, rawText(muscle));
 }
@@ -41,8 +44,9 @@ ProgramResult browse(const std::string& page, const TempDir& dir) {
                      "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--user-data-dir=" + dir.file("profile"),
-                     "--virtual-time-budget=20000", "--enable-logging=stderr", "--v=0",
-                     "--dump-dom", "file://" + page});
+                     // a laptop's screen: the page must read there without scrolling sideways
+                     "--window-size=1280,800", "--virtual-time-budget=20000",
+                     "--enable-logging=stderr", "--v=0", "--dump-dom", "file://" + page});
 }
 
 // the page's root element after its scripts ran: what they found, as its attributes
@@ -83,7 +87,8 @@ for name, first in (('regions', 3), ('volumes', 2), ('surfaces', 2)):
         got = [nums(r) for r in t.tables.get(name + '-' + str(i), [])]
         if want != got: print('differ', name, i, want[:2], got[:2]); sys.exit(1)
         compared += len(want)
-summary = [nums(r) for r in t.tables.get('summary-regions', [])]
+# the summary's first cell is the specimen's label, which the CSV does not hold
+summary = [nums(r[1:]) for r in t.tables.get('summary-regions', [])]
 want = [nums(r) for r in list(csv.reader(open(folder + '/regions.csv')))[1:] if r[2] == 'muscle']
 if summary != want: print('summary differs'); sys.exit(1)
 # every fibre's figures in the page's data (the histograms and the view's colours)
@@ -124,6 +129,8 @@ TEST(StelvaneReport, ThePageOpensInABrowserWithEveryPlotAndTheTablesNumbers) {
   // per muscle a view and two histograms, and four plots across muscles, each drawn
   EXPECT_TRUE(contains(status, "data-plots=\"10\"")) << status;
   EXPECT_TRUE(contains(status, "data-drawn=\"10\"")) << status;
+  // at 1280 px no table wider than its place, and the page no wider than the window
+  EXPECT_FALSE(contains(status, "data-wide")) << status;
 
   writeFile(dir.file("dom.html"), shown.out);
   const ProgramResult same =
@@ -190,6 +197,7 @@ TEST(StelvaneReport, TwelveMusclesGiveOnePageAndOneSummary) {
   const std::string status = pageStatus(browse(dir.file("study.html"), dir));
   EXPECT_TRUE(contains(status, "data-drawn=\"40\"")) << status;
   EXPECT_FALSE(contains(status, "data-errors")) << status;
+  EXPECT_FALSE(contains(status, "data-wide")) << status;
 }
 
 // a muscle of more points than the 3-D view shows: the view thinned and the page says so;
@@ -214,6 +222,128 @@ TEST(StelvaneReport, AVeryLargeMuscleIsThinnedInItsViewAndSaysSo) {
   EXPECT_EQ(std::count(fibres.begin(), fibres.end(), '\n'), 3101);
 }
 
+// Python over the drawn page: per plot across specimens, its categories (the x tick texts
+// as the DOM holds them) and its bars; then every element or style a name could have made
+const char* const kDrawn = R"(
+import re, sys
+dom = open(sys.argv[1]).read()
+def plot(id, end):
+    at = dom.index('id="' + id + '"'); return dom[at:dom.index(end, at)]
+for id, end in (('all-fbl', 'id="all-pap"'), ('all-pap', 'id="all-pad"'),
+                ('all-pad', 'id="all-pcsa"'), ('all-pcsa', '<section')):
+    seg = plot(id, end)
+    ticks = re.findall(r'class="xtick"><text[^>]*>(.*?)</text>', seg)
+    print(id, len(ticks), ticks, seg.count('class="point"'))
+for p in (r'<a\b[^>]*example\.org', r'<\w+[^<>]*\sstyle="[^"]*font-size:\s*300px', r'<b>left', r'<img'):
+    if re.search(p, dom): print('made from a name:', p)
+print('head text' if 'head 1 (&lt;span style="font-size:300px;color:red"&gt;BIG&lt;/span&gt;)'
+      in plot('fbl-0', 'id="pa-0"') else 'no head text')
+)";
+
+// two specimens whose muscle has one name, a name and labels that look like markup: two
+// categories in every plot across them, the names shown as text, no link, element or style
+// made from them
+TEST(StelvaneReport, SpecimensStayApartAndNamesStayText) {
+  TempDir dir;
+  const std::string link = "<a href=\"https://example.org/x\">click me</a>";
+  const std::string big = "<span style=\"font-size:300px;color:red\">BIG</span>";
+  for (const char* f : {"left.raw", "right.raw"})
+    writePhantom(dir.file(f), link, {unipennate(25, 18, 6, 5), unipennate(20, 18, 6, 5, true)}, 5,
+                 {big, "<img src=x>"});
+  const ProgramResult r =
+      stelvane({"report", dir.file("left.raw"), dir.file("right.raw"), "--label",
+                "<b>left</b> & co", "--label", "@right", "-o", dir.file("study.html")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const ProgramResult shown = browse(dir.file("study.html"), dir);
+  const std::string status = pageStatus(shown);
+  EXPECT_TRUE(contains(status, "data-drawn=\"10\"")) << status;
+  EXPECT_FALSE(contains(status, "data-errors")) << status;
+  writeFile(dir.file("dom.html"), shown.out);
+  const ProgramResult drawn = python(kDrawn, {dir.file("dom.html")});
+  const std::string labels = "['&lt;b&gt;left&lt;/b&gt; &amp; co', '@right']";
+  for (const char* plot : {"all-fbl 2 ", "all-pap 2 ", "all-pad 2 "})
+    EXPECT_TRUE(contains(drawn.out, plot + labels + " 0")) << plot << drawn.out << drawn.err;
+  // the PCSA: two bars per specimen, side by side, none stacked on another's
+  EXPECT_TRUE(contains(drawn.out, "all-pcsa 2 " + labels + " 4")) << drawn.out;
+  EXPECT_FALSE(contains(drawn.out, "made from a name")) << drawn.out;
+  EXPECT_TRUE(contains(drawn.out, "head text")) << drawn.out;
+  EXPECT_FALSE(contains(drawn.out, "no head text")) << drawn.out;
+}
+
+// a name a spreadsheet would take for a formula reaches every CSV behind an apostrophe; a
+// negative number stays a number; one apostrophe off gives the name back
+TEST(StelvaneReport, CsvCellsAreNeverFormulas) {
+  TempDir dir;
+  TestLayer layer;
+  for (int f = 0; f < 3; ++f) layer.fibres.push_back({{-3.5, -1.0 * f, 2}, {-2, -1.0 * f, 4}});
+  const std::vector<std::string> heads{"=HYPERLINK(\"https://example.org/\",\"open\")", "@SUM(A1)",
+                                       "\tplain", "-3.5", "'quoted"};
+  TestMuscle muscle{"-2+3", {}};
+  for (const std::string& h : heads) muscle.heads.push_back({h, {layer}});
+  writeFile(dir.file("m.raw"), rawText(muscle));
+  ASSERT_EQ(stelvane({"convert", dir.file("m.raw"), dir.file("points.csv")}).status, 0);
+  ASSERT_EQ(stelvane({"measure", dir.file("m.raw"), "--csv", dir.file("fibres.csv")}).status, 0);
+  ASSERT_EQ(stelvane({"report", dir.file("m.raw"), "--csv", dir.file("t")}).status, 0);
+  const ProgramResult check = python(R"(
+import csv, sys
+d = sys.argv[1]
+want = ['=HYPERLINK("https://example.org/","open")', '@SUM(A1)', '\tplain', '-3.5', "'quoted"]
+shown = ["'" + h if h[0] in "=@\t'" else h for h in want]
+for name, column, muscle in (('points.csv', 'head_name', None), ('fibres.csv', 'head_name', 'muscle'),
+                             ('t/fibres.csv', 'head_name', 'muscle'), ('t/regions.csv', None, 'muscle')):
+    rows = list(csv.DictReader(open(d + '/' + name, newline='')))
+    if column:
+        names = list(dict.fromkeys(r[column] for r in rows))
+        if names != shown: print(name, 'names', names)
+        back = [n[1:] if n.startswith("'") else n for n in names]
+        if back != want: print(name, 'back', back)
+    if muscle and {r[muscle] for r in rows} != {"'-2+3"}: print(name, 'muscle', {r[muscle] for r in rows})
+xs = [float(r['x']) for r in csv.DictReader(open(d + '/points.csv', newline=''))]
+print('numbers' if min(xs) == -3.5 else 'mangled', 'done')
+)",
+                                     {dir.path()});
+  EXPECT_EQ(check.out, "numbers done\n") << check.err;
+}
+
+// coordinates so large that the figures overflow: n/a in the tables and the CSV, the page's
+// data without inf or nan, every plot still drawn, and the command fails saying why
+TEST(StelvaneReport, AFigureThatOverflowsIsNaAndThePageStillDraws) {
+  TempDir dir;
+  // in exponent form: the tests' point writer keeps six decimals in 64 bytes
+  std::string text = rawPoint({1, 2, 3}) + "huge\n1\nh\n1\n30\n" + rawPoint({10, 0, 0}) +
+                     rawPoint({0, 0, 0}) + rawPoint({0, 0, 10});
+  for (int f = 0; f < 30; ++f) {
+    text += "5\n";
+    for (int k = 0; k < 5; ++k)
+      for (double v : {f * 1e200, k * 1e200, 0.1 * k * (f % 3) * 1e200}) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.6g\n", v);
+        text += number;
+      }
+  }
+  writeFile(dir.file("huge.raw"), text);
+  const ProgramResult r = stelvane(
+      {"report", dir.file("huge.raw"), "-o", dir.file("huge.html"), "--csv", dir.file("t")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(contains(r.err, "huge.raw: the plots leave out 30 figures that are not finite"))
+      << r.err;
+  const ProgramResult data = python(R"(
+import json, re, sys
+page = open(sys.argv[1]).read()
+def refuse(c): raise ValueError(c)
+json.loads(re.search(r'var STUDY=(.*?);\n', page, re.S).group(1), parse_constant=refuse)
+tables = ''.join(open(sys.argv[2] + '/' + n).read() for n in ('fibres.csv', 'regions.csv'))
+print('inf' in tables, 'nan' in tables, 'n/a: not a finite number' in tables)
+)",
+                                    {dir.file("huge.html"), dir.file("t")});
+  EXPECT_EQ(data.out, "False False True\n") << data.err;
+  const ProgramResult shown = browse(dir.file("huge.html"), dir);
+  const std::string status = pageStatus(shown);
+  EXPECT_TRUE(contains(status, "data-drawn=\"7\"")) << status;
+  EXPECT_FALSE(contains(status, "data-errors")) << status;
+  EXPECT_TRUE(contains(shown.out, "id=\"left-out-0\">Not drawn whole: the plots leave out 30"));
+}
+
 TEST(StelvaneReport, RefusesWhatMakesNoSense) {
   TempDir dir;
   const struct {
@@ -228,6 +358,30 @@ TEST(StelvaneReport, RefusesWhatMakesNoSense) {
       {{"report", kSample, "-o", kSample}, "is the same file as the input"},
       {{"report", kSample, "--csv", dir.file("t"), "--surface", "middle=1"},
        "stelvane: --surface: \"middle=1\" is not END=HEAD[:LAYER]"},
+      // numbers finite and within their stated ranges, so no figure overflows
+      {{"report", kSample, "--csv", dir.file("t"), "--mass", "1e308"},
+       "stelvane: --mass: \"1e308\" is not a number from 1e-06 to 1e+06 g"},
+      {{"report", kSample, "--csv", dir.file("t"), "--density", "1e-308"},
+       "stelvane: --density: \"1e-308\" is not a number from 0.5 to 3 g/cm3"},
+      {{"report", kSample, "--csv", dir.file("t"), "--density", "nan"}, "\"nan\" is not a number"},
+      {{"measure", kSample, "--mass", "inf"}, "--mass: \"inf\" is not a number"},
+      {{"report", kSample, "--csv", dir.file("t"), "--head-mass", "1=1e-9"},
+       "a mass from 1e-06 to 1e+06 g"},
+      {{"report", kSample, "--csv", dir.file("t"), "--axis", "0", "0", "0", "1e308", "0", "0"},
+       "stelvane: --axis: \"1e308\" is not a number from -1e+06 to 1e+06 mm"},
+      {{"measure", kSample, "--axis", "0", "0", "0", "nan", "0", "0"},
+       "--axis: \"nan\" is not a number"},
+      {{"report", kSample, "--csv", dir.file("t"), "--axis", "1", "2", "3", "1", "2", "3.0001"},
+       "the line of action needs two different points, at least 0.001 mm apart"},
+      {{"check", kSample, "--stray-factor", "nan"},
+       "--stray-factor: \"nan\" is not a number from 1 to 1e+09"},
+      {{"calibrate", "--max-residual", "inf"},
+       "--max-residual: \"inf\" is not a number from 1e-06 to 100 mm"},
+      // one label per file, never two alike
+      {{"report", kSample, kSample, "--csv", dir.file("t"), "--label", "a"},
+       "stelvane: --label: give one label per file, in the files' order (2 files, 1 label)"},
+      {{"report", kSample, kSample, "--csv", dir.file("t"), "--label", "a", "--label", "a"},
+       "stelvane: --label: \"a\" labels two files"},
   };
   for (const auto& c : cases) {
     const ProgramResult r = stelvane(c.args);

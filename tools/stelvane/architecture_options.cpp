@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "tools/stelvane/command_line.h"
+#include "tools/stelvane/number_range.h"
 #include "tools/stelvane/space_option.h"
 
 namespace {
@@ -39,8 +40,11 @@ void addArchitectureOptions(CLI::App& command, ArchitectureArguments& arguments)
                   "the line of action through two points, in the space of --space: each "
                   "fibre's pennation angle (0-90 degrees) between its chord and the line; the "
                   "end nearer the first point is proximal, and the muscle is cut in thirds "
-                  "along it")
+                  "along it (each coordinate " +
+                      rangeText(-kMaxCoordinateMm, kMaxCoordinateMm, "mm") +
+                      ", the points at least 0.001 mm apart)")
       ->expected(6)
+      ->check(numberRange(-kMaxCoordinateMm, kMaxCoordinateMm, "mm"))
       ->option_text("X1 Y1 Z1 X2 Y2 Z2");
   command
       .add_option("--surface", arguments.surfaces,
@@ -57,8 +61,10 @@ bool architectureOptions(const ArchitectureArguments& arguments, ArchitectureOpt
   if (options.hasAxis) {
     const auto& a = arguments.axis;
     options.axis = {{a[0], a[1], a[2]}, {a[3], a[4], a[5]}};
-    if (!(length(options.axis.to - options.axis.from) > 0)) {
-      reportError("--axis", "the line of action needs two different points");
+    if (!(length(options.axis.to - options.axis.from) >= kMinAxisLength)) {
+      reportError("--axis",
+                  "the line of action needs two different points, at least 0.001 mm "
+                  "apart");
       return false;
     }
   }

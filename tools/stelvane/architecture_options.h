@@ -9,6 +9,10 @@
 #include "model/muscle_architecture.h"
 #include "tools/stelvane/muscle_file.h"
 
+// --axis: each coordinate within this many millimetres of the origin, the two points at
+// least kMinAxisLength apart, so the line has a direction and no angle overflows
+constexpr double kMaxCoordinateMm = 1e6, kMinAxisLength = 0.001;
+
 struct ArchitectureArguments {
   std::vector<double> axis;
   std::vector<std::string> surfaces;  // END=HEAD[:LAYER]

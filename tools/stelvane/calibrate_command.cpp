@@ -15,6 +15,7 @@
 #include "tools/stelvane/arm_link.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
+#include "tools/stelvane/number_range.h"
 
 namespace {
 constexpr double kDefaultMaxResidualMm = 0.5;
@@ -241,8 +242,9 @@ void addCalibrateCommand(CLI::App& program) {
                     "cannot tell)");
   command
       ->add_option("--max-residual", options->maxResidualMm,
-                   "write only when the tips agree to this RMS spread after the fit, mm")
+                   "write only when the tips agree to this RMS spread after the fit (" +
+                       rangeText(1e-6, 100, "mm") + ")")
       ->default_val(kDefaultMaxResidualMm)
-      ->check(CLI::PositiveNumber);
+      ->check(numberRange(1e-6, 100, "mm"));
   command->callback([options] { finishCommand(runCalibrate(*options)); });
 }

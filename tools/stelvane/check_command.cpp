@@ -15,6 +15,7 @@
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/line_place.h"
 #include "tools/stelvane/muscle_file.h"
+#include "tools/stelvane/number_range.h"
 
 namespace {
 // a stray segment is judged against at least this many others
@@ -183,7 +184,7 @@ void addCheckCommand(CLI::App& program) {
       ->add_option("--stray-factor", options->strayFactor,
                    "a segment longer than this many times the median of the fibre's other "
                    "segments is reported (fibres of at least three segments)")
-      ->check(CLI::Range(1.0, 1e9))
+      ->check(numberRange(1, 1e9, ""))
       ->option_text("F (default 5)");
   command->callback([options] { finishCommand(runCheck(*options)); });
 }

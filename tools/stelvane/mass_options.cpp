@@ -5,6 +5,7 @@
 
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/muscle_file.h"
+#include "tools/stelvane/number_range.h"
 
 namespace {
 // a whole number of at least 1, all of the text
@@ -19,10 +20,7 @@ bool countingNumber(const std::string& text, std::size_t& n) {
 bool parseHeadMass(const std::string& text, HeadMass& m, bool& withFile) {
   const std::size_t equals = text.rfind('=');
   if (equals == std::string::npos || equals == 0) return false;
-  const std::string grams = text.substr(equals + 1);
-  char* end = nullptr;
-  m.grams = std::strtod(grams.c_str(), &end);
-  if (grams.empty() || *end != '\0' || !std::isfinite(m.grams) || !(m.grams > 0)) return false;
+  if (!numberInRange(text.substr(equals + 1), kMinGrams, kMaxGrams, m.grams)) return false;
   std::string head = text.substr(0, equals);
   const std::size_t colon = head.find(':');
   std::size_t file = 0;
@@ -34,16 +32,6 @@ bool parseHeadMass(const std::string& text, HeadMass& m, bool& withFile) {
   m.head = head;
   return !head.empty();
 }
-// a finite number above 0, said plainly when it is not
-const CLI::Validator kAboveZero(
-    [](std::string& text) -> std::string {
-      char* end = nullptr;
-      const double v = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !std::isfinite(v) || !(v > 0))
-        return "\"" + printableName(text) + "\" is not a number above 0";
-      return "";
-    },
-    "", "above zero");
 }  // namespace
 
 void addMassOptions(CLI::App& command, MassArguments& arguments) {
@@ -51,23 +39,26 @@ void addMassOptions(CLI::App& command, MassArguments& arguments) {
       .add_option("--mass", arguments.masses,
                   "the muscle's mass weighed after dissection, one per file in the files' "
                   "order (repeat for several): volume = mass / density, and from it the "
-                  "PCSA; without it the volume is the convex hull's, an estimate")
+                  "PCSA; without it the volume is the convex hull's, an estimate (" +
+                      rangeText(kMinGrams, kMaxGrams, "g") + ")")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->check(kAboveZero)
+      ->check(numberRange(kMinGrams, kMaxGrams, "g"))
       ->option_text("GRAMS");
   command
       .add_option("--head-mass", arguments.headMasses,
                   "a head weighed on its own: HEAD is its number (from 1) or its name, FILE "
                   "the file's place among those given (from 1; needed with several files). "
                   "a muscle without --mass whose heads all have one weighs their sum "
-                  "(repeatable)")
+                  "(repeatable; GRAMS " +
+                      rangeText(kMinGrams, kMaxGrams, "g") + ")")
       ->option_text("[FILE:]HEAD=GRAMS");
   command
       .add_option("--density", arguments.density,
-                  "muscle density for the masses, g/cm3 (default 1.056, mammalian skeletal "
-                  "muscle)")
-      ->check(kAboveZero)
+                  "muscle density for the masses (default 1.056 g/cm3, mammalian skeletal "
+                  "muscle; " +
+                      rangeText(kMinDensity, kMaxDensity, "g/cm3") + ")")
+      ->check(numberRange(kMinDensity, kMaxDensity, "g/cm3"))
       ->option_text("G_PER_CM3");
 }
 
@@ -86,7 +77,8 @@ bool massOptions(const MassArguments& arguments, std::size_t files, MassOptions&
     if (!parseHeadMass(text, m, withFile)) {
       reportError("--head-mass", "\"" + printableName(text) +
                                      "\" is not [FILE:]HEAD=GRAMS (a head's number or name, "
-                                     "a mass above 0)");
+                                     "a mass " +
+                                     rangeText(kMinGrams, kMaxGrams, "g") + ")");
       return false;
     }
     if (!withFile && files > 1) {

@@ -9,6 +9,11 @@
 #include "model/digitizer_application.h"
 #include "model/muscle_architecture.h"
 
+// the ranges a mass (g) and a density (g/cm3) must lie in: wide enough for a mouse's
+// smallest muscle and a whale's largest, narrow enough that no volume or PCSA overflows
+constexpr double kMinGrams = 1e-6, kMaxGrams = 1e6;
+constexpr double kMinDensity = 0.5, kMaxDensity = 3;
+
 struct MassArguments {
   std::vector<double> masses;
   std::vector<std::string> headMasses;  // [FILE:]HEAD=GRAMS

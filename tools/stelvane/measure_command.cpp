@@ -80,6 +80,12 @@ void printFigure(const char* indent, const char* name, const Figure& f) {
     std::printf("%s  %-18s %6zu\n", indent, name, f.n);
     return;
   }
+  // a figure that overflowed is no measurement
+  if (!std::isfinite(f.mean()) || !std::isfinite(f.low) || !std::isfinite(f.high) ||
+      (f.n > 1 && !std::isfinite(f.sd()))) {
+    std::printf("%s  %-18s %6zu %10s: not a finite number\n", indent, name, f.n, "n/a");
+    return;
+  }
   char sd[32] = "-";
   if (f.n > 1) std::snprintf(sd, sizeof sd, "%.3f", f.sd());
   std::printf("%s  %-18s %6zu %10.3f %10s %10.3f %10.3f\n", indent, name, f.n, f.mean(), sd, f.low,
@@ -109,6 +115,10 @@ void printVolume(const std::string& indent, const PartVolume& v, double density)
   const Pcsa& p = v.pcsa;
   if (v.source == VolumeSource::none) {
     std::printf("%s  %-18s no mass given, and too few points for a hull\n", in, "volume");
+    return;
+  }
+  if (!std::isfinite(p.volume) || (p.valid && !std::isfinite(p.area + p.areaCosine))) {
+    std::printf("%s  %-18s n/a: not a finite number\n", in, "volume, PCSA");
     return;
   }
   if (v.source == VolumeSource::hullEstimate)
@@ -189,23 +199,23 @@ bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool
       // a fibre too short to measure keeps its row, with its figures empty
       for (double v : {r.m.length, r.m.chord, r.m.straightness, r.m.curvature}) {
         out.put(',');
-        if (r.m.measured) out.real(v);
+        if (r.m.measured) writeCsvNumber(out, v);
       }
       out.put(',');
-      if (withPennation && r.m.hasPennation) out.real(r.m.pennation);
+      if (withPennation && r.m.hasPennation) writeCsvNumber(out, r.m.pennation);
       // the smoothed figures; the degree is empty where the polyline stands for itself
       out.put(',');
-      if (r.a) out.real(r.a->length);
+      if (r.a) writeCsvNumber(out, r.a->length);
       out.put(',');
-      if (r.a) out.real(r.a->curvature);
+      if (r.a) writeCsvNumber(out, r.a->curvature);
       out.put(',');
       if (r.a && r.a->smooth.smoothed) out.integer(r.a->smooth.degree);
       out.put(',');
       if (r.a) out.text(r.a->startIsProximal ? "first" : "last");
       out.put(',');
-      if (r.a && r.a->hasPaProximal) out.real(r.a->paProximal);
+      if (r.a && r.a->hasPaProximal) writeCsvNumber(out, r.a->paProximal);
       out.put(',');
-      if (r.a && r.a->hasPaDistal) out.real(r.a->paDistal);
+      if (r.a && r.a->hasPaDistal) writeCsvNumber(out, r.a->paDistal);
       out.put('\n');
     }
   });

@@ -11,6 +11,7 @@
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/output_file.h"
+#include "tools/stelvane/specimen_labels.h"
 #include "tools/stelvane/study.h"
 #include "tools/stelvane/study_page.h"
 #include "tools/stelvane/study_tables.h"
@@ -21,6 +22,7 @@ struct ReportOptions {
   ArchitectureArguments architecture;
   MassArguments masses;
   std::string page, csv;
+  std::vector<std::string> labels;
 };
 
 std::string today() {
@@ -35,8 +37,10 @@ std::string today() {
 int runReport(const ReportOptions& options) {
   ArchitectureOptions architecture;
   MassOptions masses;
+  std::vector<std::string> labels;
   if (!architectureOptions(options.architecture, architecture) ||
-      !massOptions(options.masses, options.files.size(), masses))
+      !massOptions(options.masses, options.files.size(), masses) ||
+      !specimenLabels(options.files, options.labels, labels))
     return kExitFailed;
   if (options.page.empty() && options.csv.empty()) {
     reportError("report", "nothing to write: give -o PAGE.html, --csv DIR or both");
@@ -55,6 +59,7 @@ int runReport(const ReportOptions& options) {
   for (std::size_t i = 0; i < options.files.size(); ++i) {
     const std::string& path = options.files[i];
     MuscleStudy m;
+    m.label = labels[i];
     std::string reason;
     double grams = 0;
     std::vector<double> perHead;
@@ -75,9 +80,14 @@ int runReport(const ReportOptions& options) {
   if (!options.page.empty() && !outputAllowed(options.page)) return kExitFailed;
   for (std::size_t i = 0; i < study.muscles.size(); ++i)
     studyMuscle(study.muscles[i], architecture, muscleGrams[i], headGrams[i], masses.density);
+  std::vector<std::string> undrawn;
   if (!options.page.empty() &&
-      !writeOutput(options.page, [&](TextOutput& out) { writeStudyPage(study, out); }))
+      !writeOutput(options.page, [&](TextOutput& out) { undrawn = writeStudyPage(study, out); }))
     status = kExitFailed;
+  // the page is written with what could be drawn; the run still fails, so nobody takes it
+  // for whole
+  for (const std::string& what : undrawn) reportError(options.page, what);
+  if (!undrawn.empty()) status = kExitFailed;
   if (!options.csv.empty() && !writeStudyTables(study, options.csv)) status = kExitFailed;
   return status;
 }
@@ -103,5 +113,6 @@ void addReportCommand(CLI::App& program) {
       ->option_text("DIR");
   addArchitectureOptions(*command, options->architecture);
   addMassOptions(*command, options->masses);
+  addLabelOption(*command, options->labels);
   command->callback([options] { finishCommand(runReport(*options)); });
 }

@@ -1,5 +1,6 @@
 #include "tools/stelvane/study.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "tools/stelvane/check_findings.h"
@@ -15,6 +16,7 @@ void studyMuscle(MuscleStudy& m, const ArchitectureOptions& options, double musc
 }
 
 std::string fixed3(double v) {
+  if (!std::isfinite(v)) return "n/a: not a finite number";
   char s[64];
   std::snprintf(s, sizeof s, "%.3f", v);
   return s;

@@ -11,6 +11,7 @@
 
 struct MuscleStudy {
   MuscleFile file;
+  std::string label;  // the specimen's name on the page: --label, else the file's name
   std::string sha256;
   MuscleArchitecture architecture;
   std::vector<Region> regions;
@@ -30,7 +31,7 @@ struct Study {
 void studyMuscle(MuscleStudy& m, const ArchitectureOptions& options, double muscleGrams,
                  const std::vector<double>& headGrams, double density);
 
-// numbers as both outputs write them: three decimals
+// numbers as both outputs write them: three decimals; n/a for one that overflowed
 std::string fixed3(double v);
 std::string regionLabel(const MuscleStudy& m, const Region& r);
 std::string regionKindName(RegionKind kind);

@@ -124,21 +124,21 @@ bool writeFibres(const Study& study, const std::string& path) {
         out.put(',');
         if (f.third >= 0) out.text(f.third == 0 ? "proximal" : f.third == 1 ? "middle" : "distal");
         out.put(',');
-        out.real(f.length);
+        writeCsvNumber(out, f.length);
         out.put(',');
-        out.real(f.polyline.length);
+        writeCsvNumber(out, f.polyline.length);
         out.put(',');
-        out.real(f.curvature);
+        writeCsvNumber(out, f.curvature);
         out.put(',');
         if (f.smooth.smoothed) out.integer(f.smooth.degree);
         out.put(',');
         out.text(f.startIsProximal ? "first" : "last");
         out.put(',');
-        if (f.hasPaProximal) out.real(f.paProximal);
+        if (f.hasPaProximal) writeCsvNumber(out, f.paProximal);
         out.put(',');
-        if (f.hasPaDistal) out.real(f.paDistal);
+        if (f.hasPaDistal) writeCsvNumber(out, f.paDistal);
         out.put(',');
-        if (f.polyline.hasPennation) out.real(f.polyline.pennation);
+        if (f.polyline.hasPennation) writeCsvNumber(out, f.polyline.pennation);
         out.put('\n');
       }
   });
