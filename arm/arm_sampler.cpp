@@ -196,8 +196,25 @@ void ArmSampler::takeAnswer(const FramedAnswer& answer) {
 }
 
 void ArmSampler::handAll() {
+  noteFilterDrops();
   for (const ArmSample& s : decided_) hand(s);
   decided_.clear();
+}
+
+// what the filter would not take is counted as damaged packets are, and a dropped press is
+// told at once: the operator has to press again
+void ArmSampler::noteFilterDrops() {
+  const unsigned presses = unsigned(filter_.droppedPresses());
+  const unsigned poses = unsigned(filter_.rejectedPoses());
+  while (rejectedPoses_.load() < poses) {
+    ++rejectedPoses_;
+    drop();
+  }
+  const unsigned newPresses = presses - droppedPresses_.load();
+  if (newPresses > 0) {
+    droppedPresses_ = presses;
+    event(LinkEvent::Kind::pressDropped, newPresses);
+  }
 }
 
 void ArmSampler::onTimeout() {
@@ -227,6 +244,7 @@ void ArmSampler::onTimeout() {
 
 void ArmSampler::drop() {
   ++dropped_;
+  filter_.noteDamage();
   const uint32_t now = tickCount();
   if (burst_++ == 0) burstBegun_ = now;
   lastDrop_ = now;
