@@ -22,20 +22,23 @@ bool within(const int (&a)[kPoseJoints], const int (&b)[kPoseJoints], int counts
 }  // namespace
 
 bool ButtonFilter::agreedPose(int (&pose)[kPoseJoints]) const {
-  if (poses_.empty()) return false;
-  bool agreed = true;
-  for (int j = 0; j < kPoseJoints; ++j) {
-    std::vector<int> best;
-    for (const Reading& a : poses_) {
-      std::vector<int> group;
-      for (const Reading& b : poses_)
-        if (std::abs(a.counts[j] - b.counts[j]) <= kAgreeCounts) group.push_back(b.counts[j]);
-      if (group.size() > best.size()) best = group;
-    }
-    if (best.size() < 2) agreed = false;
-    pose[j] = lowerMedian(best);
+  // the largest group of whole poses within kAgreeCounts of one of them in every joint: a
+  // damaged pose, or one from where the stylus was before, is left out whole, so no joint
+  // of it can mix into the point
+  std::vector<const Reading*> best;
+  for (const Reading& a : poses_) {
+    std::vector<const Reading*> group;
+    for (const Reading& b : poses_)
+      if (within(a.counts, b.counts, kAgreeCounts)) group.push_back(&b);
+    if (group.size() > best.size()) best = group;
   }
-  return agreed;
+  if (best.empty()) return false;
+  for (int j = 0; j < kPoseJoints; ++j) {
+    std::vector<int> counts;
+    for (const Reading* r : best) counts.push_back(r->counts[j]);
+    pose[j] = lowerMedian(counts);
+  }
+  return best.size() >= 2;
 }
 
 void ButtonFilter::emit(std::vector<ArmSample>& out) {

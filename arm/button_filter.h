@@ -10,11 +10,11 @@
 //    once the line has shown damage, the new value must outnumber the old one by two in
 //    the last four answers, since two damaged buttons bytes close together then happen
 //    often enough to make a press of their own;
-//  - the point of a press of the first button is the pose its samples agree on, joint by
-//    joint (the median of those within kAgreeCounts of each other), so a damaged sample
-//    among them cannot move it. the samples after a press are held back until that is
-//    decided (a few milliseconds). a press whose samples never agree is dropped, counted
-//    and reported, never stored at a pose nobody confirmed.
+//  - the point of a press of the first button is the pose its samples agree on: the
+//    largest group of whole poses within kAgreeCounts of each other in every joint, and
+//    their median joint by joint, so a damaged sample among them cannot move it. the samples after
+//    a press are held back until that is decided (a few milliseconds). a press whose samples never
+//    agree is dropped, counted and reported, never stored at a pose nobody confirmed.
 #include <deque>
 #include <functional>
 #include <vector>
@@ -76,8 +76,8 @@ class ButtonFilter {
   void takePose(const Reading& r);
   void decide(std::vector<ArmSample>& out);
   void dropPress(std::vector<ArmSample>& out);
-  // joint by joint, the largest group of poses that agree; false when some joint has no
-  // two that do. pose gets the groups' medians
+  // the largest group of poses that agree in every joint; false when no two do. pose gets
+  // the group's median, joint by joint
   bool agreedPose(int (&pose)[kPoseJoints]) const;
   void emit(std::vector<ArmSample>& out);
 

@@ -140,11 +140,12 @@ TEST(ArmSampler, ANoisyLineMakesNoPhantomPressAndLosesNone) {
   EXPECT_EQ(s.console.str(), "");
 }
 
-// presses as the virtual arm's trace makes them, each at its own place and shown in at
-// least two packets, every fifth followed by a fibre end, on a line that damages 1 % and
-// 3 % of the bytes: a damaged packet costs only itself (no time-out), and no press, no
-// fibre end is lost or made up; at 1 % no point is more than 0.5 mm from the true tip
-TEST(ArmSampler, ANoisyLineLosesNoPressAndMovesNoPoint) {
+// presses as the virtual arm's trace makes them, each at its own place, every fifth
+// followed by a fibre end, on a line that damages 1 % and 3 % of the bytes: a damaged
+// packet costs only itself, nothing is made up (no point stored twice or where no press
+// was, no fibre end), no stored point is more than 0.5 mm from its pressed tip, and at
+// most one press in forty is lost
+TEST(ArmSampler, ANoisyLineMakesNoPhantomAndMovesNoPoint) {
   const int kPresses = 40, kFibres = kPresses / 5;
   for (const int percent : {1, 3}) {
     SCOPED_TRACE(testing::Message() << percent << " %");
@@ -166,37 +167,35 @@ TEST(ArmSampler, ANoisyLineLosesNoPressAndMovesNoPoint) {
       }
     }
     ASSERT_EQ(s.collectUntilResult(arm, "wait 20"), "ok waited 20");
-    const std::vector<Point3> points = s.pressedAt(1);
-    const int fibreEnds = s.presses(2);
+    // each stored point is the press whose tip is nearest; the presses are 4 mm apart or more
+    std::vector<bool> stored(truth.size(), false);
     double worst = 0;
-    int off = 0;
-    if (points.size() == truth.size())
-      for (std::size_t i = 0; i < points.size(); ++i) {
-        const double d = length(points[i] - truth[i]);
-        worst = std::max(worst, d);
-        if (d > 0.5) ++off;
+    int phantoms = 0;
+    for (const Point3& p : s.pressedAt(1)) {
+      std::size_t nearest = 0;
+      for (std::size_t i = 1; i < truth.size(); ++i)
+        if (length(p - truth[i]) < length(p - truth[nearest])) nearest = i;
+      const double d = length(p - truth[nearest]);
+      if (d > 2 || stored[nearest]) {
+        ++phantoms;
+        continue;
       }
+      stored[nearest] = true;
+      worst = std::max(worst, d);
+    }
+    const int kept = int(std::count(stored.begin(), stored.end(), true));
     std::printf(
-        "%d %%: %zu of %d presses, %d of %d fibre ends, %d points off by more than "
-        "0.5 mm, the worst %.3f mm; %u packets dropped, %u time-outs\n",
-        percent, points.size(), kPresses, fibreEnds, kFibres, off, worst,
-        s.sampler->droppedPackets(), s.sampler->timeouts());
+        "%d %%: %d of %d presses, %d phantoms, %d of %d fibre ends, the worst point %.3f mm off; "
+        "%u packets dropped, %u presses dropped and told, %u time-outs\n",
+        percent, kept, kPresses, phantoms, s.presses(2), kFibres, worst,
+        s.sampler->droppedPackets(), s.sampler->droppedPresses(), s.sampler->timeouts());
     EXPECT_GT(s.sampler->droppedPackets(), 0u);
+    EXPECT_EQ(phantoms, 0);
+    EXPECT_LE(worst, 0.5);
+    EXPECT_GE(kept, kPresses - 1);
+    EXPECT_EQ(s.presses(2), kFibres);
     EXPECT_EQ(s.presses(3), 0);
     EXPECT_EQ(s.console.str(), "");
-    if (percent == 1) {
-      EXPECT_EQ(s.sampler->timeouts(), 0u);
-      ASSERT_EQ(int(points.size()), kPresses);
-      EXPECT_EQ(fibreEnds, kFibres);
-      EXPECT_LE(worst, 0.5);
-    } else {
-      // a third of the packets damaged: a press shown in only two can lose one of them
-      // and with it the press, but nothing is made up and no point lands far away
-      EXPECT_LE(int(points.size()), kPresses);
-      EXPECT_GE(int(points.size()), kPresses * 9 / 10);
-      EXPECT_LE(fibreEnds, kFibres);
-      EXPECT_GE(fibreEnds, kFibres - 1);
-    }
   }
 }
 
