@@ -227,8 +227,11 @@ Tally compare(const Layer& stored, int fibres) {
         if (d < bestD) bestD = d, best = i;
       }
       if (best < 0 || bestD > kMatchMm || claimedBy[size_t(best)] >= 0) {
-        if (getenv("NOISE_DEBUG"))
-          fprintf(stderr, "phantom fibre %zu: nearest press %d (fibre %d point %d) at %.3f mm%s\n", sf, best, best / kPointsPerFibre, best % kPointsPerFibre, bestD, best >= 0 && claimedBy[size_t(best)] >= 0 ? " already stored" : "");
+        // where it lies, so a phantom can be looked into
+        std::fprintf(stderr,
+                     "phantom in stored fibre %zu at %.3f %.3f %.3f, %.3f mm from press %d%s\n", sf,
+                     p.x, p.y, p.z, bestD, best,
+                     best >= 0 && claimedBy[size_t(best)] >= 0 ? " (stored already)" : "");
         ++t.phantoms;
         continue;
       }
@@ -286,8 +289,9 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   const char* error = nullptr;
   const auto begin = Clock::now();
   for (auto _ : state) {
-    if (percent > 0 && arm.command("fault noise " + std::to_string(percent) + " 600000")
-                               .rfind("ok noise on", 0) != 0)
+    if (percent > 0 &&
+        arm.command("fault noise " + std::to_string(percent) + " 600000").rfind("ok noise on", 0) !=
+            0)
       error = "the arm made no noise";
     for (int h = 1; tracing && h <= heads && !error; ++h)
       if (arm.command("trace " + dir.file("traced.raw") + " " + std::to_string(h))
