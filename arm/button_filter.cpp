@@ -72,15 +72,22 @@ void ButtonFilter::gap(std::vector<ArmSample>& out) {
   // taking the point now could take a damaged pose
   int pose[kPoseJoints];
   if (holding_ && agreedPose(pose)) decide(out);
-  window_.clear();
+  forgetAnswers();
+}
+
+// the answers before a gap are no neighbours of those after it. a change after the gap
+// must outweigh the value that stood before it, as if two answers had shown that value:
+// an empty window would let two damaged answers right after a gap make a press
+void ButtonFilter::forgetAnswers() {
+  window_.assign(2, Reading());
+  for (Reading& w : window_) w.raw = stable_;
   hasCandidate_ = false;
 }
 
 void ButtonFilter::lost(std::vector<ArmSample>& out) {
   int pose[kPoseJoints];
   if (holding_) agreedPose(pose) ? decide(out) : dropPress(out);
-  window_.clear();
-  hasCandidate_ = false;
+  forgetAnswers();
 }
 
 bool ButtonFilter::changeStands(int raw) const {

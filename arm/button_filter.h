@@ -39,8 +39,8 @@ class ButtonFilter {
   // an answer was dropped as damaged: the line is noisy, button changes need more answers
   void noteDamage() { sinceDamage_ = 0; }
   // a gap in the answers (a time-out): a press waiting for its point takes it when its
-  // poses agree, else waits on (within kMaxHeld); the next change again needs answers after
-  // the gap
+  // poses agree, else waits on (within kMaxHeld); the next change needs answers after the
+  // gap, more of them than the value that stood before it
   void gap(std::vector<ArmSample>& out);
   // the line was lost and found again: a press waiting for its point takes it when its
   // poses agree, else is dropped
@@ -80,6 +80,7 @@ class ButtonFilter {
   // the group's median, joint by joint
   bool agreedPose(int (&pose)[kPoseJoints]) const;
   void emit(std::vector<ArmSample>& out);
+  void forgetAnswers();
 
   TipOfPose tipOf_;
   int stable_ = 0;              // the buttons as decided

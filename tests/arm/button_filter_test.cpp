@@ -216,3 +216,18 @@ TEST(ButtonFilter, ThePointComesWithTheSampleThatMakesThePress) {
   ASSERT_EQ(buttons(out), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(out[2].tip[0], 10);
 }
+
+// a gap (a time-out) on a noisy line leaves no empty window behind: two damaged answers
+// right after it make no press, while a press held through it still shows
+TEST(ButtonFilter, AfterAGapAChangeStillOutweighsTheOldValue) {
+  ButtonFilter f = tipIsPose();
+  f.noteDamage();
+  std::vector<ArmSample> out;
+  for (const Reading& r : still({0, 0, 0})) feed(f, r, out);
+  f.gap(out);
+  for (const Reading& r : still({2, 2, 0, 0})) feed(f, r, out);
+  EXPECT_TRUE(pressedAt(out, 2).empty());
+  f.gap(out);
+  for (const Reading& r : still({2, 2, 2, 2, 0})) feed(f, r, out);
+  EXPECT_EQ(pressedAt(out, 2).size(), 1u);
+}
