@@ -177,7 +177,7 @@ void BM_SampleRateOnANoisyLine(benchmark::State& state) {
 // the traced muscle: heads of kFibresPerHead fibres of kPointsPerFibre points in a layer
 // whose frame is the identity, points 6 mm apart along a fibre, fibres 4 mm apart
 constexpr int kPointsPerFibre = 10;
-constexpr int kFibresPerHead = 20;
+constexpr int kFibresPerHead = 10;  // a head's trace well within a reply's time-out
 // half the smallest spacing: a stored point this near a pressed tip is that press's
 constexpr double kMatchMm = 2.0;
 constexpr int kRestSeconds = 60;
@@ -265,7 +265,7 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   TempDir dir;
   ScopedChdir here(dir.path());
   // about 35 s of tracing at either rate (ten packets a press and as many a fibre end)
-  const int heads = baud >= 115200 ? 12 : 2;
+  const int heads = baud >= 115200 ? 24 : 4;
   const int fibres = tracing ? heads * kFibresPerHead : 0;
   std::ofstream(dir.file("traced.raw")) << pointFileText(heads);
   VirtualArmProcess arm(dir.path(), std::to_string(baud));
