@@ -226,6 +226,7 @@ void ArmSampler::onTimeout() {
     answering_ = false;
     outageTimeouts_ = unsigned(timeoutsInARow_);
     outageBegun_ = lastReconnect_ = tickCount();
+    ++outages_;
     event(LinkEvent::Kind::lost, 0);
   }
   // what is left of the packet on the line is of no use: let it arrive, then drop it
@@ -260,13 +261,49 @@ void ArmSampler::reportBurst(bool force) {
   }
 }
 
+namespace {
+// the arm's geometry as the session holds it: the blocks read and what was made of them
+void copyGeometry(const ArmSession& from, ArmSession& to) {
+  std::memcpy(to.D, from.D, sizeof to.D);
+  std::memcpy(to.A, from.A, sizeof to.A);
+  std::memcpy(to.alpha, from.alpha, sizeof to.alpha);
+  to.beta = from.beta;
+  std::memcpy(to.radPerCount, from.radPerCount, sizeof to.radPerCount);
+  std::memcpy(to.degPerCount, from.degPerCount, sizeof to.degPerCount);
+  std::memcpy(to.cosTwist, from.cosTwist, sizeof to.cosTwist);
+  std::memcpy(to.sinTwist, from.sinTwist, sizeof to.sinTwist);
+  std::memcpy(to.paramBlock, from.paramBlock, sizeof to.paramBlock);
+  to.paramBlockLength = from.paramBlockLength;
+  std::memcpy(to.extBlock, from.extBlock, sizeof to.extBlock);
+  to.extBlockLength = from.extBlockLength;
+  std::memcpy(to.link.maxCount, from.link.maxCount, sizeof to.link.maxCount);
+  to.tipOffsets = from.tipOffsets;
+}
+
+bool sameGeometryRead(const ArmSession& a, const ArmSession& b) {
+  return a.paramBlockLength == b.paramBlockLength && a.extBlockLength == b.extBlockLength &&
+         std::memcmp(a.paramBlock, b.paramBlock, sizeof a.paramBlock) == 0 &&
+         std::memcmp(a.extBlock, b.extBlock, sizeof a.extBlock) == 0 &&
+         std::memcmp(a.link.maxCount, b.link.maxCount, sizeof a.link.maxCount) == 0;
+}
+}  // namespace
+
 void ArmSampler::reconnect() {
   HciLink& l = s_.link;
   lastReconnect_ = tickCount();
   serialClose(l.port);
   const float patience = l.fastTimeout;
+  // the geometry known before the outage: the blocks have no checksum, and a noisy line
+  // can damage them on the way back. the arm is the one it was, so a read that differs is
+  // not taken: every point after it would be off
+  ArmSession known;
+  if (everConnected_) copyGeometry(s_, known);
   linkSetPort(l, l.port, l.baud);
   if (hciConnect(l) == HciStatus::ok && readArmConfiguration(s_) == HciStatus::ok) {
+    if (everConnected_ && !sameGeometryRead(known, s_)) {
+      copyGeometry(known, s_);
+      ++geometryRereadsRefused_;
+    }
     l.fastTimeout = std::max(l.fastTimeout, patience);
     resetPacketState(l);
     reader_.reset();

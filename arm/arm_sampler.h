@@ -70,6 +70,10 @@ class ArmSampler {
   // on a pose, and poses no neighbouring packet confirmed (never shown)
   unsigned droppedPresses() const { return droppedPresses_.load(); }
   unsigned rejectedPoses() const { return rejectedPoses_.load(); }
+  // reconnections whose geometry read differed from the one known (so was not taken)
+  unsigned geometryRereadsRefused() const { return geometryRereadsRefused_.load(); }
+  // outages so far (the module stopped answering)
+  unsigned outages() const { return outages_.load(); }
 
  private:
   void run();
@@ -100,6 +104,8 @@ class ArmSampler {
   std::atomic<unsigned> timeouts_{0};
   std::atomic<unsigned> droppedPresses_{0};
   std::atomic<unsigned> rejectedPoses_{0};
+  std::atomic<unsigned> geometryRereadsRefused_{0};
+  std::atomic<unsigned> outages_{0};
 
   // the sampling thread's own state
   bool everConnected_ = true;

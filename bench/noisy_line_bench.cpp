@@ -323,6 +323,8 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   state.counters["reported_dropped"] = sampler.droppedPresses();
   state.counters["dropped_packets"] = sampler.droppedPackets();
   state.counters["timeouts"] = sampler.timeouts();
+  state.counters["outages"] = sampler.outages();
+  state.counters["geometry_refused"] = sampler.geometryRereadsRefused();
 }
 }  // namespace
 
