@@ -294,15 +294,20 @@ void ArmSampler::reconnect() {
   serialClose(l.port);
   const float patience = l.fastTimeout;
   // the geometry known before the outage: the blocks have no checksum, and a noisy line
-  // can damage them on the way back. the arm is the one it was, so a read that differs is
-  // not taken: every point after it would be off
+  // can damage them on the way back; every point after a damaged read would be off. a
+  // read that differs is taken only when a second read agrees with it
   ArmSession known;
   if (everConnected_) copyGeometry(s_, known);
   linkSetPort(l, l.port, l.baud);
   if (hciConnect(l) == HciStatus::ok && readArmConfiguration(s_) == HciStatus::ok) {
     if (everConnected_ && !sameGeometryRead(known, s_)) {
-      copyGeometry(known, s_);
-      ++geometryRereadsRefused_;
+      // another arm plugged in reads the same twice; damage almost never does
+      ArmSession first;
+      copyGeometry(s_, first);
+      if (readArmConfiguration(s_) != HciStatus::ok || !sameGeometryRead(first, s_)) {
+        copyGeometry(known, s_);
+        ++geometryRereadsRefused_;
+      }
     }
     l.fastTimeout = std::max(l.fastTimeout, patience);
     resetPacketState(l);

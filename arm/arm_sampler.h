@@ -70,7 +70,8 @@ class ArmSampler {
   // on a pose, and poses no neighbouring packet confirmed (never shown)
   unsigned droppedPresses() const { return droppedPresses_.load(); }
   unsigned rejectedPoses() const { return rejectedPoses_.load(); }
-  // reconnections whose geometry read differed from the one known (so was not taken)
+  // reconnections whose geometry read differed from the one known and was not confirmed by
+  // a second read (so was not taken)
   unsigned geometryRereadsRefused() const { return geometryRereadsRefused_.load(); }
   // outages so far (the module stopped answering)
   unsigned outages() const { return outages_.load(); }

@@ -225,12 +225,22 @@ TEST(ArmSampler, TheArmComesBackAfterItsDeviceWentAway) {
     s.take();
   }
   ASSERT_TRUE(s.sawEvent(LinkEvent::Kind::lost));
-  arm = std::make_unique<RunningArm>(at(115200));  // plugged in again, on a new device
+  // plugged in again, on a new device, and another arm: its third link turned a little
+  // more. its geometry differs from the one known, reads the same twice, and is taken
+  VirtualArmOptions other = at(115200);
+  other.beta = true;
+  arm = std::make_unique<RunningArm>(other);
   ASSERT_EQ(s.collectUntilResult(*arm, "wait 5"), "ok waited 5");
   s.samples.clear();
   ASSERT_EQ(s.collectUntilResult(*arm, "hold 2 300").substr(0, 21), "ok held 2 for 300 ms,");
   ASSERT_EQ(s.collectUntilResult(*arm, "wait 3"), "ok waited 3");
   EXPECT_TRUE(s.sawEvent(LinkEvent::Kind::back));
   EXPECT_EQ(s.presses(2), 1);
+  const Point3 tip = tipOf(s.collectUntilResult(*arm, "where"));
+  ASSERT_EQ(s.collectUntilResult(*arm, "hold 1 300").substr(0, 21), "ok held 1 for 300 ms,");
+  ASSERT_EQ(s.collectUntilResult(*arm, "wait 3"), "ok waited 3");
+  ASSERT_EQ(s.pressedAt(1).size(), 1u);
+  EXPECT_LE(length(s.pressedAt(1)[0] - tip), 0.01);
+  EXPECT_EQ(s.sampler->geometryRereadsRefused(), 0u);
   EXPECT_EQ(s.console.str(), "");
 }
