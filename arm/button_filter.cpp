@@ -21,7 +21,7 @@ bool within(const int (&a)[kPoseJoints], const int (&b)[kPoseJoints], int counts
 }
 }  // namespace
 
-bool ButtonFilter::agreedPose(int (&pose)[kPoseJoints]) const {
+bool ButtonFilter::agreedPose(int (&pose)[kPoseJoints], bool settle) const {
   // the largest group of whole poses within kAgreeCounts of one of them in every joint: a
   // damaged pose, or one from where the stylus was before, is left out whole, so no joint
   // of it can mix into the point
@@ -38,6 +38,9 @@ bool ButtonFilter::agreedPose(int (&pose)[kPoseJoints]) const {
     for (const Reading* r : best) counts.push_back(r->counts[j]);
     pose[j] = lowerMedian(counts);
   }
+  // two poses a few counts apart may be one true and one whose low bit was flipped, or two
+  // damaged in different joints: with more samples to come, a third decides between them
+  if (best.size() == 2 && !settle) return within(best[0]->counts, best[1]->counts, 0);
   return best.size() >= 2;
 }
 
@@ -86,7 +89,7 @@ void ButtonFilter::forgetAnswers() {
 
 void ButtonFilter::lost(std::vector<ArmSample>& out) {
   int pose[kPoseJoints];
-  if (holding_) agreedPose(pose) ? decide(out) : dropPress(out);
+  if (holding_) agreedPose(pose, true) ? decide(out) : dropPress(out);
   forgetAnswers();
 }
 
@@ -136,7 +139,7 @@ void ButtonFilter::consider(const Reading& r, std::vector<ArmSample>& out) {
   if (holding_ && r.hasPose && int(poses_.size()) < kMostPointSamples) poses_.push_back(r);
   int pose[kPoseJoints];
   const bool stands = changeStands(r.raw);
-  if (stands && holding_) agreedPose(pose) ? decide(out) : dropPress(out);
+  if (stands && holding_) agreedPose(pose, true) ? decide(out) : dropPress(out);
   if (stands) {
     stable_ = r.raw;
     if (stable_ == kPointButton) {
@@ -156,9 +159,10 @@ void ButtonFilter::consider(const Reading& r, std::vector<ArmSample>& out) {
   }
   if (!holding_) return;
   const int n = int(poses_.size());
-  if (n >= 2 && agreedPose(pose))
+  const bool last = n >= kMostPointSamples || int(held_.size()) >= kMaxHeld;
+  if (n >= 2 && agreedPose(pose, last))
     decide(out);
-  else if (n >= kMostPointSamples || int(held_.size()) >= kMaxHeld)
+  else if (last)
     dropPress(out);
 }
 
@@ -166,7 +170,7 @@ void ButtonFilter::decide(std::vector<ArmSample>& out) {
   holding_ = false;
   shown_ = kPointButton;
   int pose[kPoseJoints];
-  agreedPose(pose);
+  agreedPose(pose, true);
   ArmSample press;
   press.buttons = kPointButton;
   for (int k = 0; k < 3; ++k) press.tip[k] = poses_[0].tip[k];

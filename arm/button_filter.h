@@ -76,9 +76,10 @@ class ButtonFilter {
   void takePose(const Reading& r);
   void decide(std::vector<ArmSample>& out);
   void dropPress(std::vector<ArmSample>& out);
-  // the largest group of poses that agree in every joint; false when no two do. pose gets
+  // the largest group of poses that agree in every joint; false when no two do, or (unless
+  // settle: no more samples will come) when only two do and they differ at all. pose gets
   // the group's median, joint by joint
-  bool agreedPose(int (&pose)[kPoseJoints]) const;
+  bool agreedPose(int (&pose)[kPoseJoints], bool settle = false) const;
   void emit(std::vector<ArmSample>& out);
   void forgetAnswers();
 

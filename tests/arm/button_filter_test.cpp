@@ -159,11 +159,13 @@ TEST(ButtonFilter, ADamagedPoseDoesNotMoveThePoint) {
     float point;
   } cases[] = {
       {"clean", {{0, 1}, {0, 1}, {1, 10}, {1, 10}, {1, 10}, {0, 10}, {0, 10}}, 10},
-      {"the first damaged", {{0, 1}, {0, 1}, {1, 900}, {1, 10}, {1, 11}, {1, 11}, {1, 11}}, 10},
+      {"the first damaged", {{0, 1}, {0, 1}, {1, 900}, {1, 10}, {1, 11}, {1, 11}, {1, 11}}, 11},
       {"the second damaged", {{0, 1}, {0, 1}, {1, 10}, {1, -900}, {1, 10}, {1, 10}, {1, 10}}, 10},
       {"a small damage", {{0, 1}, {0, 1}, {1, 10}, {1, 74}, {1, 10}, {1, 10}, {1, 10}}, 10},
+      {"a low bit flipped", {{0, 1}, {0, 1}, {1, 12}, {1, 10}, {1, 10}, {1, 10}, {1, 10}}, 10},
+      {"low bits flipped in two", {{0, 1}, {0, 1}, {1, 12}, {1, 8}, {1, 10}, {1, 10}, {1, 10}}, 10},
       {"two of the first three damaged",
-       {{0, 1}, {0, 1}, {1, 10}, {1, 500}, {1, -300}, {1, 11}, {1, 11}, {0, 9}},
+       {{0, 1}, {0, 1}, {1, 11}, {1, 500}, {1, -300}, {1, 11}, {1, 11}, {0, 9}},
        10},
       {"the press's first answer damaged, at the place before",
        {{0, 1}, {0, 1}, {1, 1}, {1, 40}, {1, 40}, {1, 40}, {1, 40}},
@@ -205,16 +207,25 @@ TEST(ButtonFilter, APressWithNoAgreedPoseIsDroppedAndCounted) {
 }
 
 // the press and its point come out with the sample that makes the press when its poses
-// agree, nothing held back for more
+// are the same, nothing held back for more; two a few counts apart (one may have a low bit
+// flipped) wait for a third, whose median is the point
 TEST(ButtonFilter, ThePointComesWithTheSampleThatMakesThePress) {
   ButtonFilter f = tipIsPose();
   std::vector<ArmSample> out;
   feed(f, {0, 1}, out);
-  feed(f, {1, 12}, out);
+  feed(f, {1, 10}, out);
   EXPECT_EQ(buttons(out), (std::vector<int>{0, 0}));
-  feed(f, {1, 10}, out);  // within a tremor of the first: the point is theirs, now
+  feed(f, {1, 10}, out);
   ASSERT_EQ(buttons(out), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(out[2].tip[0], 10);
+
+  ButtonFilter g = tipIsPose();
+  out.clear();
+  for (const Reading& r : std::vector<Reading>{{0, 1}, {1, 12}, {1, 10}}) feed(g, r, out);
+  EXPECT_EQ(buttons(out), (std::vector<int>{0, 0}));
+  feed(g, {1, 12}, out);
+  ASSERT_EQ(buttons(out), (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_EQ(out[2].tip[0], 12);
 }
 
 // a gap (a time-out) on a noisy line leaves no empty window behind: two damaged answers
