@@ -11,8 +11,9 @@
 //    the last four answers, since two damaged buttons bytes close together then happen
 //    often enough to make a press of their own;
 //  - the point of a press of the first button is the pose its samples agree on: the
-//    largest group of whole poses within kAgreeCounts of each other in every joint, and
-//    their median joint by joint, so a damaged sample among them cannot move it. the samples after
+//    largest group of whole poses within kAgreeCounts of each other in every joint (two
+//    the same, or three), and their median joint by joint, so a damaged sample among them
+//    cannot move it. the samples after
 //    a press are held back until that is decided (a few milliseconds). a press whose samples never
 //    agree is dropped, counted and reported, never stored at a pose nobody confirmed.
 #include <deque>

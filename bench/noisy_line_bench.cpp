@@ -207,6 +207,7 @@ std::string pointFileText(int heads) {
 struct Tally {
   long pressed = 0, stored = 0, phantoms = 0, phantomEnds = 0, merged = 0, split = 0, lost = 0;
   double worst = 0;
+  std::vector<long> phantomAt;  // the phantoms' places among the stored points, in order
 };
 
 // the stored muscle set against the presses: each stored point is the press whose tip is
@@ -233,10 +234,15 @@ Tally compare(const Layer& stored, int fibres) {
                      p.x, p.y, p.z, bestD, best,
                      best >= 0 && claimedBy[size_t(best)] >= 0 ? " (stored already)" : "");
         ++t.phantoms;
+        t.phantomAt.push_back(t.stored - 1);
         continue;
       }
       claimedBy[size_t(best)] = int(sf);
       t.worst = std::max(t.worst, bestD);
+      if (bestD > 0.5) {
+        std::fprintf(stderr, "point %ld is %.3f mm from press %d\n", t.stored - 1, bestD, best);
+        t.phantomAt.push_back(t.stored - 1);  // shown the same way, not counted
+      }
       const int fibre = best / kPointsPerFibre;
       if (lastFibre >= 0 && fibre != lastFibre) ++t.merged;  // two pressed fibres in one
       lastFibre = fibre;
@@ -282,9 +288,16 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   window = &w;
   if (!w.ready()) return state.SkipWithError("no pipe");
   sampler.start();
+  // every sample the window took, and which of them stored each point
+  std::vector<ArmSample> taken;
+  std::vector<std::size_t> storedBy;
   w.start([&](const std::vector<ArmSample>& samples) {
-    for (const ArmSample& s : samples)
+    for (const ArmSample& s : samples) {
+      const auto before = app.captureCounts().points;
       app.applySample(SampleTip::fresh, s.tip, s.buttons, refPointIndex);
+      taken.push_back(s);
+      if (app.captureCounts().points != before) storedBy.push_back(taken.size() - 1);
+    }
   });
   const char* error = nullptr;
   const auto begin = Clock::now();
@@ -299,8 +312,8 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
         error = "the trace failed";
     // at rest: a minute of packets, in waits shorter than a reply's time-out
     const long perSecond = baud / kBitsPerPacket;
-    for (int i = 0; !tracing && i < kRestSeconds / 10 && !error; ++i)
-      if (arm.command("wait " + std::to_string(10 * perSecond)).rfind("ok waited", 0) != 0)
+    for (int i = 0; !tracing && i < kRestSeconds / 2 && !error; ++i)
+      if (arm.command("wait " + std::to_string(2 * perSecond)).rfind("ok waited", 0) != 0)
         error = "the arm stopped";
     arm.command("wait 50");  // the last release reaches the window
   }
@@ -310,6 +323,14 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   armDisconnect(*session);
   if (error) return state.SkipWithError(error);
   const Tally t = compare(app.heads()[0][0], fibres);
+  // the samples around each phantom, so it can be looked into
+  for (long k : t.phantomAt) {
+    if (std::size_t(k) >= storedBy.size()) continue;
+    const std::size_t at = storedBy[std::size_t(k)];
+    for (std::size_t i = at < 12 ? 0 : at - 12; i < taken.size() && i <= at + 12; ++i)
+      std::fprintf(stderr, "  %s sample %zu: buttons %d tip %.3f %.3f %.3f\n", i == at ? ">" : " ",
+                   i, taken[i].buttons, taken[i].tip[0], taken[i].tip[1], taken[i].tip[2]);
+  }
   state.counters["seconds"] = seconds;
   state.counters["presses"] = double(t.pressed);
   state.counters["stored"] = double(t.stored);
