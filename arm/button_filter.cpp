@@ -38,10 +38,21 @@ bool ButtonFilter::agreedPose(int (&pose)[kPoseJoints], bool settle) const {
     for (const Reading* r : best) counts.push_back(r->counts[j]);
     pose[j] = lowerMedian(counts);
   }
+  if (best.size() >= 3) return true;
+  if (best.size() < 2) return false;
   // two poses a few counts apart may be one true and one whose low bit was flipped, or two
-  // damaged in different joints: with more samples to come, a third decides between them
-  if (best.size() == 2 && !settle) return within(best[0]->counts, best[1]->counts, 0);
-  return best.size() >= 2;
+  // damaged in different joints; and on a noisy line two packets damaged the same way are
+  // not rare among a press's (one press in a few hundred at 3 %): with more samples to
+  // come, a third decides
+  if (!settle) return !noisy() && within(best[0]->counts, best[1]->counts, 0);
+  // no more samples: two that agree make the point, unless two others agree as well
+  for (const Reading& a : poses_)
+    for (const Reading& b : poses_)
+      if (&a < &b && std::find(best.begin(), best.end(), &a) == best.end() &&
+          std::find(best.begin(), best.end(), &b) == best.end() &&
+          within(a.counts, b.counts, kAgreeCounts))
+        return false;
+  return true;
 }
 
 void ButtonFilter::emit(std::vector<ArmSample>& out) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -167,12 +168,17 @@ TEST(ButtonFilter, ADamagedPoseDoesNotMoveThePoint) {
       {"two of the first three damaged",
        {{0, 1}, {0, 1}, {1, 10}, {1, 500}, {1, -300}, {1, 11}, {1, 11}, {0, 9}},
        11},
+      {"noisy: the first two damaged the same way",
+       {{0, 1}, {0, 1}, {1, 900}, {1, 900}, {1, 10}, {1, 10}, {1, 10}},
+       10},
       {"the press's first answer damaged, at the place before",
        {{0, 1}, {0, 1}, {1, 1}, {1, 40}, {1, 40}, {1, 40}, {1, 40}},
        40},
   };
   for (const bool noisy : {false, true})
     for (const auto& c : cases) {
+      // two packets damaged the same way come only on a line that shows damage
+      if (!noisy && std::string(c.what).rfind("noisy:", 0) == 0) continue;
       const std::vector<ArmSample> out = run(c.readings, noisy);
       EXPECT_EQ(pressedAt(out), std::vector<float>{c.point}) << c.what << (noisy ? ", noisy" : "");
     }
