@@ -12,7 +12,9 @@
 // the window's side runs every sample through the capture rules into a muscle, which is
 // then set against the points pressed: phantom points (stored where nothing was pressed,
 // or stored twice), fibres merged or split, the worst distance of a stored point from its
-// pressed tip, the presses lost and those the digitiser reported as dropped.
+// pressed tip, the presses lost and those the digitiser reported as dropped. each phantom,
+// and each point more than 0.5 mm off, is printed on standard error with the samples the
+// window took around it.
 //   noisy_line_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -207,7 +209,8 @@ std::string pointFileText(int heads) {
 struct Tally {
   long pressed = 0, stored = 0, phantoms = 0, phantomEnds = 0, merged = 0, split = 0, lost = 0;
   double worst = 0;
-  std::vector<long> phantomAt;  // the phantoms' places among the stored points, in order
+  // the stored points (by their place, in order) that are phantoms or more than 0.5 mm off
+  std::vector<long> lookAt;
 };
 
 // the stored muscle set against the presses: each stored point is the press whose tip is
@@ -234,14 +237,14 @@ Tally compare(const Layer& stored, int fibres) {
                      p.x, p.y, p.z, bestD, best,
                      best >= 0 && claimedBy[size_t(best)] >= 0 ? " (stored already)" : "");
         ++t.phantoms;
-        t.phantomAt.push_back(t.stored - 1);
+        t.lookAt.push_back(t.stored - 1);
         continue;
       }
       claimedBy[size_t(best)] = int(sf);
       t.worst = std::max(t.worst, bestD);
       if (bestD > 0.5) {
         std::fprintf(stderr, "point %ld is %.3f mm from press %d\n", t.stored - 1, bestD, best);
-        t.phantomAt.push_back(t.stored - 1);  // shown the same way, not counted
+        t.lookAt.push_back(t.stored - 1);  // shown the same way, not counted
       }
       const int fibre = best / kPointsPerFibre;
       if (lastFibre >= 0 && fibre != lastFibre) ++t.merged;  // two pressed fibres in one
@@ -323,8 +326,8 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   armDisconnect(*session);
   if (error) return state.SkipWithError(error);
   const Tally t = compare(app.heads()[0][0], fibres);
-  // the samples around each phantom, so it can be looked into
-  for (long k : t.phantomAt) {
+  // the samples around each phantom or point off, so it can be looked into
+  for (long k : t.lookAt) {
     if (std::size_t(k) >= storedBy.size()) continue;
     const std::size_t at = storedBy[std::size_t(k)];
     for (std::size_t i = at < 12 ? 0 : at - 12; i < taken.size() && i <= at + 12; ++i)
