@@ -40,6 +40,18 @@ bool takeArmNews(UiState& ui) {
         tellOperator(MessageKind::info, "Dropped %u damaged or unexpected packets from the arm.\n",
                      e.count);
         break;
+      case LinkEvent::Kind::pressDropped:
+        // nothing was stored: the operator must know to press again
+        if (e.count == 1)
+          tellOperator(MessageKind::error,
+                       "A press of the first button stored no point: the line damaged the "
+                       "packets that would have placed it. Press again.\n");
+        else
+          tellOperator(MessageKind::error,
+                       "%u presses of the first button stored no point: the line damaged the "
+                       "packets that would have placed them. Press again.\n",
+                       e.count);
+        break;
     }
     changed = true;
   }

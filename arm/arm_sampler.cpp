@@ -196,8 +196,25 @@ void ArmSampler::takeAnswer(const FramedAnswer& answer) {
 }
 
 void ArmSampler::handAll() {
+  noteFilterDrops();
   for (const ArmSample& s : decided_) hand(s);
   decided_.clear();
+}
+
+// what the filter would not take is counted as damaged packets are, and a dropped press is
+// told at once: the operator has to press again
+void ArmSampler::noteFilterDrops() {
+  const unsigned presses = unsigned(filter_.droppedPresses());
+  const unsigned poses = unsigned(filter_.rejectedPoses());
+  while (rejectedPoses_.load() < poses) {
+    ++rejectedPoses_;
+    drop();
+  }
+  const unsigned newPresses = presses - droppedPresses_.load();
+  if (newPresses > 0) {
+    droppedPresses_ = presses;
+    event(LinkEvent::Kind::pressDropped, newPresses);
+  }
 }
 
 void ArmSampler::onTimeout() {
@@ -209,6 +226,7 @@ void ArmSampler::onTimeout() {
     answering_ = false;
     outageTimeouts_ = unsigned(timeoutsInARow_);
     outageBegun_ = lastReconnect_ = tickCount();
+    ++outages_;
     event(LinkEvent::Kind::lost, 0);
   }
   // what is left of the packet on the line is of no use: let it arrive, then drop it
@@ -227,6 +245,7 @@ void ArmSampler::onTimeout() {
 
 void ArmSampler::drop() {
   ++dropped_;
+  filter_.noteDamage();
   const uint32_t now = tickCount();
   if (burst_++ == 0) burstBegun_ = now;
   lastDrop_ = now;
@@ -242,13 +261,54 @@ void ArmSampler::reportBurst(bool force) {
   }
 }
 
+namespace {
+// the arm's geometry as the session holds it: the blocks read and what was made of them
+void copyGeometry(const ArmSession& from, ArmSession& to) {
+  std::memcpy(to.D, from.D, sizeof to.D);
+  std::memcpy(to.A, from.A, sizeof to.A);
+  std::memcpy(to.alpha, from.alpha, sizeof to.alpha);
+  to.beta = from.beta;
+  std::memcpy(to.radPerCount, from.radPerCount, sizeof to.radPerCount);
+  std::memcpy(to.degPerCount, from.degPerCount, sizeof to.degPerCount);
+  std::memcpy(to.cosTwist, from.cosTwist, sizeof to.cosTwist);
+  std::memcpy(to.sinTwist, from.sinTwist, sizeof to.sinTwist);
+  std::memcpy(to.paramBlock, from.paramBlock, sizeof to.paramBlock);
+  to.paramBlockLength = from.paramBlockLength;
+  std::memcpy(to.extBlock, from.extBlock, sizeof to.extBlock);
+  to.extBlockLength = from.extBlockLength;
+  std::memcpy(to.link.maxCount, from.link.maxCount, sizeof to.link.maxCount);
+  to.tipOffsets = from.tipOffsets;
+}
+
+bool sameGeometryRead(const ArmSession& a, const ArmSession& b) {
+  return a.paramBlockLength == b.paramBlockLength && a.extBlockLength == b.extBlockLength &&
+         std::memcmp(a.paramBlock, b.paramBlock, sizeof a.paramBlock) == 0 &&
+         std::memcmp(a.extBlock, b.extBlock, sizeof a.extBlock) == 0 &&
+         std::memcmp(a.link.maxCount, b.link.maxCount, sizeof a.link.maxCount) == 0;
+}
+}  // namespace
+
 void ArmSampler::reconnect() {
   HciLink& l = s_.link;
   lastReconnect_ = tickCount();
   serialClose(l.port);
   const float patience = l.fastTimeout;
+  // the geometry known before the outage: the blocks have no checksum, and a noisy line
+  // can damage them on the way back; every point after a damaged read would be off. a
+  // read that differs is taken only when a second read agrees with it
+  ArmSession known;
+  if (everConnected_) copyGeometry(s_, known);
   linkSetPort(l, l.port, l.baud);
   if (hciConnect(l) == HciStatus::ok && readArmConfiguration(s_) == HciStatus::ok) {
+    if (everConnected_ && !sameGeometryRead(known, s_)) {
+      // another arm plugged in reads the same twice; damage almost never does
+      ArmSession first;
+      copyGeometry(s_, first);
+      if (readArmConfiguration(s_) != HciStatus::ok || !sameGeometryRead(first, s_)) {
+        copyGeometry(known, s_);
+        ++geometryRereadsRefused_;
+      }
+    }
     l.fastTimeout = std::max(l.fastTimeout, patience);
     resetPacketState(l);
     reader_.reset();

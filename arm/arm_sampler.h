@@ -28,10 +28,12 @@
 // what the window should hear about the link
 struct LinkEvent {
   enum class Kind {
-    lost,     // the module stopped answering (or the device went away)
-    back,     // answering again; count = the time-outs while it was away
-    dropped,  // a burst of dropped packets ended (or went on for long); count = packets
-    found,    // a session that had never connected has (tipOffsets: what its geometry took)
+    lost,          // the module stopped answering (or the device went away)
+    back,          // answering again; count = the time-outs while it was away
+    dropped,       // a burst of dropped packets ended (or went on for long); count = packets
+    found,         // a session that had never connected has (tipOffsets: what its geometry took)
+    pressDropped,  // a press of the first button stored nothing: no two of its packets
+                   // agreed on where the tip was; count = such presses
   };
   Kind kind;
   unsigned count;
@@ -64,12 +66,22 @@ class ArmSampler {
   unsigned droppedPackets() const { return dropped_.load(); }
   // the time-outs so far: a healthy line, however noisy, has none
   unsigned timeouts() const { return timeouts_.load(); }
+  // presses of the first button that stored nothing, since no two of their packets agreed
+  // on a pose, and poses no neighbouring packet confirmed (never shown)
+  unsigned droppedPresses() const { return droppedPresses_.load(); }
+  unsigned rejectedPoses() const { return rejectedPoses_.load(); }
+  // reconnections whose geometry read differed from the one known and was not confirmed by
+  // a second read (so was not taken)
+  unsigned geometryRereadsRefused() const { return geometryRereadsRefused_.load(); }
+  // outages so far (the module stopped answering)
+  unsigned outages() const { return outages_.load(); }
 
  private:
   void run();
   void sampleOnce();
   void takeAnswer(const FramedAnswer& answer);
   void handAll();
+  void noteFilterDrops();
   void reconnect();
   void drop();
   void onTimeout();
@@ -91,6 +103,10 @@ class ArmSampler {
   std::atomic<bool> answering_{true};
   std::atomic<unsigned> dropped_{0};
   std::atomic<unsigned> timeouts_{0};
+  std::atomic<unsigned> droppedPresses_{0};
+  std::atomic<unsigned> rejectedPoses_{0};
+  std::atomic<unsigned> geometryRereadsRefused_{0};
+  std::atomic<unsigned> outages_{0};
 
   // the sampling thread's own state
   bool everConnected_ = true;

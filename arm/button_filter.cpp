@@ -4,38 +4,61 @@
 #include <cstdlib>
 
 namespace {
-template <typename T>
-T medianOfThree(T a, T b, T c) {
-  return std::max(std::min(a, b), std::min(std::max(a, b), c));
-}
+constexpr int kPointButton = 1;  // the button whose press stores the tip
+constexpr int kCleanWindow = 3, kCleanLead = 1;
+constexpr int kNoisyWindow = 4, kNoisyLead = 2;
 
 template <typename T>
 T lowerMedian(std::vector<T> v) {
   std::sort(v.begin(), v.end());
   return v[(v.size() - 1) / 2];
 }
+
+bool within(const int (&a)[kPoseJoints], const int (&b)[kPoseJoints], int counts) {
+  for (int j = 0; j < kPoseJoints; ++j)
+    if (std::abs(a[j] - b[j]) > counts) return false;
+  return true;
+}
 }  // namespace
 
-bool ButtonFilter::agreedPose(int (&pose)[kPoseJoints]) const {
-  bool agreed = true;
-  for (int j = 0; j < kPoseJoints; ++j) {
-    std::vector<int> best;
-    for (const Reading& a : poses_) {
-      std::vector<int> group;
-      for (const Reading& b : poses_)
-        if (std::abs(a.counts[j] - b.counts[j]) <= kAgreeCounts) group.push_back(b.counts[j]);
-      if (group.size() > best.size()) best = group;
-    }
-    if (best.size() < 2) agreed = false;
-    pose[j] = lowerMedian(best);
+bool ButtonFilter::agreedPose(int (&pose)[kPoseJoints], bool settle) const {
+  // the largest group of whole poses within kAgreeCounts of one of them in every joint: a
+  // damaged pose, or one from where the stylus was before, is left out whole, so no joint
+  // of it can mix into the point
+  std::vector<const Reading*> best;
+  for (const Reading& a : poses_) {
+    std::vector<const Reading*> group;
+    for (const Reading& b : poses_)
+      if (within(a.counts, b.counts, kAgreeCounts)) group.push_back(&b);
+    if (group.size() > best.size()) best = group;
   }
-  return agreed;
+  if (best.empty()) return false;
+  for (int j = 0; j < kPoseJoints; ++j) {
+    std::vector<int> counts;
+    for (const Reading* r : best) counts.push_back(r->counts[j]);
+    pose[j] = lowerMedian(counts);
+  }
+  if (best.size() >= 3) return true;
+  if (best.size() < 2) return false;
+  // two poses a few counts apart may be one true and one whose low bit was flipped, or two
+  // damaged in different joints; and on a noisy line two packets damaged the same way are
+  // not rare among a press's (one press in a few hundred at 3 %): with more samples to
+  // come, a third decides
+  if (!settle) return !noisy() && within(best[0]->counts, best[1]->counts, 0);
+  // no more samples: two that agree make the point, unless two others agree as well
+  for (const Reading& a : poses_)
+    for (const Reading& b : poses_)
+      if (&a < &b && std::find(best.begin(), best.end(), &a) == best.end() &&
+          std::find(best.begin(), best.end(), &b) == best.end() &&
+          within(a.counts, b.counts, kAgreeCounts))
+        return false;
+  return true;
 }
 
-void ButtonFilter::emit(const Reading& r, std::vector<ArmSample>& out) {
+void ButtonFilter::emit(std::vector<ArmSample>& out) {
   ArmSample s;
-  for (int k = 0; k < 3; ++k) s.tip[k] = r.hasPose ? r.tip[k] : lastTip_[k];
-  s.buttons = stable_;
+  for (int k = 0; k < 3; ++k) s.tip[k] = hasPose_ ? pose_.tip[k] : 0.0f;
+  s.buttons = holding_ ? stable_ : shown_;
   if (holding_)
     held_.push_back(s);
   else
@@ -58,74 +81,132 @@ void ButtonFilter::takeButtons(int raw, std::vector<ArmSample>& out) {
   consider(r, out);
 }
 
-bool ButtonFilter::pointAgreed() const {
+void ButtonFilter::gap(std::vector<ArmSample>& out) {
+  // a press whose first poses do not agree yet waits for the answers after the gap:
+  // taking the point now could take a damaged pose
   int pose[kPoseJoints];
-  return poses_.size() >= 2 && (!tipOf_ || agreedPose(pose));
+  if (holding_ && agreedPose(pose)) decide(out);
+  forgetAnswers();
 }
 
-void ButtonFilter::gap(std::vector<ArmSample>& out) {
-  // a press whose first poses do not agree yet (one pose, or two apart) waits for the
-  // answers after the gap: taking the point now could take a damaged pose
-  if (holding_ && pointAgreed()) decide(out);
-  for (Reading& r : last_) r = Reading();
+// the answers before a gap are no neighbours of those after it. a change after the gap
+// must outweigh the value that stood before it, as if two answers had shown that value:
+// an empty window would let two damaged answers right after a gap make a press
+void ButtonFilter::forgetAnswers() {
+  window_.assign(2, Reading());
+  for (Reading& w : window_) w.raw = stable_;
+  hasCandidate_ = false;
 }
 
 void ButtonFilter::lost(std::vector<ArmSample>& out) {
-  if (holding_) decide(out);
-  for (Reading& r : last_) r = Reading();
+  int pose[kPoseJoints];
+  if (holding_) agreedPose(pose, true) ? decide(out) : dropPress(out);
+  forgetAnswers();
+}
+
+bool ButtonFilter::changeStands(int raw) const {
+  if (raw < 0 || raw == stable_) return false;
+  const int size = noisy() ? kNoisyWindow : kCleanWindow;
+  const int lead = noisy() ? kNoisyLead : kCleanLead;
+  int showing = 0, against = 0, seen = 0;
+  for (auto w = window_.rbegin(); w != window_.rend() && seen < size; ++w, ++seen) {
+    showing += w->raw == raw ? 1 : 0;
+    against += w->raw == stable_ ? 1 : 0;
+  }
+  return showing >= 2 && showing - against >= lead;
+}
+
+// a pose is taken once a neighbour agrees with it: the pose before it (the arm moved as
+// a hand moves it) or the one after (the arm really was there)
+void ButtonFilter::takePose(const Reading& r) {
+  if (hasPose_ && within(pose_.counts, r.counts, kMoveCounts)) {
+    if (hasCandidate_) {
+      ++rejectedPoses_;  // the pose between was no neighbour's: damage
+      noteDamage();
+    }
+    hasCandidate_ = false;
+    pose_ = r;
+    return;
+  }
+  if (hasCandidate_ && within(candidate_.counts, r.counts, kMoveCounts)) {
+    hasCandidate_ = false;
+    hasPose_ = true;
+    pose_ = r;
+    return;
+  }
+  if (hasCandidate_) {
+    ++rejectedPoses_;
+    noteDamage();
+  }
+  candidate_ = r;
+  hasCandidate_ = true;
 }
 
 void ButtonFilter::consider(const Reading& r, std::vector<ArmSample>& out) {
-  last_[0] = last_[1];
-  last_[1] = last_[2];
-  last_[2] = r;
+  if (sinceDamage_ < kNoisyAnswers) ++sinceDamage_;
+  window_.push_back(r);
+  if (int(window_.size()) > kNoisyWindow) window_.pop_front();
+  if (r.hasPose) takePose(r);
   if (holding_ && r.hasPose && int(poses_.size()) < kMostPointSamples) poses_.push_back(r);
-  int showing = 0;
-  for (const Reading& l : last_) showing += l.raw == r.raw ? 1 : 0;
-  const bool stands = r.raw >= 0 && r.raw != stable_ && showing >= 2;
-  if (stands && !holding_ && r.raw != 0) {
-    // a press: its point comes from its first poses, those of the readings showing it
-    holding_ = true;
-    pressed_ = r.raw;
-    poses_.clear();
-    held_.clear();
-    for (const Reading& l : last_)
-      if (l.raw == r.raw && l.hasPose) poses_.push_back(l);
+  int pose[kPoseJoints];
+  const bool stands = changeStands(r.raw);
+  if (stands && holding_) agreedPose(pose, true) ? decide(out) : dropPress(out);
+  if (stands) {
     stable_ = r.raw;
-  } else {
-    if (stands) stable_ = r.raw;
-    if (r.hasPose || stands) emit(r, out);
+    if (stable_ == kPointButton) {
+      // a press: its point comes from its poses, first those of the answers showing it
+      holding_ = true;
+      poses_.clear();
+      held_.clear();
+      for (const Reading& w : window_)
+        if (w.raw == r.raw && w.hasPose) poses_.push_back(w);
+    } else {
+      shown_ = stable_;
+    }
+    window_.clear();
   }
-  if (r.hasPose)
-    for (int k = 0; k < 3; ++k) lastTip_[k] = r.tip[k];
-  if (holding_) {
-    int pose[kPoseJoints];
-    const int n = int(poses_.size());
-    // two poses that agree decide at once: a damaged pose almost never agrees with a good
-    // one. without the kinematics to compare poses by, three tips and their median
-    const bool enough = tipOf_ ? n >= kPointSamples && agreedPose(pose) : n >= kTipSamples;
-    if (enough || n >= kMostPointSamples || int(held_.size()) >= kMaxHeld) decide(out);
+  if (!holding_ || !stands) {
+    if (r.hasPose || stands) emit(out);
   }
+  if (!holding_) return;
+  const int n = int(poses_.size());
+  const bool last = n >= kMostPointSamples || int(held_.size()) >= kMaxHeld;
+  if (n >= 2 && agreedPose(pose, last))
+    decide(out);
+  else if (last)
+    dropPress(out);
 }
 
 void ButtonFilter::decide(std::vector<ArmSample>& out) {
   holding_ = false;
+  shown_ = kPointButton;
+  int pose[kPoseJoints];
+  agreedPose(pose, true);
   ArmSample press;
-  press.buttons = pressed_;
-  for (int k = 0; k < 3; ++k) press.tip[k] = lastTip_[k];
-  if (!poses_.empty()) {
-    for (int k = 0; k < 3; ++k) press.tip[k] = poses_[0].tip[k];
-    if (tipOf_ && poses_.size() >= 2) {
-      // joint by joint: a damaged byte changes one joint of one sample
-      int pose[kPoseJoints];
-      agreedPose(pose);
-      tipOf_(pose, press.tip);
-    } else if (poses_.size() >= 3) {
-      const Reading &a = poses_[0], &b = poses_[1], &c = poses_[2];
-      for (int k = 0; k < 3; ++k) press.tip[k] = medianOfThree(a.tip[k], b.tip[k], c.tip[k]);
-    }
+  press.buttons = kPointButton;
+  for (int k = 0; k < 3; ++k) press.tip[k] = poses_[0].tip[k];
+  if (tipOf_) {
+    tipOf_(pose, press.tip);
+  } else {
+    // without the kinematics: the tip of a sample whose pose is the agreed one
+    for (const Reading& p : poses_)
+      if (within(p.counts, pose, kAgreeCounts)) {
+        for (int k = 0; k < 3; ++k) press.tip[k] = p.tip[k];
+        break;
+      }
   }
   out.push_back(press);
+  out.insert(out.end(), held_.begin(), held_.end());
+  held_.clear();
+  poses_.clear();
+}
+
+// no two samples of the press agree on where the tip was: the press stores nothing, and
+// the samples after it show the buttons as they were until the next change
+void ButtonFilter::dropPress(std::vector<ArmSample>& out) {
+  holding_ = false;
+  ++droppedPresses_;
+  for (ArmSample& s : held_) s.buttons = shown_;
   out.insert(out.end(), held_.begin(), held_.end());
   held_.clear();
   poses_.clear();

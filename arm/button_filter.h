@@ -1,15 +1,22 @@
 #pragma once
-// the buttons and the point of a press, decided on a line that damages packets. a damaged
-// packet that still looks like data can show a button that is not down, hide one that is,
-// or put the tip anywhere; so
-//  - a button change stands once it shows in two of the last three answers (a damaged
-//    answer counts when its buttons byte could still be read), so one damaged sample
-//    neither makes nor loses a press;
-//  - the tip a press is taken at is the pose of its first samples, joint by joint the
-//    median of those that agree (within kAgreeCounts): the two that make the press when
-//    they agree, so the point comes with the sample that makes it, or up to five when some
-//    joint's do not, so a damaged sample among them cannot move the point. the samples
-//    after a press are held back until that is decided (a few milliseconds).
+// the buttons and the tip, decided on a line that damages packets. the line has no
+// checksum: a damaged packet that still looks whole can show a button that is not down,
+// hide one that is, or put the tip anywhere. so nothing is taken from one packet alone:
+//  - a pose is taken when a neighbouring packet's agrees with it (every joint within what
+//    a hand turns it between two packets); a pose no neighbour confirms is not shown and is
+//    counted, and a real jump of the arm shows one packet later;
+//  - a button change stands on more than one answer. on a clean line two of the last
+//    three answers make it (a damaged answer counts when its buttons byte could be read);
+//    once the line has shown damage, the new value must outnumber the old one by two in
+//    the last four answers, since two damaged buttons bytes close together then happen
+//    often enough to make a press of their own;
+//  - the point of a press of the first button is the pose its samples agree on: the
+//    largest group of whole poses within kAgreeCounts of each other in every joint (two
+//    the same, or three), and their median joint by joint, so a damaged sample among them
+//    cannot move it. the samples after
+//    a press are held back until that is decided (a few milliseconds). a press whose samples never
+//    agree is dropped, counted and reported, never stored at a pose nobody confirmed.
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -30,22 +37,33 @@ class ButtonFilter {
             std::vector<ArmSample>& out);
   // a damaged answer whose buttons byte could still be read
   void takeButtons(int raw, std::vector<ArmSample>& out);
+  // an answer was dropped as damaged: the line is noisy, button changes need more answers
+  void noteDamage() { sinceDamage_ = 0; }
   // a gap in the answers (a time-out): a press waiting for its point takes it when its
-  // poses agree, else waits on (within kMaxHeld); the next change again needs answers after
-  // the gap
+  // poses agree, else waits on (within kMaxHeld); the next change needs answers after the
+  // gap, more of them than the value that stood before it
   void gap(std::vector<ArmSample>& out);
-  // the line was lost and found again: a press waiting for its point takes what it has
+  // the line was lost and found again: a press waiting for its point takes it when its
+  // poses agree, else is dropped
   void lost(std::vector<ArmSample>& out);
 
-  // the held-back samples a press waits for at most (when the answers after it are all
-  // damaged, the point is taken from what there is)
+  // presses of the first button dropped because no two of their samples agreed on a pose
+  unsigned long droppedPresses() const { return droppedPresses_; }
+  // poses that no neighbour confirmed, so never shown
+  unsigned long rejectedPoses() const { return rejectedPoses_; }
+  bool noisy() const { return sinceDamage_ < kNoisyAnswers; }
+
+  // the held-back samples a press waits for at most
   static constexpr int kMaxHeld = 10;
-  static constexpr int kPointSamples = 2;
-  static constexpr int kTipSamples = 3;  // with no kinematics: the median of three tips
-  static constexpr int kMostPointSamples = 5;
+  static constexpr int kMostPointSamples = 6;
   // encoder counts two samples of a still stylus may differ by (a hand's tremor); a
   // damaged byte almost always moves a count further
   static constexpr int kAgreeCounts = 3;
+  // encoder counts a joint may turn between two packets (2.6 degrees: a fast hand at the
+  // slowest line rate); a damaged high byte moves a count by 128 or more
+  static constexpr int kMoveCounts = 120;
+  // answers after the last damage seen for which the line still counts as noisy
+  static constexpr int kNoisyAnswers = 2000;
 
  private:
   struct Reading {
@@ -55,20 +73,31 @@ class ButtonFilter {
     int counts[kPoseJoints] = {};
   };
   void consider(const Reading& r, std::vector<ArmSample>& out);
+  bool changeStands(int raw) const;
+  void takePose(const Reading& r);
   void decide(std::vector<ArmSample>& out);
-  // joint by joint, the largest group of poses that agree; false when some joint has no
-  // two that do. pose gets the groups' medians
-  bool agreedPose(int (&pose)[kPoseJoints]) const;
-  bool pointAgreed() const;
-  void emit(const Reading& r, std::vector<ArmSample>& out);
+  void dropPress(std::vector<ArmSample>& out);
+  // the largest group of poses that agree in every joint; false when no two do, or (unless
+  // settle: no more samples will come) when only two do and they differ at all. pose gets
+  // the group's median, joint by joint
+  bool agreedPose(int (&pose)[kPoseJoints], bool settle = false) const;
+  void emit(std::vector<ArmSample>& out);
+  void forgetAnswers();
 
   TipOfPose tipOf_;
-  int stable_ = 0;
-  Reading last_[3];  // the last three answers read, newest last
-  float lastTip_[3] = {};
-  // a press whose point is not decided yet: its value, its first poses, what came after
+  int stable_ = 0;              // the buttons as decided
+  int shown_ = 0;               // the buttons samples carry: stable_, but not a dropped press
+  std::deque<Reading> window_;  // the answers since the last change, newest last
+  long sinceDamage_ = kNoisyAnswers;
+  // the last pose taken, and one that differed from it, waiting for a neighbour
+  bool hasPose_ = false;
+  Reading pose_;
+  bool hasCandidate_ = false;
+  Reading candidate_;
+  // a press whose point is not decided yet: its first poses, what came after
   bool holding_ = false;
-  int pressed_ = 0;
   std::vector<Reading> poses_;
   std::vector<ArmSample> held_;
+  unsigned long droppedPresses_ = 0;
+  unsigned long rejectedPoses_ = 0;
 };

@@ -6,6 +6,15 @@
 // time-out, a late request) shows as fewer packets a second. the good samples that reach
 // the window's side are counted too: the packets less the damaged ones the reader could
 // tell, which a flipped bit costs whatever the reader does.
+//
+// what a noisy line stores (BM_CaptureOnANoisyLine): the virtual arm traces a muscle of
+// known points, or rests with nobody pressing, while 0, 1 or 3 % of its bytes are damaged;
+// the window's side runs every sample through the capture rules into a muscle, which is
+// then set against the points pressed: phantom points (stored where nothing was pressed,
+// or stored twice), fibres merged or split, the worst distance of a stored point from its
+// pressed tip, the presses lost and those the digitiser reported as dropped. each phantom,
+// and each point more than 0.5 mm off, is printed on standard error with the samples the
+// window took around it.
 //   noisy_line_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,6 +23,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +35,7 @@
 #include "arm/arm_sampler.h"
 #include "arm/arm_session.h"
 #include "arm/serial_port.h"
+#include "model/digitizer_application.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_arm_process.h"
 
@@ -55,8 +69,9 @@ class Window {
     if (write(wake_[1], &b, 1) < 0) {
     }
   }
-  void start() {
-    thread_ = std::thread([this] {
+  // each batch of samples taken also goes to use, on the window's thread
+  void start(std::function<void(const std::vector<ArmSample>&)> use = nullptr) {
+    thread_ = std::thread([this, use] {
       std::vector<ArmSample> samples;
       while (!stop_) {
         pollfd p{wake_[0], POLLIN, 0};
@@ -66,11 +81,16 @@ class Window {
         }
         samples.clear();
         sampler_.takeSamples(samples);
+        if (use) use(samples);
         taken_ += long(samples.size());
       }
     });
   }
   long taken() const { return taken_; }
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
 
  private:
   ArmSampler& sampler_;
@@ -156,10 +176,189 @@ void BM_SampleRateOnANoisyLine(benchmark::State& state) {
   state.counters["samples_ratio"] = noisySamples / cleanSamples;
   state.counters["timeouts"] = timeouts;
 }
+// the traced muscle: heads of kFibresPerHead fibres of kPointsPerFibre points in a layer
+// whose frame is the identity, points 6 mm apart along a fibre, fibres 4 mm apart
+constexpr int kPointsPerFibre = 10;
+constexpr int kFibresPerHead = 10;  // a head's trace well within a reply's time-out
+// half the smallest spacing: a stored point this near a pressed tip is that press's
+constexpr double kMatchMm = 2.0;
+constexpr int kRestSeconds = 60;
+
+Point3 tracedPoint(int fibre, int point) {
+  return {270.0 + 6 * point, 60.0 + 4 * (fibre % 20), -40.0 + 4 * (fibre / 20)};
+}
+
+std::string pointFileText(int heads) {
+  std::string t = "0\n0\n0\nnoisy\n" + std::to_string(heads) + "\n";
+  char v[64];
+  for (int h = 0; h < heads; ++h) {
+    t += "head" + std::to_string(h + 1) + "\n1\n" + std::to_string(kFibresPerHead) +
+         "\n10\n0\n0\n0\n0\n0\n0\n0\n10\n";
+    for (int f = 0; f < kFibresPerHead; ++f) {
+      t += std::to_string(kPointsPerFibre) + "\n";
+      for (int p = 0; p < kPointsPerFibre; ++p) {
+        const Point3 q = tracedPoint(h * kFibresPerHead + f, p);
+        std::snprintf(v, sizeof v, "%.6f\n%.6f\n%.6f\n", q.x, q.y, q.z);
+        t += v;
+      }
+    }
+  }
+  return t;
+}
+
+struct Tally {
+  long pressed = 0, stored = 0, phantoms = 0, phantomEnds = 0, merged = 0, split = 0, lost = 0;
+  double worst = 0;
+  // the stored points (by their place, in order) that are phantoms or more than 0.5 mm off
+  std::vector<long> lookAt;
+};
+
+// the stored muscle set against the presses: each stored point is the press whose tip is
+// nearest, if within kMatchMm and not stored already; anything else is a phantom
+Tally compare(const Layer& stored, int fibres) {
+  Tally t;
+  t.pressed = long(fibres) * kPointsPerFibre;
+  std::vector<int> claimedBy(size_t(t.pressed), -1);  // the stored fibre of each press
+  for (size_t sf = 0; sf < stored.size(); ++sf) {
+    if (stored[sf].empty() && sf + 1 < stored.size()) ++t.phantomEnds;
+    int lastFibre = -1;
+    for (const Point3& p : stored[sf]) {
+      ++t.stored;
+      int best = -1;
+      double bestD = 1e30;
+      for (int i = 0; i < int(t.pressed); ++i) {
+        const double d = length(p - tracedPoint(i / kPointsPerFibre, i % kPointsPerFibre));
+        if (d < bestD) bestD = d, best = i;
+      }
+      if (best < 0 || bestD > kMatchMm || claimedBy[size_t(best)] >= 0) {
+        // where it lies, so a phantom can be looked into
+        std::fprintf(stderr,
+                     "phantom in stored fibre %zu at %.3f %.3f %.3f, %.3f mm from press %d%s\n", sf,
+                     p.x, p.y, p.z, bestD, best,
+                     best >= 0 && claimedBy[size_t(best)] >= 0 ? " (stored already)" : "");
+        ++t.phantoms;
+        t.lookAt.push_back(t.stored - 1);
+        continue;
+      }
+      claimedBy[size_t(best)] = int(sf);
+      t.worst = std::max(t.worst, bestD);
+      if (bestD > 0.5) {
+        std::fprintf(stderr, "point %ld is %.3f mm from press %d\n", t.stored - 1, bestD, best);
+        t.lookAt.push_back(t.stored - 1);  // shown the same way, not counted
+      }
+      const int fibre = best / kPointsPerFibre;
+      if (lastFibre >= 0 && fibre != lastFibre) ++t.merged;  // two pressed fibres in one
+      lastFibre = fibre;
+    }
+  }
+  for (int f = 0; f < fibres; ++f) {
+    int lastStored = -1;
+    for (int p = 0; p < kPointsPerFibre; ++p) {
+      const int at = claimedBy[size_t(f * kPointsPerFibre + p)];
+      if (at < 0) {
+        ++t.lost;
+        continue;
+      }
+      if (lastStored >= 0 && at != lastStored) ++t.split;  // one pressed fibre in two
+      lastStored = at;
+    }
+  }
+  return t;
+}
+
+// baud, percent of bytes damaged, tracing (1) or at rest (0): what the capture stores
+void BM_CaptureOnANoisyLine(benchmark::State& state) {
+  const int baud = int(state.range(0));
+  const int percent = int(state.range(1));
+  const bool tracing = state.range(2) != 0;
+  TempDir dir;
+  ScopedChdir here(dir.path());
+  // about 35 s of tracing at either rate (ten packets a press and as many a fibre end)
+  const int heads = baud >= 115200 ? 24 : 4;
+  const int fibres = tracing ? heads * kFibresPerHead : 0;
+  std::ofstream(dir.file("traced.raw")) << pointFileText(heads);
+  VirtualArmProcess arm(dir.path(), std::to_string(baud));
+  auto session = std::make_unique<ArmSession>();
+  setSerialDeviceName(kPort, arm.devicePath());
+  if (arm.devicePath().empty() || armConnectInMillimetres(*session, kPort, baud) != HciStatus::ok)
+    return state.SkipWithError("no virtual arm");
+  DigitizerApplication app;
+  app.addHead();
+  int refPointIndex = -1;
+  Window* window = nullptr;
+  ArmSampler sampler(std::move(session), [&] { window->wake(); });
+  Window w(sampler);
+  window = &w;
+  if (!w.ready()) return state.SkipWithError("no pipe");
+  sampler.start();
+  // every sample the window took, and which of them stored each point
+  std::vector<ArmSample> taken;
+  std::vector<std::size_t> storedBy;
+  w.start([&](const std::vector<ArmSample>& samples) {
+    for (const ArmSample& s : samples) {
+      const auto before = app.captureCounts().points;
+      app.applySample(SampleTip::fresh, s.tip, s.buttons, refPointIndex);
+      taken.push_back(s);
+      if (app.captureCounts().points != before) storedBy.push_back(taken.size() - 1);
+    }
+  });
+  const char* error = nullptr;
+  const auto begin = Clock::now();
+  for (auto _ : state) {
+    if (percent > 0 &&
+        arm.command("fault noise " + std::to_string(percent) + " 600000").rfind("ok noise on", 0) !=
+            0)
+      error = "the arm made no noise";
+    for (int h = 1; tracing && h <= heads && !error; ++h)
+      if (arm.command("trace " + dir.file("traced.raw") + " " + std::to_string(h))
+              .rfind("ok traced", 0) != 0)
+        error = "the trace failed";
+    // at rest: a minute of packets, in waits shorter than a reply's time-out
+    const long perSecond = baud / kBitsPerPacket;
+    for (int i = 0; !tracing && i < kRestSeconds / 2 && !error; ++i)
+      if (arm.command("wait " + std::to_string(2 * perSecond)).rfind("ok waited", 0) != 0)
+        error = "the arm stopped";
+    arm.command("wait 50");  // the last release reaches the window
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  session = sampler.takeSession();
+  w.stop();
+  armDisconnect(*session);
+  if (error) return state.SkipWithError(error);
+  const Tally t = compare(app.heads()[0][0], fibres);
+  // the samples around each phantom or point off, so it can be looked into
+  for (long k : t.lookAt) {
+    if (std::size_t(k) >= storedBy.size()) continue;
+    const std::size_t at = storedBy[std::size_t(k)];
+    for (std::size_t i = at < 12 ? 0 : at - 12; i < taken.size() && i <= at + 12; ++i)
+      std::fprintf(stderr, "  %s sample %zu: buttons %d tip %.3f %.3f %.3f\n", i == at ? ">" : " ",
+                   i, taken[i].buttons, taken[i].tip[0], taken[i].tip[1], taken[i].tip[2]);
+  }
+  state.counters["seconds"] = seconds;
+  state.counters["presses"] = double(t.pressed);
+  state.counters["stored"] = double(t.stored);
+  state.counters["phantom_points"] = double(t.phantoms);
+  state.counters["phantom_fibre_ends"] = double(t.phantomEnds);
+  state.counters["merged"] = double(t.merged);
+  state.counters["split"] = double(t.split);
+  state.counters["worst_mm"] = t.worst;
+  state.counters["lost"] = double(t.lost);
+  state.counters["lost_pct"] = t.pressed ? 100.0 * double(t.lost) / double(t.pressed) : 0;
+  state.counters["reported_dropped"] = sampler.droppedPresses();
+  state.counters["dropped_packets"] = sampler.droppedPackets();
+  state.counters["timeouts"] = sampler.timeouts();
+  state.counters["outages"] = sampler.outages();
+  state.counters["geometry_refused"] = sampler.geometryRereadsRefused();
+}
 }  // namespace
 
 BENCHMARK(BM_SampleRateOnANoisyLine)
     ->ArgsProduct({{19200, 115200}, {1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureOnANoisyLine)
+    ->ArgsProduct({{19200, 115200}, {0, 1, 3}, {1, 0}})
+    ->ArgNames({"baud", "percent", "tracing"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

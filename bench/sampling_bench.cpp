@@ -150,8 +150,8 @@ double floorSamplesPerSecond(ArmSession& s, double seconds, bool sleepy) {
 }
 
 // the quickest bare loop pressed like the window's side below: the time from the command to
-// the press decided as every press is (it stands in two answers, its point is the median
-// pose of its first three samples), plus one frame. the median over `presses`
+// the press decided as every press on a clean line is (it stands in two answers, its point
+// is the pose they agree on), plus one frame. the median over `presses`
 double floorPressToPointMs(ArmSession& s, ArmProcess& arm, int presses, double frameMs) {
   const long byteNs = byteNanoseconds(s);
   std::vector<double> delays;

@@ -16,7 +16,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kReceiveFifo = 16;  // host bytes the module holds; more are lost
 constexpr double kIdlePollMs = 50;   // how often the stop flag is looked at
-constexpr int kClickPackets = 2;     // packets that must show a click's press and release
+constexpr int kClickPackets = 4;     // packets that must show a click's press and release
 
 // the host keeps model points as (x, z, -y) of the arm's axes; this is the way back
 Point3 modelToArm(Point3 m) { return {m.x, -m.z, m.y}; }
@@ -365,7 +365,8 @@ void VirtualArm::advance(double now) {
         break;
       case Step::awaitShown:
         // a packet showing the change has gone out, and the host asked again after it;
-        // twice, so one packet the host throws away after a time-out loses no click
+        // four times over, so that a click still shows in enough packets when a time-out
+        // costs the host one, or a noisy line damages some
         if (s.requests < 0 || requestsArrived_ <= s.requests) return;
         if (++s.shown < kClickPackets) {
           s.requests = -1;
