@@ -184,9 +184,11 @@ void DigitizerApplication::setHeadName(const std::string& name) {
                         editText("added head %u \"%s\"", currentHead_ + 1, name.c_str()));
     return;
   }
-  record(editText("renamed head %u from \"%s\" to \"%s\"", currentHead_ + 1, op.other.c_str(),
-                  name.c_str()),
-         selection(), std::move(op));
+  // the words before the call: its arguments may be built in any order, and the operation
+  // moved into one of them takes the old name with it
+  std::string what = editText("renamed head %u from \"%s\" to \"%s\"", currentHead_ + 1,
+                              op.other.c_str(), name.c_str());
+  record(std::move(what), selection(), std::move(op));
 }
 
 bool DigitizerApplication::showsAllLayers(unsigned head) const {

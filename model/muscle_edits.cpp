@@ -13,9 +13,12 @@ void DigitizerApplication::setMuscleName(const std::string& name) {
   ++muscleRevision_;
   edit::Name op{edit::kMuscleName, muscleName_};
   muscleName_ = name;
-  if (recording())
-    record(editText("renamed the muscle from \"%s\" to \"%s\"", op.other.c_str(), name.c_str()),
-           selection(), std::move(op));
+  if (!recording()) return;
+  // the words before the call: its arguments may be built in any order, and the operation
+  // moved into one of them takes the old name with it
+  std::string what =
+      editText("renamed the muscle from \"%s\" to \"%s\"", op.other.c_str(), name.c_str());
+  record(std::move(what), selection(), std::move(op));
 }
 
 void DigitizerApplication::record(std::string what, Selection before, std::vector<edit::Op> ops) {

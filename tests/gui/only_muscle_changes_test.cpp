@@ -14,6 +14,7 @@
 #include <string>
 
 #include "files/file_io.h"
+#include "files/muscle_folder.h"
 #include "files/raw_file.h"
 #include "files/scene_file.h"
 #include "model/log_message.h"
@@ -199,7 +200,9 @@ TEST_F(OnTheWindow, ADeletionsQuestionGoesWhenItsTimeIsUpOrAnotherKeyComes) {
     ASSERT_TRUE(shown(waitForPixels(x.display(), window, shown)));
     if (*c.after) keys(c.after);
     ASSERT_TRUE(gone(waitForPixels(x.display(), window, gone)));
-    if (!*c.after) EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::seconds(4));
+    if (!*c.after) {  // not before its time
+      EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::seconds(4));
+    }
   }
   // nothing was deleted: the key after the question called it off, and the time ran out
   keys("shift+Delete");
