@@ -189,24 +189,26 @@ TEST_F(OnTheWindow, ADeletionsQuestionGoesWhenItsTimeIsUpOrAnotherKeyComes) {
   const auto gone = [&](const WindowPixels& p) { return messageTextPixels(p) <= none + 20; };
   struct Case {
     const char* name;
-    const char* after;  // the key that calls the question off ("" : none, the time runs out)
+    const char* after;  // the key that ends the question ("" : none, the time runs out)
   };
-  for (const Case& c : {Case{"another key", "Left"}, Case{"time up", ""}}) {
+  for (const Case& c :
+       {Case{"another key", "Left"}, Case{"time up", ""}, Case{"answered", "shift+Delete"}}) {
     SCOPED_TRACE(c.name);
     const int told = count(digitizer->stderrText(), "Press Shift+Delete again");
     keys("shift+Delete");
     waitForMessage("Press Shift+Delete again within 5 seconds", told + 1);
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(shown(waitForPixels(x.display(), window, shown)));
-    if (*c.after) keys(c.after);
-    ASSERT_TRUE(gone(waitForPixels(x.display(), window, gone)));
-    if (!*c.after) {  // not before its time
+    if (*c.after) {
+      // gone with the frame that answers the key, not seconds later with its time
+      keys(c.after);
+      EXPECT_TRUE(gone(waitForStill(x.display(), window, 1000)));
+    } else {
+      ASSERT_TRUE(gone(waitForPixels(x.display(), window, gone)));
       EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::seconds(4));
     }
   }
-  // nothing was deleted: the key after the question called it off, and the time ran out
-  keys("shift+Delete");
-  EXPECT_EQ(count(digitizer->stderrText(), "Deleted layer"), 0);
+  EXPECT_EQ(count(digitizer->stderrText(), "Deleted layer"), 1);
 }
 
 TEST_F(OnTheWindow, ALoadFitsTheCameraButKeepsTheExportsOrigin) {
