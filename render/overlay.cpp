@@ -108,16 +108,22 @@ void addCommandButtons(Builder& b, const OverlayInput& in, int W, int H) {
 
 void addStatusLine(Builder& b, const OverlayInput& in, int W) {
   if (!in.status) return;
-  // a pale band keeps the rows readable over the grid and the fibres
-  b.quad(0, 0, 0, W - kStatusBandRightMargin, kStatusBandTop, kStatusBandAlpha);
-  b.text(kStatusTextX, kStatusWorkBaseline, in.status->work);
+  const auto width = [&in](const std::string& s) {
+    return in.textWidth ? in.textWidth(s) : kStatusWidthPerChar * int(s.size());
+  };
+  // a pale band keeps the rows readable over the grid and the fibres; no row runs on
+  // under the logo strip at its right end
+  const int bandRight = W - kStatusBandRightMargin;
+  b.quad(0, 0, 0, bandRight, kStatusBandTop, kStatusBandAlpha);
+  b.text(kStatusTextX, kStatusWorkBaseline,
+         clipText(in.status->work, bandRight - kStatusTextX, width));
+  // the save goes after a long arm text (an outage, a noisy line) rather than over it
+  const int armWidth = width(in.status->arm);
+  const int saveX = std::max(kStatusSaveX, kStatusTextX + armWidth + kStatusGap);
   b.text(kStatusTextX, kStatusArmBaseline, in.status->arm,
          in.status->armTrouble ? kTextRed : kTextGrey);
-  // the save goes after a long arm text (an outage, a noisy line) rather than over it
-  const int armWidth = in.textWidth ? in.textWidth(in.status->arm)
-                                    : kStatusWidthPerChar * int(in.status->arm.size());
-  const int saveX = std::max(kStatusSaveX, kStatusTextX + armWidth + kStatusGap);
-  b.text(saveX, kStatusArmBaseline, in.status->save, in.status->saveFailing ? kTextRed : kTextGrey);
+  b.text(saveX, kStatusArmBaseline, clipText(in.status->save, bandRight - saveX, width),
+         in.status->saveFailing ? kTextRed : kTextGrey);
 }
 
 // newest on top: the oldest shown sits just above the status line. a message wider than
