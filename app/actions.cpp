@@ -26,7 +26,7 @@ bool noteSave(UiState& ui, const RawSaveResult& r) {
     s.lastTime = std::time(nullptr);
     s.failedPath.clear();
     s.reason.clear();
-    ui.savedRevision = ui.app->revision();
+    ui.savedRevision = ui.app->muscleRevision();
     ui.closeRefused = false;  // the next close request saves again before closing
     return true;
   }
@@ -116,7 +116,7 @@ bool autosave(UiState& ui) {
 }
 
 bool hasUnsavedChanges(const UiState& ui) {
-  return ui.app && ui.app->revision() != ui.savedRevision;
+  return ui.app && ui.app->muscleRevision() != ui.savedRevision;
 }
 
 bool loadPointFile(UiState& ui, const std::string& path) {
@@ -146,7 +146,7 @@ bool acceptLoadedFile(UiState& ui, const std::string& path, const RawLoadResult&
   if (r.outcome == RawLoadOutcome::endedEarly)
     tellOperator(MessageKind::info, "%s, line %ld: %s; loaded what it holds.\n", path.c_str(),
                  r.line, r.reason.c_str());
-  ui.savedRevision = ui.app->revision();
+  ui.savedRevision = ui.app->muscleRevision();
   ui.frameEntry.reset();  // its layer was in the muscle that went
   checkLoadedMuscleName(ui);
   return true;
@@ -161,7 +161,8 @@ bool fitViewToMuscle(UiState& ui) {
   if (!ui.camera) return false;
   const std::optional<ViewFit> fit = fitMuscle(*ui.app, *ui.camera);
   if (!fit) return false;
-  centreViewOn(ui, fit->centre);
+  // only the camera moves: the view centre is the scene export's origin and the grid's,
+  // which the file (or C) set and a look at the muscle must not shift
   const Point3 home = layout::kHomeEyeOffset;
   Camera& camera = *ui.camera;
   camera.setLookAt(fit->centre + home * (fit->distance / length(home)), fit->centre,

@@ -89,6 +89,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
       continue;
     } else if (const WindowOption* o = windowOption(argv[i])) {
       if (o->takesValue && ++i >= argc) return refuse(arg + " needs a value");
+      out.geometryGiven = out.geometryGiven || arg == "-geometry";
     } else if (arg == "--") {
       for (++i; i < argc; ++i) positional.push_back(argv[i]);
     } else if (arg.size() > 1 && arg[0] == '-') {

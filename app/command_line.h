@@ -6,11 +6,12 @@
 struct CommandLine {
   enum class Action { run, help, version, refuse };
   Action action = Action::run;
-  int port = 1;          // 1..4
-  int baud = 19200;      // as typed (short forms such as 19 stay short; the link widens them)
-  bool quiet = false;    // no bell on capture
-  std::string openPath;  // --open FILE: the point file to start with ("" for none)
-  std::string problem;   // when refused: what is wrong, one line
+  int port = 1;                // 1..4
+  int baud = 19200;            // as typed (short forms such as 19 stay short; the link widens them)
+  bool quiet = false;          // no bell on capture
+  std::string openPath;        // --open FILE: the point file to start with ("" for none)
+  bool geometryGiven = false;  // -geometry: the window system sizes the window as it says
+  std::string problem;         // when refused: what is wrong, one line
 };
 
 // argv as the process got it; the window system's own options (-display NAME,

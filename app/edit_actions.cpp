@@ -23,19 +23,38 @@ std::string fileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// the next autosave must not overwrite the only file that holds the muscle as it is
-// before the edit: unsaved work, or a state that only the next file holds, is saved first
-void keepStateBeforeEdit(UiState& ui) {
+// where the muscle as it is now stands on disk, read before an edit
+struct StateBefore {
+  bool unsaved = false;     // no file holds it
+  bool onlyInNext = false;  // only the file the next autosave would overwrite holds it
+};
+
+StateBefore stateBefore(const UiState& ui) {
   const char* next = ui.useSecondRecoveryFile ? "recover2.raw" : "recover1.raw";
-  const bool onlyInNext = !ui.saveStatus.failing && fileName(ui.saveStatus.lastPath) == next;
-  if (hasUnsavedChanges(ui) || onlyInNext) autosave(ui);
+  return {hasUnsavedChanges(ui),
+          !ui.saveStatus.failing && fileName(ui.saveStatus.lastPath) == next};
 }
 
-// an edit done is saved at once, then told; one refused is told why
-void finish(UiState& ui, const Outcome& r, const std::string& done, const char* hint) {
+using Step = Outcome (DigitizerApplication::*)();
+
+// an edit done is saved at once, and the muscle as it was before stays in the other
+// recovery file: when no file held it, the edit is taken back for a moment (undo and redo
+// are exact) and that state saved first; when only the next file held it, the saves
+// alternate past it. a refused edit writes nothing. then the operator is told
+void finish(UiState& ui, const StateBefore& before, const Outcome& r, Step back, Step forth,
+            const std::string& done, const char* hint) {
   if (!r.done) {
     tellOperator(MessageKind::info, "%s\n", r.what.c_str());
     return;
+  }
+  DigitizerApplication& app = *ui.app;
+  if (before.unsaved) {
+    if ((app.*back)().done) {
+      autosave(ui);
+      (app.*forth)();
+    }
+  } else if (before.onlyInNext) {
+    ui.useSecondRecoveryFile = !ui.useSecondRecoveryFile;
   }
   autosave(ui);
   tellOperator(MessageKind::success, "%s. %s\n", done.c_str(), hint);
@@ -43,9 +62,10 @@ void finish(UiState& ui, const Outcome& r, const std::string& done, const char* 
 
 void runEdit(UiState& ui, Outcome (DigitizerApplication::*change)()) {
   if (!ui.app || ui.app->headCount() == 0) return;
-  keepStateBeforeEdit(ui);
+  const StateBefore before = stateBefore(ui);
   const Outcome r = ((*ui.app).*change)();
-  finish(ui, r, sentence(r.what), kUndoHint);
+  finish(ui, before, r, &DigitizerApplication::undo, &DigitizerApplication::redo, sentence(r.what),
+         kUndoHint);
 }
 
 const char* keysFor(PendingDeletion::What what) {
@@ -60,6 +80,8 @@ void confirmedDeletion(UiState& ui, PendingDeletion::What what,
   const unsigned h = app.currentHead(), l = app.currentLayer();
   PendingDeletion& p = ui.edit.pending;
   const bool layer = what == PendingDeletion::What::layer;
+  if (p.what != PendingDeletion::What::nothing)
+    withdrawOperatorMessages(MessageTopic::confirmation);
   if (p.what == what && p.head == h && (!layer || p.layer == l) && now <= p.until) {
     p = PendingDeletion{};
     runEdit(ui, layer ? &DigitizerApplication::deleteCurrentLayer
@@ -92,8 +114,10 @@ void confirmedDeletion(UiState& ui, PendingDeletion::What what,
   p.head = h;
   p.layer = l;
   p.until = now + kConfirmDeletionFor;
-  tellOperator(MessageKind::info, "Press %s again within %lld seconds to delete %s.\n",
-               keysFor(what), static_cast<long long>(kConfirmDeletionFor.count()), p.text.c_str());
+  // the question stays on screen as long as it can be answered, no longer
+  tellOperatorFor(MessageTopic::confirmation, MessageKind::info, kConfirmDeletionFor,
+                  "Press %s again within %lld seconds to delete %s.\n", keysFor(what),
+                  static_cast<long long>(kConfirmDeletionFor.count()), p.text.c_str());
 }
 }  // namespace
 
@@ -109,26 +133,33 @@ void deleteCurrentHead(UiState& ui, std::chrono::steady_clock::time_point now) {
 
 void moveCurrentFibre(UiState& ui, int towards) {
   if (!ui.app || ui.app->headCount() == 0) return;
-  keepStateBeforeEdit(ui);
+  const StateBefore before = stateBefore(ui);
   const Outcome r = ui.app->moveCurrentFibre(towards);
-  finish(ui, r, sentence(r.what), kUndoHint);
+  finish(ui, before, r, &DigitizerApplication::undo, &DigitizerApplication::redo, sentence(r.what),
+         kUndoHint);
 }
 
 void undoEdit(UiState& ui) {
   if (!ui.app) return;
-  keepStateBeforeEdit(ui);
+  const StateBefore before = stateBefore(ui);
   const Outcome r = ui.app->undo();
-  finish(ui, r, "Undid: " + r.what, kRedoHint);
+  finish(ui, before, r, &DigitizerApplication::redo, &DigitizerApplication::undo,
+         "Undid: " + r.what, kRedoHint);
 }
 
 void redoEdit(UiState& ui) {
   if (!ui.app) return;
-  keepStateBeforeEdit(ui);
+  const StateBefore before = stateBefore(ui);
   const Outcome r = ui.app->redo();
-  finish(ui, r, "Redid: " + r.what, kUndoHint);
+  finish(ui, before, r, &DigitizerApplication::undo, &DigitizerApplication::redo,
+         "Redid: " + r.what, kUndoHint);
 }
 
-void forgetPendingDeletion(UiState& ui) { ui.edit.pending = PendingDeletion{}; }
+void forgetPendingDeletion(UiState& ui) {
+  if (ui.edit.pending.what == PendingDeletion::What::nothing) return;
+  ui.edit.pending = PendingDeletion{};
+  withdrawOperatorMessages(MessageTopic::confirmation);
+}
 
 std::string pendingDeletionPrompt(const UiState& ui, std::chrono::steady_clock::time_point now) {
   const PendingDeletion& p = ui.edit.pending;
@@ -150,39 +181,53 @@ void beginRenameMuscle(UiState& ui) {
   ui.edit.renaming = Renaming::muscle;
 }
 
-void commitRename(UiState& ui) {
-  if (ui.typedText.empty()) return;
+namespace {
+// a name the panels refuse, told; "" when it may be given
+std::string nameProblem(const UiState& ui) {
+  if (ui.edit.renaming == Renaming::head) {
+    if (ui.typedText.size() <= kMaxHeadNameBytes) return "";
+    return editText("The head name is too long (%zu bytes, at most %zu).", ui.typedText.size(),
+                    kMaxHeadNameBytes);
+  }
+  std::string problem = muscleNameProblem(ui.typedText);
+  while (!problem.empty() && problem.back() == '\n') problem.pop_back();
+  return problem;
+}
+
+// the rename itself: a step of the history like every edit, so it is saved and undone
+// the same way
+Outcome rename(UiState& ui) {
   DigitizerApplication& app = *ui.app;
   if (ui.edit.renaming == Renaming::head) {
-    if (ui.typedText.size() > kMaxHeadNameBytes) {
-      tellOperator(MessageKind::error, "The head name is too long (%zu bytes, at most %zu).\n",
-                   ui.typedText.size(), kMaxHeadNameBytes);
-      return;
-    }
     const unsigned h = app.currentHead();
     const std::string old = app.headNames()[h];
-    if (old != ui.typedText) {
-      app.setHeadName(ui.typedText);
-      tellOperator(MessageKind::success, "Renamed head %u from \"%s\" to \"%s\". %s\n", h + 1,
-                   old.c_str(), ui.typedText.c_str(), kUndoHint);
-    }
-  } else {
-    const std::string problem = muscleNameProblem(ui.typedText);
-    if (!problem.empty()) {
-      tellOperator(MessageKind::error, "%s\n", problem.c_str());
-      return;
-    }
-    const std::string old = app.muscleName();
-    if (old != ui.typedText) {
-      app.setMuscleName(ui.typedText);
-      // what is written stays where it is; only later saves follow the new name
-      tellOperator(MessageKind::success,
-                   "Renamed the muscle from \"%s\" to \"%s\": its files are saved in the folder "
-                   "\"%s\" from now on. %s\n",
-                   old.c_str(), ui.typedText.c_str(), muscleFolder(ui.typedText).c_str(),
-                   kUndoHint);
-    }
+    if (old == ui.typedText) return {};
+    app.setHeadName(ui.typedText);
+    return {true, editText("Renamed head %u from \"%s\" to \"%s\"", h + 1, old.c_str(),
+                           ui.typedText.c_str())};
   }
+  const std::string old = app.muscleName();
+  if (old == ui.typedText) return {};
+  app.setMuscleName(ui.typedText);
+  // what is written stays where it is; this save and the later ones follow the new name
+  return {true, editText("Renamed the muscle from \"%s\" to \"%s\": its files are saved in the "
+                         "folder \"%s\" from now on",
+                         old.c_str(), ui.typedText.c_str(), muscleFolder(ui.typedText).c_str())};
+}
+}  // namespace
+
+void commitRename(UiState& ui) {
+  if (ui.typedText.empty()) return;
+  const std::string problem = nameProblem(ui);
+  if (!problem.empty()) {
+    tellOperator(MessageKind::error, "%s\n", problem.c_str());
+    return;
+  }
+  const StateBefore before = stateBefore(ui);
+  const Outcome r = rename(ui);
+  if (r.done)
+    finish(ui, before, r, &DigitizerApplication::undo, &DigitizerApplication::redo, r.what,
+           kUndoHint);
   cancelRename(ui);
 }
 

@@ -64,11 +64,11 @@ bool onEditKey(UiState& ui, unsigned char key, int modifiers) {
 }
 
 bool onEditSpecialKey(UiState& ui, int key, int modifiers) {
+  forgetPendingDeletion(ui);
   if (key == kF1) {
     ui.edit.showKeys = true;
     return true;
   }
-  forgetPendingDeletion(ui);
   if (!(modifiers & kCtrlKey) || !isCommandMode(ui.mode)) return false;
   if (key != kUpArrow && key != kDownArrow) return false;
   moveCurrentFibre(ui, key == kUpArrow ? -1 : +1);

@@ -20,10 +20,10 @@
 #include "app/main_loop_glut.h"
 #include "app/stop_signals.h"
 #include "app/ui_state.h"
+#include "app/window_size.h"
 #include "arm/console_prompts.h"
 #include "files/raw_file.h"
 #include "render/textures.h"
-#include "render/window_layout.h"
 
 int main(int argc, char** argv) {
   reserveStandardStreams();  // before the window system opens its socket
@@ -58,9 +58,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // the size first: -geometry, read by glutInit, overrides it
-  glutInitWindowSize(layout::kStartWidth, layout::kStartHeight);
   glutInit(&argc, argv);
+  // most of the screen, unless -geometry (read by glutInit) said otherwise
+  if (!args.geometryGiven) {
+    const WindowSize size =
+        startWindowSize(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+    glutInitWindowSize(size.width, size.height);
+  }
   // the stencil lays the kept picture of the fibres over the stylus marker
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
   glutCreateWindow("Stelvane Digitizer Application");
@@ -88,7 +92,7 @@ int main(int argc, char** argv) {
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDirs);
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDirs);
 
-  ui.savedRevision = ui.app->revision();  // nothing to save until the operator does something
+  ui.savedRevision = ui.app->muscleRevision();  // nothing to save until the operator does something
   if (!args.openPath.empty()) {
     ui.viewCentre = openCentre;
     acceptLoadedFile(ui, args.openPath, openResult);

@@ -57,7 +57,8 @@ struct UiState {
   bool quiet = false;                 // --quiet: no bell
   // rings the bell `times` times (the window system's bell; tests put a recorder here)
   std::function<void(int times)> ringBell;
-  std::uint64_t savedRevision = 0;  // the model's revision when last saved or loaded
+  // the muscle's revision (muscleRevision) when it was last saved or loaded
+  std::uint64_t savedRevision = 0;
   // a close request was refused for a failed save: the next one closes anyway (cleared
   // when a save succeeds)
   bool closeRefused = false;

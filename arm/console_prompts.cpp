@@ -30,8 +30,19 @@ void print(const char* format, ...) {
   out() << text << std::flush;
 }
 
+// what went wrong, in the words the user guide uses: the box between the arm and the
+// serial cable is "the arm's electronics module" there
+const char* headingText(HciStatus status) {
+  switch (status) {
+    case HciStatus::moduleNotFound: return "Unable to find the arm's electronics module";
+    case HciStatus::sessionRefused:
+      return "Found the arm's electronics module but can't begin session";
+    default: return hciStatusText(status);
+  }
+}
+
 void heading(const HciLink& link, HciStatus status) {
-  print("\n%s: port %d, %ld baud\n", hciStatusText(status), link.port, long(link.baud));
+  print("\n%s: port %d, %ld baud\n", headingText(status), link.port, long(link.baud));
 }
 
 // the first character of the next word; 0 when input has ended

@@ -39,7 +39,10 @@ void DigitizerApplication::selectLayer(unsigned index) {
   if (currentHead_ >= heads_.size() || index >= layerCount(currentHead_)) return;
   const Selection before = selection();
   const bool finishes = hasCurrentFibre() && !currentFibreRef().empty();
-  if (finishes) heads_[currentHead_][currentLayer_].emplace_back();
+  if (finishes) {
+    heads_[currentHead_][currentLayer_].emplace_back();
+    ++muscleRevision_;
+  }
   currentLayer_ = index;
   currentFibre_ = fibreCount(currentHead_, index) - 1;
   if (finishes && recording())
@@ -60,6 +63,7 @@ void DigitizerApplication::selectHead(unsigned index) {
 
 void DigitizerApplication::addHead() {
   ++revision_;
+  ++muscleRevision_;
   const Selection before = selection();
   const ReferencePoints seed = seedReferencePoints();
   heads_.push_back(Head(1, Layer(1)));
@@ -77,6 +81,7 @@ void DigitizerApplication::addHead() {
 void DigitizerApplication::addLayer() {
   ++revision_;
   if (currentHead_ >= heads_.size()) return;
+  ++muscleRevision_;
   Head& head = heads_[currentHead_];
   const Selection before = selection();
   std::vector<edit::Op> ops;
@@ -99,6 +104,7 @@ void DigitizerApplication::addLayer() {
 void DigitizerApplication::addFibre() {
   ++revision_;
   if (heads_.empty() || currentLayer_ >= layerCount(currentHead_)) return;
+  ++muscleRevision_;
   Layer& layer = heads_[currentHead_][currentLayer_];
   const Selection before = selection();
   layer.emplace_back();
@@ -111,6 +117,7 @@ void DigitizerApplication::addFibre() {
 void DigitizerApplication::addPoint(Point3 p) {
   ++revision_;
   if (!hasCurrentFibre()) return;
+  ++muscleRevision_;
   currentFibreRef().push_back(toReferenceFrame(p));
   lastAppend_ = {revision_, currentHead_, currentLayer_, currentFibre_};
   if (recording())
@@ -123,6 +130,7 @@ void DigitizerApplication::appendStoredPoint(unsigned head, unsigned layer, unsi
                                              Point3 p) {
   ++revision_;
   if (fibre >= fibreCount(head, layer)) return;
+  ++muscleRevision_;
   heads_[head][layer][fibre].push_back(p);
 }
 
@@ -130,6 +138,7 @@ void DigitizerApplication::appendStoredPoints(unsigned head, unsigned layer, uns
                                               const Point3* p, std::size_t n) {
   ++revision_;
   if (fibre >= fibreCount(head, layer) || n == 0) return;
+  ++muscleRevision_;
   Fibre& f = heads_[head][layer][fibre];
   f.insert(f.end(), p, p + n);
 }
@@ -143,6 +152,7 @@ void DigitizerApplication::reserveStoredPoints(unsigned head, unsigned layer, un
 void DigitizerApplication::deleteLastPoint() {
   ++revision_;
   if (!hasCurrentFibre() || currentFibreRef().empty()) return;
+  ++muscleRevision_;
   Fibre& fibre = currentFibreRef();
   const Selection before = selection();
   const std::string place = fibrePlace(currentHead_, currentLayer_, currentFibre_);
@@ -161,6 +171,7 @@ void DigitizerApplication::deleteLastPoint() {
 void DigitizerApplication::setHeadName(const std::string& name) {
   ++revision_;
   if (currentHead_ >= headNames_.size() || headNames_[currentHead_] == name) return;
+  ++muscleRevision_;
   edit::Name op{currentHead_, headNames_[currentHead_]};
   headNames_[currentHead_] = name;
   if (!recording()) return;
@@ -173,9 +184,11 @@ void DigitizerApplication::setHeadName(const std::string& name) {
                         editText("added head %u \"%s\"", currentHead_ + 1, name.c_str()));
     return;
   }
-  record(editText("renamed head %u from \"%s\" to \"%s\"", currentHead_ + 1, op.other.c_str(),
-                  name.c_str()),
-         selection(), std::move(op));
+  // the words before the call: its arguments may be built in any order, and the operation
+  // moved into one of them takes the old name with it
+  std::string what = editText("renamed head %u from \"%s\" to \"%s\"", currentHead_ + 1,
+                              op.other.c_str(), name.c_str());
+  record(std::move(what), selection(), std::move(op));
 }
 
 bool DigitizerApplication::showsAllLayers(unsigned head) const {
@@ -192,6 +205,7 @@ void DigitizerApplication::setReferencePoint(unsigned head, unsigned layer, unsi
   ++revision_;
   if (head >= referencePoints_.size() || layer >= referencePoints_[head].size() || index > 2)
     return;
+  ++muscleRevision_;
   edit::FramePoint op{head, layer, index, referencePoints_[head][layer][index]};
   referencePoints_[head][layer][index] = p;
   if (recording())
@@ -214,6 +228,7 @@ bool DigitizerApplication::takeRecoveryDue() {
 
 void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
   ++revision_;
+  ++muscleRevision_;
   const Selection before = selection();
   const std::string was = muscleName_;
   // swapped, not copied: the muscle that was on screen waits in the step for an undo
@@ -233,6 +248,7 @@ void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
 void DigitizerApplication::removeLastHead() {
   ++revision_;
   if (heads_.empty()) return;
+  ++muscleRevision_;
   const unsigned last = unsigned(heads_.size() - 1);
   // a head that is still only its adding goes with its step, leaving nothing to redo
   const EditStep* newest = history_.newest();
@@ -255,6 +271,7 @@ void DigitizerApplication::removeLastHead() {
 
 void DigitizerApplication::clearMuscle() {
   ++revision_;
+  ++muscleRevision_;
   if (!recording()) {
     headNames_.clear();
     showAllLayers_.clear();

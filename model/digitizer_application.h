@@ -63,6 +63,10 @@ class DigitizerApplication {
   // points, selection, layer visibility); equal counts mean nothing was changed, so
   // saving and drawing can tell whether there is news
   std::uint64_t revision() const { return revision_; }
+  // counts the changes to the muscle alone (what a point file holds but the view centre):
+  // selecting, showing or hiding layers leave it; equal counts mean there is nothing new
+  // to save
+  std::uint64_t muscleRevision() const { return muscleRevision_; }
 
   // the last change to the model, when it was a point appended to a fibre: lets the
   // drawing add that point to a cached picture instead of drawing everything again
@@ -153,6 +157,7 @@ class DigitizerApplication {
   std::vector<std::vector<ReferencePoints>> referencePoints_;
   bool recoveryDue_ = false;
   std::uint64_t revision_ = 0;
+  std::uint64_t muscleRevision_ = 0;
   CaptureCounts captureCounts_;
   EditHistory history_;
 };

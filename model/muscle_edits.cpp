@@ -10,11 +10,15 @@
 void DigitizerApplication::setMuscleName(const std::string& name) {
   ++revision_;
   if (name == muscleName_) return;
+  ++muscleRevision_;
   edit::Name op{edit::kMuscleName, muscleName_};
   muscleName_ = name;
-  if (recording())
-    record(editText("renamed the muscle from \"%s\" to \"%s\"", op.other.c_str(), name.c_str()),
-           selection(), std::move(op));
+  if (!recording()) return;
+  // the words before the call: its arguments may be built in any order, and the operation
+  // moved into one of them takes the old name with it
+  std::string what =
+      editText("renamed the muscle from \"%s\" to \"%s\"", op.other.c_str(), name.c_str());
+  record(std::move(what), selection(), std::move(op));
 }
 
 void DigitizerApplication::record(std::string what, Selection before, std::vector<edit::Op> ops) {
@@ -63,6 +67,7 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentFibre() {
   const std::size_t points = currentFibreRef().size();
   if (points == 0) return {false, "Nothing deleted: " + place + " holds no point."};
   ++revision_;
+  ++muscleRevision_;
   const Selection before = selection();
   std::vector<edit::Op> ops;
   removeCurrentFibre(ops);
@@ -79,6 +84,7 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentLayer() {
                             "head instead.",
                             currentHead_ + 1)};
   ++revision_;
+  ++muscleRevision_;
   const Selection before = selection();
   const MuscleTally t = tally(heads_[currentHead_][currentLayer_]);
   std::vector<edit::Op> ops;
@@ -95,6 +101,7 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentHead() {
   if (currentHead_ >= heads_.size()) return {false, "There is no head to delete."};
   if (heads_.size() == 1) return {false, "Nothing deleted: the muscle keeps its last head."};
   ++revision_;
+  ++muscleRevision_;
   const Selection before = selection();
   const MuscleTally t = tally(heads_[currentHead_]);
   const std::string name = headNames_[currentHead_];
@@ -120,6 +127,7 @@ DigitizerApplication::EditOutcome DigitizerApplication::moveCurrentFibre(int tow
     return {false, editText("Nothing moved: layer %u is the %s layer of head %u.",
                             currentLayer_ + 1, towards < 0 ? "first" : "last", currentHead_ + 1)};
   ++revision_;
+  ++muscleRevision_;
   const unsigned target = towards < 0 ? currentLayer_ - 1 : currentLayer_ + 1;
   std::vector<edit::Op> ops;
   edit::perform(ops, edit::FibreSlot{before.head, before.layer, before.fibre, {}, true}, fields());
@@ -151,7 +159,17 @@ DigitizerApplication::EditOutcome DigitizerApplication::undo() {
     history_.redo(fields());
     return {false, "Nothing more to undo: the muscle keeps its first head."};
   }
+  ++muscleRevision_;
   setSelection(step->before);
+  // a rename undone goes from the new name back to the old: its own words would say the
+  // opposite
+  const auto* name = step->ops.size() == 1 ? std::get_if<edit::Name>(&step->ops[0]) : nullptr;
+  if (name && name->head == edit::kMuscleName)
+    return {true, editText("renamed the muscle from \"%s\" back to \"%s\"", name->other.c_str(),
+                           muscleName_.c_str())};
+  if (name && name->head < headNames_.size())
+    return {true, editText("renamed head %u from \"%s\" back to \"%s\"", name->head + 1,
+                           name->other.c_str(), headNames_[name->head].c_str())};
   return {true, step->what};
 }
 
@@ -159,6 +177,7 @@ DigitizerApplication::EditOutcome DigitizerApplication::redo() {
   const EditStep* step = history_.redo(fields());
   if (!step) return {false, "Nothing to redo."};
   ++revision_;
+  ++muscleRevision_;
   setSelection(step->after);
   return {true, step->what};
 }

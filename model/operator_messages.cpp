@@ -18,7 +18,8 @@ std::uint64_t lastSequence = 0;
 }  // namespace
 
 namespace {
-void tell(MessageTopic topic, MessageKind kind, const char* format, va_list args) {
+void tell(MessageTopic topic, MessageKind kind, const char* format, va_list args,
+          std::chrono::milliseconds shownFor = {}) {
   char text[1024];
   vsnprintf(text, sizeof text, format, args);
   logMessage("%s", text);
@@ -30,7 +31,7 @@ void tell(MessageTopic topic, MessageKind kind, const char* format, va_list args
                                   [topic](const OperatorMessage& m) { return m.topic == topic; }),
                    messages.end());
   messages.push_back(
-      {++lastSequence, kind, std::move(kept), std::chrono::steady_clock::now(), topic});
+      {++lastSequence, kind, std::move(kept), std::chrono::steady_clock::now(), topic, shownFor});
   if (messages.size() > kKeptMessages) messages.pop_front();
 }
 }  // namespace
@@ -47,6 +48,21 @@ void tellOperatorAbout(MessageTopic topic, MessageKind kind, const char* format,
   va_start(args, format);
   tell(topic, kind, format, args);
   va_end(args);
+}
+
+void tellOperatorFor(MessageTopic topic, MessageKind kind, std::chrono::milliseconds shownFor,
+                     const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  tell(topic, kind, format, args, shownFor);
+  va_end(args);
+}
+
+void withdrawOperatorMessages(MessageTopic topic) {
+  std::lock_guard<std::mutex> lock(messagesMutex);
+  messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                [topic](const OperatorMessage& m) { return m.topic == topic; }),
+                 messages.end());
 }
 
 std::vector<OperatorMessage> operatorMessagesSince(std::uint64_t afterSequence) {

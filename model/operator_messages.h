@@ -10,7 +10,17 @@
 enum class MessageKind { info, success, error };
 
 // what a message is about; none stacks with everything
-enum class MessageTopic { none, save, scene, load, referenceFrame, view, arm, armLine };
+enum class MessageTopic {
+  none,
+  save,
+  scene,
+  load,
+  referenceFrame,
+  view,
+  arm,
+  armLine,
+  confirmation
+};
 
 struct OperatorMessage {
   std::uint64_t sequence;  // 1, 2, 3, ... in the order told
@@ -18,6 +28,8 @@ struct OperatorMessage {
   std::string text;  // as logged, without the trailing line feed
   std::chrono::steady_clock::time_point when;
   MessageTopic topic = MessageTopic::none;
+  // how long the window shows it; 0: the window's usual time
+  std::chrono::milliseconds shownFor{0};
 };
 
 void tellOperator(MessageKind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -26,6 +38,13 @@ void tellOperator(MessageKind kind, const char* format, ...) __attribute__((form
 // kind (the saves of a trace, the arm coming and going) does not stack up in the window
 void tellOperatorAbout(MessageTopic topic, MessageKind kind, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+
+// the same, shown for `shownFor` only (a question that expires, such as a confirmation)
+void tellOperatorFor(MessageTopic topic, MessageKind kind, std::chrono::milliseconds shownFor,
+                     const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+// the kept messages on a topic go (a question answered or called off)
+void withdrawOperatorMessages(MessageTopic topic);
 
 // the messages told after `afterSequence` (0 for all kept), oldest first; only the newest
 // few are kept

@@ -4,7 +4,7 @@ ShownMessages shownMessages(const std::vector<OperatorMessage>& told,
                             std::chrono::steady_clock::time_point now) {
   ShownMessages out;
   for (auto m = told.rbegin(); m != told.rend() && out.newestFirst.size() < kMessagesShown; ++m) {
-    const auto until = m->when + kMessageShownFor;
+    const auto until = m->when + (m->shownFor.count() > 0 ? m->shownFor : kMessageShownFor);
     // a message stamped a moment after `now` (told while this frame was built) still shows
     if (until <= now) continue;
     out.newestFirst.push_back(*m);

@@ -6,6 +6,7 @@
 #include "render/console_question.h"
 #include "render/head_tabs.h"
 #include "render/key_overlay.h"
+#include "render/text_wrap.h"
 #include "render/window_layout.h"
 
 using namespace layout;
@@ -51,7 +52,15 @@ void addMuscleAndHeads(Builder& b, const OverlayInput& in, int W, int H) {
   const DigitizerApplication* app = in.app;
   b.quad(t.logoTexture, W - kLogoMargin - kLogoWidth, kLogoMargin, W - kLogoMargin,
          kLogoMargin + kLogoHeight, kLogoAlpha);
-  b.text(0, H - kMuscleLineFromTop, "Muscle:" + (app ? app->muscleName() : std::string()));
+  const auto width = [&in](const std::string& s) {
+    return in.textWidth ? in.textWidth(s) : kStatusWidthPerChar * int(s.size());
+  };
+  // a long name stops short of the command buttons and a head's name of its tab's icon
+  int buttonsLeft = W;
+  for (const CommandButton& button : kCommandButtons)
+    buttonsLeft = std::min(buttonsLeft, W / 2 + button.leftFromCentre);
+  b.text(0, H - kMuscleLineFromTop,
+         clipText("Muscle:" + (app ? app->muscleName() : std::string()), buttonsLeft - 4, width));
   b.text(0, H - kHeadLineFromTop, "Head:");
 
   const unsigned heads = app ? app->headCount() : 0;
@@ -62,7 +71,8 @@ void addMuscleAndHeads(Builder& b, const OverlayInput& in, int W, int H) {
     const int r = tab.right;
     b.quad(t.tabTexture, r - kTabWidth, H - kTabBottomFromTop, r, H - kTabTopFromTop,
            i == app->currentHead() ? kCurrentTabAlpha : kOtherTabAlpha);
-    b.text(r - kTabNameFromRight, H - kHeadLineFromTop, app->headNames()[i]);
+    b.text(r - kTabNameFromRight, H - kHeadLineFromTop,
+           clipText(app->headNames()[i], kTabNameFromRight - kViewIconWidth - 2, width));
     b.quad(app->showsAllLayers(i) ? t.viewAllTexture : t.viewOneTexture, r - kViewIconWidth,
            H - kTabBottomFromTop, r, H - kTabBottomFromTop + kViewIconHeight, kViewIconAlpha);
   }
@@ -98,28 +108,43 @@ void addCommandButtons(Builder& b, const OverlayInput& in, int W, int H) {
 
 void addStatusLine(Builder& b, const OverlayInput& in, int W) {
   if (!in.status) return;
-  // a pale band keeps the rows readable over the grid and the fibres
-  b.quad(0, 0, 0, W - kStatusBandRightMargin, kStatusBandTop, kStatusBandAlpha);
-  b.text(kStatusTextX, kStatusWorkBaseline, in.status->work);
+  const auto width = [&in](const std::string& s) {
+    return in.textWidth ? in.textWidth(s) : kStatusWidthPerChar * int(s.size());
+  };
+  // a pale band keeps the rows readable over the grid and the fibres; no row runs on
+  // under the logo strip at its right end
+  const int bandRight = W - kStatusBandRightMargin;
+  b.quad(0, 0, 0, bandRight, kStatusBandTop, kStatusBandAlpha);
+  b.text(kStatusTextX, kStatusWorkBaseline,
+         clipText(in.status->work, bandRight - kStatusTextX, width));
+  // the save goes after a long arm text (an outage, a noisy line) rather than over it
+  const int armWidth = width(in.status->arm);
+  const int saveX = std::max(kStatusSaveX, kStatusTextX + armWidth + kStatusGap);
   b.text(kStatusTextX, kStatusArmBaseline, in.status->arm,
          in.status->armTrouble ? kTextRed : kTextGrey);
-  // the save goes after a long arm text (an outage, a noisy line) rather than over it
-  const int armWidth = in.textWidth ? in.textWidth(in.status->arm)
-                                    : kStatusWidthPerChar * int(in.status->arm.size());
-  const int saveX = std::max(kStatusSaveX, kStatusTextX + armWidth + kStatusGap);
-  b.text(saveX, kStatusArmBaseline, in.status->save, in.status->saveFailing ? kTextRed : kTextGrey);
+  b.text(saveX, kStatusArmBaseline, clipText(in.status->save, bandRight - saveX, width),
+         in.status->saveFailing ? kTextRed : kTextGrey);
 }
 
-// newest on top: the oldest shown sits just above the status line
-void addMessages(Builder& b, const OverlayInput& in) {
-  const int shown = int(in.messages.size());
-  for (int k = 0; k < shown; ++k) {
-    const OperatorMessage& told = in.messages[std::size_t(k)];
+// newest on top: the oldest shown sits just above the status line. a message wider than
+// the room left of the logo strip goes on over more lines rather than under the logo
+void addMessages(Builder& b, const OverlayInput& in, int W) {
+  const int room = W - kStatusBandRightMargin - kStatusTextX;
+  const auto width = [&in](const std::string& s) {
+    return in.textWidth ? in.textWidth(s) : kStatusWidthPerChar * int(s.size());
+  };
+  std::vector<std::pair<std::string, TextColour>> rows;  // top to bottom
+  for (const OperatorMessage& told : in.messages) {
     const TextColour colour = told.kind == MessageKind::error     ? kTextRed
                               : told.kind == MessageKind::success ? kTextGreen
                                                                   : kTextGrey;
-    b.text(kStatusTextX, kMessageBaseline + kMessagePitch * (shown - 1 - k), told.text, colour);
+    for (std::string& line : wrapText(told.text, room, width))
+      rows.emplace_back(std::move(line), colour);
   }
+  const int n = int(rows.size());
+  for (int k = 0; k < n; ++k)
+    b.text(kStatusTextX, kMessageBaseline + kMessagePitch * (n - 1 - k), rows[std::size_t(k)].first,
+           rows[std::size_t(k)].second);
 }
 
 // the modal panel in the middle of the window: a text entry or the reference-frame steps.
@@ -161,7 +186,7 @@ Overlay buildOverlay(const OverlayInput& in, int W, int H) {
   addLayerCards(b, in, H);
   addCommandButtons(b, in, W, H);
   addStatusLine(b, in, W);
-  addMessages(b, in);
+  addMessages(b, in, W);
   addConsoleQuestion(out.items, in.consoleQuestion, W, H, in.textWidth);  // under the panels
   out.referenceFrameDone = addPanel(b, in, W, H);
   if (in.showKeys) addKeyOverlay(out.items, W, H);

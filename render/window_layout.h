@@ -9,9 +9,6 @@
 
 namespace layout {
 
-// the window as it opens; the operator may resize it
-constexpr int kStartWidth = 640, kStartHeight = 480;
-
 // the logo strip at the lower right, its right and bottom edges kLogoMargin in
 constexpr int kLogoWidth = 20, kLogoHeight = 200, kLogoMargin = 3;
 

@@ -110,6 +110,15 @@ arm trace sample_muscle.raw 2 2
 key s
 settle
 shot 05-saved
+# a layer's deletion asked for once: the question, then F1 calls it off and shows the keys
+key shift+Delete
+settle
+shot 07-delete-confirmation
+key F1
+settle
+shot 08-key-overlay
+key Escape
+settle
 key r
 settle
 # whatever the panel offers first is replaced

@@ -65,7 +65,7 @@ TEST_F(ActionsTest, LoadReplacesTheModelAndAimsTheCameraAtTheFilesCentre) {
   saveRecoveryFile(ui);
 
   ui.app = offlineApp();
-  ui.savedRevision = app().revision();  // a fresh start: nothing to save before the load
+  ui.savedRevision = app().muscleRevision();  // a fresh start: nothing to save before the load
   ui.viewCentre = {};
   log.clear();
   beginRecoveryImport(ui);

@@ -146,15 +146,62 @@ TEST_F(EditKeysTest, RenamesGoThroughTheNamePanelPrefilled) {
   for (unsigned char k : std::string("\b\b\bcalf\r")) key(k);
   EXPECT_EQ(ui.mode, Normal);
   EXPECT_EQ(app().muscleName(), "calf");
+  // saved at once, into the new name's folder
+  const std::string renamed = ui.saveStatus.lastPath;
+  EXPECT_EQ(renamed.rfind("calf/recover", 0), 0u) << renamed;
+  const std::string beforeDeletion = readFile(renamed);
   const std::string old = readFile("m/recover1.raw");
   app().selectFibre(0);
   key(kDelete);
-  EXPECT_EQ(ui.saveStatus.lastPath, "calf/recover1.raw");
-  EXPECT_TRUE(fileExists("calf/recover2.raw"));  // the renamed muscle before the deletion
+  // the deletion goes to the other file; the renamed muscle before it stays
+  EXPECT_NE(ui.saveStatus.lastPath, renamed);
+  EXPECT_EQ(ui.saveStatus.lastPath.rfind("calf/recover", 0), 0u);
+  EXPECT_EQ(readFile(renamed), beforeDeletion);
   EXPECT_EQ(readFile("m/recover1.raw"), old);
   key(kCtrlZ, kCtrlKey);
   key(kCtrlZ, kCtrlKey);
   EXPECT_EQ(app().muscleName(), "m");
+}
+
+TEST_F(EditKeysTest, LookingAroundAndRefusedKeysWriteNothing) {
+  // moving about the muscle is not a change to it
+  constexpr int kLeft = 100, kRight = 102;
+  for (int k : {kLeft, kRight, kUp, kDown}) onSpecialKey(ui, k);
+  key('\t');
+  app().setShowAllLayers(0, false);
+  EXPECT_FALSE(hasUnsavedChanges(ui));
+  // with a point not yet saved, keys that change nothing save nothing either: the other
+  // recovery file keeps what it holds
+  app().selectLayer(0);
+  app().addPoint({7, 7, 7});
+  const std::string last = ui.saveStatus.lastPath;
+  key(kCtrlY, kCtrlKey);            // nothing to redo
+  onSpecialKey(ui, kUp, kCtrlKey);  // layer 1 is the first: nothing moved
+  key(kDelete, kShiftKey);          // a question, not yet a deletion
+  EXPECT_EQ(ui.saveStatus.lastPath, last);
+  EXPECT_FALSE(fileExists("m/recover2.raw"));
+  EXPECT_TRUE(hasUnsavedChanges(ui));
+}
+
+// the question of a layer's deletion is shown as long as it can be answered and goes
+// with the next key
+TEST_F(EditKeysTest, ADeletionsQuestionLastsItsTimeAndGoesWithTheNextKey) {
+  const auto asking = [] {
+    for (const OperatorMessage& m : operatorMessagesSince(0))
+      if (m.text.rfind("Press Shift+Delete again", 0) == 0) return true;
+    return false;
+  };
+  key(kDelete, kShiftKey);
+  ASSERT_TRUE(asking());
+  EXPECT_EQ(operatorMessagesSince(0).back().shownFor, kConfirmDeletionFor);
+  onSpecialKey(ui, kF1);
+  EXPECT_FALSE(asking());
+  key(kDelete, kShiftKey);  // closes the key overlay only
+  key(kDelete, kShiftKey);
+  ASSERT_TRUE(asking());
+  key(kDelete, kShiftKey);  // answered: the layer goes and the question with it
+  EXPECT_FALSE(asking());
+  EXPECT_EQ(app().layerCount(0), 1u);
 }
 
 TEST_F(EditKeysTest, TheKeyOverlayTakesTheNextKey) {

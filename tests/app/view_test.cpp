@@ -58,12 +58,16 @@ TEST_F(ViewTest, VAndALoadShowTheWholeMuscle) {
   EXPECT_FALSE(seesAll(far));
   onKey(ui, 'v');
   EXPECT_TRUE(seesAll(far));
-  EXPECT_EQ(ui.viewCentre, (Point3{410, 20, -90}));
+  EXPECT_EQ(ui.camera->target, (Point3{410, 20, -90}));
+  // the camera alone moves: the export's origin and the grid stay where they were
+  EXPECT_EQ(ui.viewCentre, (Point3{}));
 
-  ASSERT_TRUE(exportRaw(app(), "recover1.raw", {}));
+  // a load brings the file's view centre, and the view fits the muscle around it
+  ASSERT_TRUE(exportRaw(app(), "kept.raw", {5, 6, 7}));
   centreViewOn(ui, {});
-  ASSERT_TRUE(loadPointFile(ui, "m/recover1.raw"));
+  ASSERT_TRUE(loadPointFile(ui, "m/kept.raw"));
   viewLoadedMuscle(ui);
   EXPECT_TRUE(seesAll(far));
+  EXPECT_EQ(ui.viewCentre, (Point3{5, 6, 7}));
 }
 }  // namespace

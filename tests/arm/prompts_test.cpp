@@ -161,12 +161,12 @@ TEST_F(PromptTest, ExactTexts) {
        "\nCorrupted packet" + portHeading +
            "   Type 'f' to FLUSH host serial buffer.\n   Type any other key to ABORT.\n"},
       {moduleNotFoundPrompt, HciStatus::moduleNotFound, "c 2 19",
-       "\nUnable to find HCI" + portHeading +
+       "\nUnable to find the arm's electronics module" + portHeading +
            "Check that the electronics module is plugged in and turned on.\n" + changeOrAbort +
            "   Type any other key to retry at same baud rate on same port.\n" + newPortAndRate +
            "Retrying...\n"},
       {sessionRefusedPrompt, HciStatus::sessionRefused, "x",
-       "\nFound HCI but can't begin session" + portHeading +
+       "\nFound the arm's electronics module but can't begin session" + portHeading +
            "You must reset the electronics module and check all connections.\n"
            "   Type 'a' to ABORT,\n   Type any other key to restart.\nRetrying...\n"},
       {portOpenFailedPrompt, HciStatus::portOpenFailed, "c 2 19",
@@ -175,7 +175,7 @@ TEST_F(PromptTest, ExactTexts) {
            "   Type any other key to restart.\n" + newPortAndRate + "Retrying...\n"},
       // a typo is named and asked for again
       {moduleNotFoundPrompt, HciStatus::moduleNotFound, "c 2 l9200 19200",
-       "\nUnable to find HCI" + portHeading +
+       "\nUnable to find the arm's electronics module" + portHeading +
            "Check that the electronics module is plugged in and turned on.\n" + changeOrAbort +
            "   Type any other key to retry at same baud rate on same port.\n" + newPortAndRate +
            "\"l9200\" is not a number.\nType the new baud rate -> Retrying...\n"},

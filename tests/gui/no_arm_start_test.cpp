@@ -32,7 +32,7 @@ TEST(NoArmStart, WindowOpensAfterTheConnectionFails) {
   };
   const Case cases[] = {
       {"no device", false, "\nUnable to open serial port: port 1, 19200 baud\n"},
-      {"silent line", true, "\nUnable to find HCI: port 1, 19200 baud\n"},
+      {"silent line", true, "\nUnable to find the arm's electronics module: port 1, 19200 baud\n"},
   };
   XvfbServer x;
   ASSERT_FALSE(x.display().empty());

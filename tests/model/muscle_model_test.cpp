@@ -212,3 +212,51 @@ TEST(MuscleModel, RecoveryIsNeverDueFromEditing) {
   EXPECT_FALSE(app.takeRecoveryDue());
 }
 }  // namespace
+
+// what a change to the muscle is: the revision the saves go by counts names, heads,
+// layers, fibres, points and reference points, never the selection or the layers shown
+TEST(MuscleModel, OnlyChangesToTheMuscleCountAsChanges) {
+  DigitizerApplication app;
+  app.setMuscleName("m");
+  app.addHead();
+  app.setHeadName("A");
+  app.addPoint({1, 2, 3});
+  app.addFibre();
+  app.addLayer();
+  std::uint64_t r = app.muscleRevision();
+  app.selectHead(0);
+  app.selectLayer(0);  // its current fibre is empty: nothing is finished
+  app.selectFibre(0);
+  app.setShowAllLayers(0, false);
+  app.setHeadName("A");   // the same name
+  app.deleteLastPoint();  // fibre 1 of layer 1 is current and has its point: this one counts
+  EXPECT_EQ(app.muscleRevision(), r + 1);
+  r = app.muscleRevision();
+  EXPECT_FALSE(app.redo().done);
+  EXPECT_EQ(app.muscleRevision(), r);
+  EXPECT_TRUE(app.undo().done);
+  EXPECT_EQ(app.muscleRevision(), r + 1);
+}
+
+// a rename and its undo and redo say which name goes and which comes
+TEST(MuscleModel, RenamesUndoneAndRedoneNameBothNamesTheRightWayRound) {
+  DigitizerApplication app;
+  app.addHead();
+  app.setHeadName("A");
+  app.setMuscleName("flexor test");
+  app.setHeadName("medial");
+  const struct {
+    bool undo;
+    const char* what;
+  } steps[] = {
+      {true, "renamed head 1 from \"medial\" back to \"A\""},
+      {true, "renamed the muscle from \"flexor test\" back to \"\""},
+      {false, "renamed the muscle from \"\" to \"flexor test\""},
+      {false, "renamed head 1 from \"A\" to \"medial\""},
+  };
+  for (const auto& s : steps) {
+    const DigitizerApplication::EditOutcome r = s.undo ? app.undo() : app.redo();
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.what, s.what);
+  }
+}

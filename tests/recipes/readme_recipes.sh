@@ -79,6 +79,10 @@ wait_for "$work/run1.err" "Successfully exported RAW to calf/recover1.raw."
 kill -TERM "$(digitiser_of "$run")"
 wait "$run" || true
 grep -qF "to go on with them: " "$work/run1.out" || fail "./run did not say how to go on"
+# the hint pastes into a shell as it is: its words name ./run, --open and the file
+hint="$(grep -F "to go on with them: " "$work/run1.out" | head -1)"
+eval "set -- ${hint#to go on with them: }"
+[ "$#" = 3 ] && [ "$2" = --open ] && [ -f "$demo/$3" ] || fail "the hint does not paste: $hint"
 
 # the traced muscle holds the sample's fibres, point for point within the encoders' steps.
 # exit status 3: a fibre or a point too many or too few; 4: a coordinate differs

@@ -100,7 +100,7 @@ TEST(Overlay, TextPanelsShowTheirPromptAndTheTextExactlyAsTyped) {
 
 TEST(Overlay, TabsOnePerHeadWithTheCurrentOneOpaqueAndTheIconByFlag) {
   auto app = offlineApp();
-  for (const char* name : {"caput longum", "caput laterale", "caput mediale"}) {
+  for (const char* name : {"longum", "laterale", "mediale"}) {
     app->addHead();
     app->setHeadName(name);
   }
@@ -114,9 +114,9 @@ TEST(Overlay, TabsOnePerHeadWithTheCurrentOneOpaqueAndTheIconByFlag) {
     float alpha;
     const char* name;
     unsigned icon;
-  } expected[] = {{145, 0.2f, "caput longum", kViewAll},
-                  {245, 0.85f, "caput laterale", kViewAll},
-                  {345, 0.2f, "caput mediale", kViewOne}};
+  } expected[] = {{145, 0.2f, "longum", kViewAll},
+                  {245, 0.85f, "laterale", kViewAll},
+                  {345, 0.2f, "mediale", kViewOne}};
   std::vector<OverlayQuad> icons;
   for (const OverlayItem& i : o.items)
     if (!i.isText && (i.quad.texture == kViewAll || i.quad.texture == kViewOne))
@@ -223,4 +223,42 @@ TEST(Overlay, ReferenceFrameLinesFollowThePointIndexAndCloseAtMinusOne) {
     EXPECT_EQ(lines, c.lines) << c.index;
     EXPECT_EQ(o.referenceFrameDone, c.done) << c.index;
   }
+}
+
+// every text of the overlay stays clear of what is drawn beside it at the smallest window
+// it is laid out for: a long message goes on over lines left of the logo strip, a long
+// muscle name stops before the command buttons and a head's name before its tab's icon
+TEST(Overlay, LongTextsStopShortOfTheLogoTheButtonsAndTheIcons) {
+  constexpr int kW = 800, kH = 600;
+  // about the window font: 5 pixels a letter and the spacing of 1
+  const auto width = [](const std::string& s) { return 6 * int(s.size()); };
+  auto app = offlineApp();
+  app->setMuscleName(std::string(60, 'm'));
+  app->addHead();
+  app->setHeadName("musculus extensor carpi radialis");
+  OverlayInput in{app.get(), numberedTextures(), OverlayPanel::none, "", -1};
+  in.textWidth = width;
+  const std::string told =
+      "Renamed the muscle from \"flexor test\" to \"flexor digitorum superficialis\": its files "
+      "are saved in the folder \"flexor digitorum superficialis\" from now on. Ctrl+Z undoes it.";
+  in.messages = {{1, MessageKind::success, told, {}}};
+  const Overlay o = buildOverlay(in, kW, kH);
+  const OverlayQuad logo = quadsWith(o, kLogo).at(0);
+  std::string rejoined;
+  int lines = 0;
+  for (const OverlayText& t : texts(o)) {
+    const int right = int(t.x) + width(t.text);
+    if (t.y == kH - 10) {  // the muscle line, left of "Set Reference Frame"
+      EXPECT_LE(right, kW / 2 - 130) << t.text;
+      EXPECT_EQ(t.text.substr(t.text.size() - 3), "...");
+    } else if (t.y == kH - 28 && t.x > 40) {  // the head's name, left of its icon
+      EXPECT_LE(right, 145 - 19) << t.text;
+      EXPECT_EQ(t.text.rfind("musc", 0), 0u) << t.text;
+    } else if (t.colour.g == kTextGreen.g && t.colour.r == kTextGreen.r) {
+      EXPECT_LT(right, logo.left) << t.text;
+      rejoined += (lines++ ? " " : "") + t.text;
+    }
+  }
+  EXPECT_GE(lines, 2);
+  EXPECT_EQ(rejoined, told);  // broken between words, nothing lost
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,9 +59,26 @@ std::string uniqueTempPath(const char* what) {
 }
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& display,
+namespace {
+std::vector<std::string> withTestWindowSize(std::vector<std::string> argv) {
+  if (argv.empty()) return argv;
+  const std::string& program = argv[0];
+  const std::string name = program.substr(program.rfind('/') + 1);
+  const auto marker = std::find(argv.begin(), argv.end(), kScreenSizedWindow);
+  if (marker != argv.end()) {
+    argv.erase(marker);
+  } else if (name == "stelvane-digitizer" &&
+             std::find(argv.begin(), argv.end(), "-geometry") == argv.end()) {
+    argv.insert(argv.begin() + 1, {"-geometry", "640x480"});
+  }
+  return argv;
+}
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& givenArgv, const std::string& display,
                            const std::string& workDir, int stdinFd)
     : errPath_(uniqueTempPath("stderr")), outPath_(uniqueTempPath("stdout")) {
+  const std::vector<std::string> argv = withTestWindowSize(givenArgv);
   pid_ = fork();
   if (pid_ == 0) {
     const int err = open(errPath_.c_str(), O_WRONLY | O_TRUNC);

@@ -19,6 +19,11 @@ class XvfbServer {
   std::string display_;
 };
 
+// the digitiser started by ChildProcess opens a 640 x 480 window, so the tests' pixel
+// positions hold on any screen, unless its arguments say -geometry or carry this marker,
+// which leaves the size to the program and is not passed on
+constexpr const char* kScreenSizedWindow = "(screen-sized window)";
+
 // a child process with its standard error (and output) in a file, standard input closed
 // unless stdinFd is given
 class ChildProcess {
