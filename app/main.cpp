@@ -18,6 +18,7 @@
 #include "app/image_folders.h"
 #include "app/loop_wake.h"
 #include "app/main_loop_glut.h"
+#include "app/memory_return.h"
 #include "app/stop_signals.h"
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Action::run: break;
   }
+  returnLargeBlocksToTheSystem();
   installStopSignals();
   // a file size limit makes a save fail with "File too large", which is reported and
   // keeps the work, instead of ending the process with everything not yet saved

@@ -10,7 +10,7 @@
 enum class MessageKind { info, success, error };
 
 // what a message is about; none stacks with everything
-enum class MessageTopic { none, save, scene, load, referenceFrame, view, arm, armLine };
+enum class MessageTopic { none, save, scene, load, referenceFrame, view, arm, armLine, history };
 
 struct OperatorMessage {
   std::uint64_t sequence;  // 1, 2, 3, ... in the order told
