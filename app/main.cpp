@@ -23,6 +23,7 @@
 #include "app/ui_state.h"
 #include "arm/console_prompts.h"
 #include "files/raw_file.h"
+#include "model/printable_text.h"
 #include "render/textures.h"
 #include "render/window_layout.h"
 
@@ -55,8 +56,8 @@ int main(int argc, char** argv) {
     const RawLoadResult& r = openResult;
     if (!r) {
       const std::string where = r.line > 0 ? ", line " + std::to_string(r.line) : "";
-      std::fprintf(stderr, "Cannot open %s%s: %s.\n", args.openPath.c_str(), where.c_str(),
-                   r.reason.c_str());
+      std::fprintf(stderr, "Cannot open %s%s: %s.\n", printableName(args.openPath).c_str(),
+                   where.c_str(), r.reason.c_str());
       return 2;
     }
   }

@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+
+#include "model/printable_text.h"
 
 namespace {
 char logBuffer[1024];
@@ -16,10 +19,13 @@ void logMessage(const char* format, ...) {
   // vsnprintf never writes past the buffer and always terminates it
   vsnprintf(logBuffer, sizeof logBuffer, format, args);
   va_end(args);
+  // names in a message come from files and the keyboard: what reaches the terminal is
+  // text, never a control sequence
+  const std::string shown = printableMessage(logBuffer);
   if (logSink) {
-    logSink(logBuffer);
+    logSink(shown.c_str());
   } else {
-    fputs(logBuffer, stderr);
+    fputs(shown.c_str(), stderr);
     fflush(stderr);
   }
 }
