@@ -154,4 +154,27 @@ TEST(NamesReadBack, TheLongestHeadNameTypedInTheWindowOpensAgain) {
   ASSERT_TRUE(sendDeleteWindow(x.display(), window));
   EXPECT_EQ(again.wait(), 0) << again.stderrText();
 }
+
+// a file's names reach the terminal as text: the real binary opens a muscle whose name
+// holds a title escape, a clear-screen and a bell, and names it in what it prints
+TEST(NamesReadBack, NamesFromAFileReachTheTerminalEscaped) {
+  XvfbServer x;
+  ASSERT_FALSE(x.display().empty());
+  TempDir dir;
+  const std::string name = "calf\x1b]0;owned\x07\x1b[2J";
+  writeFile(dir.file("odd.raw"), "0\n0\n0\n" + name + "\n1\nhead\x1b[31m\n1\n1\n" +
+                                     "10\n0\n0\n0\n0\n0\n0\n0\n10\n1\n1\n2\n3\n");
+  ChildProcess d({builtBinary("stelvane-digitizer"), "--open", "odd.raw"}, x.display(), dir.path());
+  const std::string window = waitForWindow(x.display(), "Stelvane Digitizer Application");
+  ASSERT_FALSE(window.empty()) << d.stderrText();
+  xdo(x.display(), "windowfocus --sync " + window);
+  xdo(x.display(), "key s");
+  const std::string shown = "calf\\x1b]0;owned\\x07\\x1b[2J/recover1.raw";
+  ASSERT_TRUE(waitForText(d.stderrPath(), "Successfully exported RAW to " + shown, 1, kTimeoutMs))
+      << d.stderrText();
+  ASSERT_TRUE(sendDeleteWindow(x.display(), window));
+  EXPECT_EQ(d.wait(), 0);
+  const std::string err = d.stderrText();
+  for (char c : {'\x1b', '\x07', '\r'}) EXPECT_EQ(err.find(c), std::string::npos) << int(c);
+}
 }  // namespace
