@@ -101,10 +101,8 @@ void BM_DayOfTracing(benchmark::State& state) {
     return state.SkipWithError("the window did not take the names");
   const double named = rssMiB(d.pid());
   // the result line of a trace comes when it is done, a quarter of an hour for a day;
-  // then S saves until the file holds every point, or until two saves agree (a press
-  // lost on a loaded machine is the line's business, not this figure's)
+  // then S saves until the file holds every point (the last samples may still be queued)
   int saves = 0;
-  long captured = 0;
   auto trace = [&](const std::string& file, long points) {
     arm.send("trace " + file);
     for (std::string l = arm.line(3600 * 1000); !l.empty(); l = arm.line(3600 * 1000))
@@ -112,9 +110,7 @@ void BM_DayOfTracing(benchmark::State& state) {
     for (int tries = 0; tries < 20; ++tries) {
       xdo(x.display(), "key s");
       if (!waitForText(d.stderrPath(), "Successfully exported RAW", ++saves, kWaitMs)) return false;
-      const long now = pointsIn(dir.file("m/recover1.raw"));
-      if (now == points || (now == captured && now > 0)) return true;
-      captured = now;
+      if (pointsIn(dir.file("m/recover1.raw")) == points) return true;
     }
     return false;
   };
@@ -124,13 +120,12 @@ void BM_DayOfTracing(benchmark::State& state) {
       return state.SkipWithError("the first fibre was not saved");
     state.counters["one_fibre_MiB"] = rssMiB(d.pid());
     if (!trace(dir.file("rest.raw"), fibres * kPointsPerFibre))
-      return state.SkipWithError("the fibres were not saved");
+      return state.SkipWithError("the fibres were not all saved");
   }
-  captured = pointsIn(dir.file("m/recover1.raw"));
-  state.counters["points"] = double(captured);
   state.counters["named_MiB"] = named;
   state.counters["fibres"] = double(fibres);
-  reportAgainst(state, empty, rssMiB(d.pid()), peakMiB(d.pid()), muscleMiB(captured));
+  reportAgainst(state, empty, rssMiB(d.pid()), peakMiB(d.pid()),
+                muscleMiB(fibres * kPointsPerFibre));
   arm.send("quit");
   sendDeleteWindow(x.display(), window);
   d.wait();

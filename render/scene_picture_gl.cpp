@@ -1,7 +1,5 @@
 #include "render/scene_picture_gl.h"
 
-#include <malloc.h>
-
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -305,9 +303,6 @@ void ScenePicture::keepFibresPicture(const DigitizerApplication& app) {
   drawFibres(visibleFibres(app));
   made_ = Made::everything;
   grab(fibres_);
-  // the software renderer's working memory for a large muscle's draw (several times the
-  // muscle) is freed in small blocks the C library keeps; they go back to the system here
-  malloc_trim(0);
   revision_ = app.revision();
   head_ = app.currentHead(), layer_ = app.currentLayer(), fibre_ = app.currentFibre();
   valid_ = true;
