@@ -28,6 +28,7 @@ bool noteSave(UiState& ui, const RawSaveResult& r) {
     s.reason.clear();
     ui.savedRevision = ui.app->muscleRevision();
     ui.closeRefused = false;  // the next close request saves again before closing
+    ui.nowhereToSave = false;
     return true;
   }
   s.failing = true;

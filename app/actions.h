@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ui_state.h"
+#include "files/line_reader.h"
 #include "files/raw_file.h"
 #include "model/point3.h"
 
@@ -49,5 +50,6 @@ void commitTextEntry(UiState& ui);
 // panels close; the muscle name has no way back (a muscle needs one)
 void cancelTextEntry(UiState& ui);
 
-// the longest head name a point file holds on its line
-constexpr std::size_t kMaxHeadNameBytes = 499;
+// the longest head name a point file holds on its line and reads back: a line of the
+// reader's whole width fills its buffer, and its line feed would read as the next line
+constexpr std::size_t kMaxHeadNameBytes = LineReader::kMaxLine - 1;

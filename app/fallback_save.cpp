@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "app/actions.h"
+#include "app/save_before_exit.h"
 #include "files/muscle_folder.h"
 #include "files/raw_file.h"
 #include "model/operator_messages.h"
@@ -48,7 +50,8 @@ bool saveElsewhere(UiState& ui, const std::string& path) {
   return false;
 }
 
-bool saveToFallback(UiState& ui, const std::vector<std::string>& folders) {
+bool saveToFallback(UiState& ui, const std::vector<std::string>& folders,
+                    std::vector<std::string>* tried) {
   const std::string name = fallbackFileName(ui.app->muscleName(), std::time(nullptr));
   for (const std::string& folder : folders) {
     const RawSaveResult r = saveRawAs(*ui.app, inFolder(folder, name), ui.viewCentre);
@@ -60,7 +63,34 @@ bool saveToFallback(UiState& ui, const std::vector<std::string>& folders) {
     }
     tellOperator(MessageKind::error, "Could not save %s either: %s.\n", r.path.c_str(),
                  std::strerror(r.error));
+    if (tried) tried->push_back(r.path + " (" + std::strerror(r.error) + ")");
   }
   tellOperator(MessageKind::error, "The work could not be saved anywhere.\n");
   return false;
+}
+
+bool saveAnywhere(UiState& ui, std::vector<std::string>& tried) {
+  if (saveBeforeExit(ui)) return true;
+  tried.push_back(ui.saveStatus.failedPath + " (" + ui.saveStatus.reason + ")");
+  return saveToFallback(ui, fallbackFolders(), &tried);
+}
+
+std::string lossText(const UiState& ui, const std::vector<std::string>& tried) {
+  const DigitizerApplication& app = *ui.app;
+  std::size_t points = 0;
+  for (const Head& h : app.heads())
+    for (const Layer& l : h)
+      for (const Fibre& f : l) points += f.size();
+  std::string since = "it was opened or started";
+  if (!ui.saveStatus.lastPath.empty()) {
+    char at[16];
+    const std::tm* t = std::localtime(&ui.saveStatus.lastTime);
+    std::strftime(at, sizeof at, "%H:%M:%S", t);
+    since = "its last save to " + ui.saveStatus.lastPath + " at " + at;
+  }
+  std::string places;
+  for (const std::string& p : tried) places += (places.empty() ? "" : ", ") + p;
+  return "Lost: the changes to muscle \"" + app.muscleName() + "\" (" +
+         counted(app.headCount(), "head") + ", " + counted(points, "point") + ") since " + since +
+         ". Tried " + places + ".";
 }

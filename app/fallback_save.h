@@ -21,5 +21,12 @@ std::string fallbackSavePath(const UiState& ui, const std::vector<std::string>& 
 // saved
 bool saveElsewhere(UiState& ui, const std::string& path);
 // the last try: the model into a fallback file in each folder in turn until one takes it;
-// tells where, or that none did. true when saved
-bool saveToFallback(UiState& ui, const std::vector<std::string>& folders);
+// tells where, or that none did. true when saved. each failed try is added to `tried` as
+// "path (reason)"
+bool saveToFallback(UiState& ui, const std::vector<std::string>& folders,
+                    std::vector<std::string>* tried = nullptr);
+// the recovery file, then the fallback folders; true when one took the work. `tried`
+// gets every place that did not
+bool saveAnywhere(UiState& ui, std::vector<std::string>& tried);
+// what is lost when the process ends now, and where it tried: for the operator
+std::string lossText(const UiState& ui, const std::vector<std::string>& tried);

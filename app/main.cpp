@@ -18,11 +18,13 @@
 #include "app/image_folders.h"
 #include "app/loop_wake.h"
 #include "app/main_loop_glut.h"
+#include "app/memory_return.h"
 #include "app/stop_signals.h"
 #include "app/ui_state.h"
 #include "app/window_size.h"
 #include "arm/console_prompts.h"
 #include "files/raw_file.h"
+#include "model/printable_text.h"
 #include "render/textures.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Action::run: break;
   }
+  returnLargeBlocksToTheSystem();
   installStopSignals();
   // a file size limit makes a save fail with "File too large", which is reported and
   // keeps the work, instead of ending the process with everything not yet saved
@@ -53,8 +56,8 @@ int main(int argc, char** argv) {
     const RawLoadResult& r = openResult;
     if (!r) {
       const std::string where = r.line > 0 ? ", line " + std::to_string(r.line) : "";
-      std::fprintf(stderr, "Cannot open %s%s: %s.\n", args.openPath.c_str(), where.c_str(),
-                   r.reason.c_str());
+      std::fprintf(stderr, "Cannot open %s%s: %s.\n", printableName(args.openPath).c_str(),
+                   where.c_str(), r.reason.c_str());
       return 2;
     }
   }

@@ -62,6 +62,9 @@ struct UiState {
   // a close request was refused for a failed save: the next one closes anyway (cleared
   // when a save succeeds)
   bool closeRefused = false;
+  // the request after that found nowhere to save (recovery file, fallback folders): the
+  // window stayed with the reason; the next request quits and loses the work, loudly
+  bool nowhereToSave = false;
   EditState edit;  // deletions waiting for a second press, renaming, the key overlay
   // the reference frame entry under way: the layer and the frame it had before, kept for
   // Escape and to compare the new landmarks with
@@ -81,5 +84,8 @@ void reshapeCamera(Camera& camera, int width, int height);
 
 // saves unsaved work (saveBeforeExit, and when that fails a fallback file), then destroys
 // the arm's owner (which stops the sampler and disconnects the arm) and the application
-// object; safe to run twice
+// object; safe to run twice. when the work could be saved nowhere it says what was lost
+// and where it tried, and a normal exit then ends with kExitWorkLost (a stop signal
+// still ends the process by that signal)
 void exitHook();
+constexpr int kExitWorkLost = 1;

@@ -160,4 +160,5 @@ class DigitizerApplication {
   std::uint64_t muscleRevision_ = 0;
   CaptureCounts captureCounts_;
   EditHistory history_;
+  bool toldHistoryFull_ = false;  // the operator knows the history forgets its oldest steps
 };

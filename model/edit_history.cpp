@@ -1,5 +1,6 @@
 #include "model/edit_history.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <iterator>
@@ -146,29 +147,101 @@ Op& perform(std::vector<Op>& ops, Op op, MuscleFields m) {
 }
 }  // namespace edit
 
+namespace {
+std::size_t bytesOf(const std::string& s) { return s.capacity(); }
+std::size_t bytesOf(const Fibre& f) { return f.capacity() * sizeof(Point3); }
+std::size_t bytesOf(const Layer& l);
+std::size_t bytesOf(const Head& h);
+std::size_t bytesOf(const std::vector<ReferencePoints>& frames);
+template <class Parts>
+std::size_t bytesOfParts(const Parts& parts) {
+  std::size_t n = parts.capacity() * sizeof(typename Parts::value_type);
+  for (const auto& part : parts) n += bytesOf(part);
+  return n;
+}
+std::size_t bytesOf(const Layer& l) { return bytesOfParts(l); }
+std::size_t bytesOf(const Head& h) { return bytesOfParts(h); }
+std::size_t bytesOf(const std::vector<ReferencePoints>& frames) {
+  return frames.capacity() * sizeof(ReferencePoints);
+}
+
+std::size_t bytesOf(const edit::Op& op) {
+  return std::visit(
+      [](const auto& o) -> std::size_t {
+        using T = std::decay_t<decltype(o)>;
+        if constexpr (std::is_same_v<T, edit::HeadSlot>)
+          return bytesOf(o.stash) + bytesOf(o.name) + bytesOf(o.frames);
+        else if constexpr (std::is_same_v<T, edit::Name>)
+          return bytesOf(o.other);
+        else if constexpr (std::is_same_v<T, edit::FramePoint>)
+          return 0;
+        else if constexpr (std::is_same_v<T, edit::WholeMuscle>)
+          return bytesOf(o.name) + bytesOfParts(o.headNames) + o.showAllLayers.capacity() / 8 +
+                 heldBytes(o.heads) + bytesOfParts(o.frames);
+        else
+          return bytesOf(o.stash);
+      },
+      op);
+}
+}  // namespace
+
+std::size_t heldBytes(const std::vector<Head>& heads) { return bytesOfParts(heads); }
+
+std::size_t heldBytes(const EditStep& step) {
+  std::size_t n = sizeof(EditStep) + bytesOf(step.what) + step.ops.capacity() * sizeof(edit::Op);
+  for (const edit::Op& op : step.ops) n += bytesOf(op);
+  return n;
+}
+
+void EditHistory::forgetOldest(Forgotten& f) {
+  ++f.steps;
+  f.bytes += done_.front().bytes;
+  f.newestWhat = std::move(done_.front().what);
+  doneBytes_ -= done_.front().bytes;
+  done_.pop_front();
+}
+
 void EditHistory::setDepth(std::size_t depth) {
   depth_ = depth;
-  while (done_.size() > depth_) done_.pop_front();
+  Forgotten ignored;
+  while (done_.size() > depth_) forgetOldest(ignored);
   if (depth_ == 0) undone_.clear();
 }
 
-void EditHistory::record(EditStep step) {
+Forgotten EditHistory::record(EditStep step, const std::vector<Head>& muscle) {
   undone_.clear();
-  if (depth_ == 0) return;
+  Forgotten f;
+  if (depth_ == 0) return f;
+  step.bytes = heldBytes(step);
+  doneBytes_ += step.bytes;
   done_.push_back(std::move(step));
-  if (done_.size() > depth_) done_.pop_front();
+  while (done_.size() > depth_) forgetOldest(f);
+  // the muscle is weighed only when the steps hold more than the floor, which a day of
+  // captures never does: loads and deletions of large parts do
+  if (doneBytes_ <= byteFloor_) return f;
+  const std::size_t bound = std::max(byteFloor_, kMuscleMultiple * heldBytes(muscle));
+  while (done_.size() > 1 && doneBytes_ > bound) {
+    forgetOldest(f);
+    f.forMemory = true;
+  }
+  return f;
 }
 
 void EditHistory::joinNewest(edit::Op op, std::string what) {
   if (done_.empty()) return;
-  done_.back().ops.push_back(std::move(op));
-  done_.back().what = std::move(what);
+  EditStep& s = done_.back();
+  const std::size_t grew = bytesOf(op);
+  s.ops.push_back(std::move(op));
+  s.what = std::move(what);
+  s.bytes += grew;
+  doneBytes_ += grew;
 }
 
 void EditHistory::dropNewest(MuscleFields m) {
   if (done_.empty()) return;
   EditStep& s = done_.back();
   for (auto op = s.ops.rbegin(); op != s.ops.rend(); ++op) edit::undo(*op, m);
+  doneBytes_ -= s.bytes;
   done_.pop_back();
 }
 
@@ -176,6 +249,7 @@ const EditStep* EditHistory::undo(MuscleFields m) {
   if (done_.empty()) return nullptr;
   EditStep& s = done_.back();
   for (auto op = s.ops.rbegin(); op != s.ops.rend(); ++op) edit::undo(*op, m);
+  doneBytes_ -= s.bytes;
   undone_.push_back(std::move(s));
   done_.pop_back();
   return &undone_.back();
@@ -185,6 +259,9 @@ const EditStep* EditHistory::redo(MuscleFields m) {
   if (undone_.empty()) return nullptr;
   EditStep& s = undone_.back();
   for (edit::Op& op : s.ops) edit::redo(op, m);
+  // its operations hold again what they held when it was recorded
+  s.bytes = heldBytes(s);
+  doneBytes_ += s.bytes;
   done_.push_back(std::move(s));
   undone_.pop_back();
   return &done_.back();
@@ -193,6 +270,7 @@ const EditStep* EditHistory::redo(MuscleFields m) {
 void EditHistory::clear() {
   done_.clear();
   undone_.clear();
+  doneBytes_ = 0;
 }
 
 MuscleTally tally(const Layer& layer) {

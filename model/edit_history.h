@@ -92,19 +92,42 @@ struct EditStep {
   std::string what;
   Selection before, after;
   std::vector<edit::Op> ops;
+  std::size_t bytes = 0;  // what it holds in memory, as last counted (heldBytes)
+};
+
+// the memory a step holds: its record, and the points, fibres, layers, heads, names and
+// whole muscles waiting in its operations
+std::size_t heldBytes(const EditStep& step);
+// the memory a muscle's heads hold (their points and the vectors around them)
+std::size_t heldBytes(const std::vector<Head>& heads);
+
+// what recording a step made the history forget, oldest first
+struct Forgotten {
+  std::size_t steps = 0;   // steps that can no longer be undone
+  std::size_t bytes = 0;   // the memory they held
+  bool forMemory = false;  // dropped to stay within the memory bound (else the step bound)
+  std::string newestWhat;  // the newest of them, in words
 };
 
 class EditHistory {
  public:
   // hundreds of steps back; the oldest beyond this are forgotten
   static constexpr std::size_t kDefaultDepth = 1000;
+  // the memory the steps may hold: this much, or for a large muscle this many times its
+  // own size, so the last load or two of any muscle can still be undone while a day of
+  // loads and deletions cannot pile up whole muscles
+  static constexpr std::size_t kDefaultByteFloor = std::size_t(64) << 20;
+  static constexpr std::size_t kMuscleMultiple = 2;
 
   // steps kept at most; 0 keeps none (a load's staging copy)
   void setDepth(std::size_t depth);
   bool keeps() const { return depth_ > 0; }
+  // the memory floor (tests)
+  void setByteFloor(std::size_t bytes) { byteFloor_ = bytes; }
   // a change already made in the muscle becomes the newest step; what was undone can no
-  // longer be redone
-  void record(EditStep step);
+  // longer be redone. the oldest steps go while there are more than the depth, or while
+  // the steps hold more memory than the bound for `muscle` (the newest always stays)
+  Forgotten record(EditStep step, const std::vector<Head>& muscle);
   // the newest step, which a change that belongs to it may join (null when none)
   EditStep* newest() { return done_.empty() ? nullptr : &done_.back(); }
   // a change that belongs to the newest step joins it, which is then described anew
@@ -117,10 +140,16 @@ class EditHistory {
   const EditStep* redo(MuscleFields m);
   std::size_t undoable() const { return done_.size(); }
   std::size_t redoable() const { return undone_.size(); }
+  // the memory the steps that can be undone hold
+  std::size_t bytes() const { return doneBytes_; }
   void clear();
 
  private:
+  void forgetOldest(Forgotten& f);
+
   std::size_t depth_ = kDefaultDepth;
+  std::size_t byteFloor_ = kDefaultByteFloor;
+  std::size_t doneBytes_ = 0;
   std::deque<EditStep> done_;
   std::vector<EditStep> undone_;  // the next to redo at the back
 };

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+
+#include "model/printable_text.h"
 
 namespace {
 // the start-up connection's thread and the sampler log while the window's thread does:
@@ -19,10 +22,13 @@ void logMessage(const char* format, ...) {
   // vsnprintf never writes past the buffer and always terminates it
   vsnprintf(logBuffer, sizeof logBuffer, format, args);
   va_end(args);
+  // names in a message come from files and the keyboard: what reaches the terminal is
+  // text, never a control sequence
+  const std::string shown = printableMessage(logBuffer);
   if (LogSink sink = logSink.load()) {
-    sink(logBuffer);
+    sink(shown.c_str());
   } else {
-    fputs(logBuffer, stderr);
+    fputs(shown.c_str(), stderr);
     fflush(stderr);
   }
 }

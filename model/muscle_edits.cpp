@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/digitizer_application.h"
+#include "model/operator_messages.h"
 #include "model/reference_frame.h"
 
 void DigitizerApplication::setMuscleName(const std::string& name) {
@@ -22,7 +23,24 @@ void DigitizerApplication::setMuscleName(const std::string& name) {
 }
 
 void DigitizerApplication::record(std::string what, Selection before, std::vector<edit::Op> ops) {
-  history_.record({std::move(what), before, selection(), std::move(ops)});
+  const Forgotten f =
+      history_.record({std::move(what), before, selection(), std::move(ops)}, heads_);
+  if (f.steps == 0) return;
+  // the operator learns once that the history has reached its depth, and every time it
+  // lets go of steps for their memory (a load, a large deletion)
+  if (f.forMemory) {
+    tellOperatorAbout(MessageTopic::history, MessageKind::info,
+                      "Undo history at its memory limit: the oldest %s (%.1f MiB, up to \"%s\") "
+                      "can no longer be undone.\n",
+                      counted(f.steps, "step").c_str(), double(f.bytes) / (1 << 20),
+                      f.newestWhat.c_str());
+  } else if (!toldHistoryFull_) {
+    toldHistoryFull_ = true;
+    tellOperatorAbout(MessageTopic::history, MessageKind::info,
+                      "Undo history full: the oldest steps are forgotten; the last %zu can be "
+                      "undone.\n",
+                      history_.undoable());
+  }
 }
 
 void DigitizerApplication::record(std::string what, Selection before, edit::Op op) {

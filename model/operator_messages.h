@@ -19,7 +19,8 @@ enum class MessageTopic {
   view,
   arm,
   armLine,
-  confirmation
+  confirmation,
+  history
 };
 
 struct OperatorMessage {

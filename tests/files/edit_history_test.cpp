@@ -12,7 +12,9 @@
 
 #include "files/muscle_folder.h"
 #include "files/raw_file.h"
+#include "model/operator_messages.h"
 #include "model/reference_frame.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/offline_app.h"
 #include "tests/support/temp_dir.h"
 
@@ -240,6 +242,80 @@ TEST(EditHistory, HundredsOfStepsBackThenTheOldestAreForgotten) {
   app->redo();
   app->addPoint({0, 0, 0});
   EXPECT_EQ(app->history().redoable(), 0u);
+}
+
+// a muscle of `fibres` fibres of 20 points, as a load would hand it over
+std::unique_ptr<DigitizerApplication> loadedMuscle(const std::string& name, unsigned fibres) {
+  auto staged = offlineApp();
+  staged->history().setDepth(0);
+  staged->setMuscleName(name);
+  staged->addHead();
+  for (unsigned f = 0; f < fibres; ++f) {
+    for (int k = 0; k < 20; ++k) staged->addPoint({double(f), double(k), 0});
+    staged->addFibre();
+  }
+  return staged;
+}
+
+std::string toldText() {
+  std::string all;
+  for (const OperatorMessage& m : operatorMessagesSince(0)) all += m.text + "\n";
+  return all;
+}
+
+// each load keeps the whole muscle it replaced for its undo: the history lets go of the
+// oldest loads to stay within its memory bound (a floor, or twice the muscle), keeps the
+// newest whatever its size, and tells the operator what it let go of
+TEST(EditHistory, LoadsKeptForUndoStayWithinTheMemoryBound) {
+  LogCapture log;
+  auto app = offlineApp();
+  app->addHead();
+  clearOperatorMessages();
+  const std::size_t muscle = heldBytes(loadedMuscle("m", 500)->heads());
+  // the bound: the floor, set here to hold two of these muscles but not three
+  const std::size_t bound = muscle * 5 / 2;
+  app->history().setByteFloor(bound);
+  for (int load = 0; load < 6; ++load) {
+    SCOPED_TRACE(load);
+    app->takeMuscle(*loadedMuscle("m" + std::to_string(load), 500));
+    EXPECT_LE(app->history().bytes(), bound);
+  }
+  // the newest two loads are held, the older forgotten: undo goes back two muscles
+  EXPECT_EQ(app->history().undoable(), 2u);
+  const std::string told = toldText();
+  EXPECT_NE(told.find("Undo history at its memory limit: the oldest 1 step ("), std::string::npos)
+      << told;
+  EXPECT_NE(told.find("up to \"loaded muscle \"m3\" over muscle \"m2\"\") can no longer be "
+                      "undone."),
+            std::string::npos)
+      << told;
+  // the count follows the steps through undo and redo
+  const std::size_t held = app->history().bytes();
+  ASSERT_TRUE(app->undo().done);
+  EXPECT_EQ(app->muscleName(), "m4");
+  EXPECT_LT(app->history().bytes(), held);
+  ASSERT_TRUE(app->redo().done);
+  EXPECT_EQ(app->history().bytes(), held);
+
+  // a load bigger than the bound is still kept as the newest step
+  app->history().setByteFloor(0);
+  app->takeMuscle(*loadedMuscle("small", 1));
+  EXPECT_EQ(app->history().undoable(), 1u);
+  ASSERT_TRUE(app->undo().done);
+  EXPECT_EQ(app->muscleName(), "m5");
+}
+
+TEST(EditHistory, ReachingItsDepthIsToldOnce) {
+  LogCapture log;
+  auto app = offlineApp();
+  app->addHead();
+  clearOperatorMessages();
+  for (std::size_t k = 0; k < EditHistory::kDefaultDepth + 20; ++k) app->addPoint({0, 0, 0});
+  const std::string told = toldText();
+  const std::string full =
+      "Undo history full: the oldest steps are forgotten; the last 1000 can be undone.";
+  EXPECT_NE(told.find(full), std::string::npos) << told;
+  EXPECT_EQ(told.find(full), told.rfind(full));
 }
 
 TEST(EditHistory, TheFirstHeadStaysAndACancelledHeadLeavesNoStep) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,16 +44,36 @@ std::vector<std::string> filesStarting(const TempDir& dir, const std::string& pr
 
 // the digitiser on a muscle "m" of two points whose folder cannot be made, with a layer
 // added (a change to save); no arm, no terminal
+// nowhere: no fallback place takes the work either. the fallback file in the working
+// directory meets a file size limit (the muscle is larger), and HOME is a file
 struct Session {
-  Session() {
+  explicit Session(bool nowhere = false) {
+    std::string fibre = "2\n1\n2\n3\n4\n5\n6\n";
+    if (nowhere) {
+      fibre = "3000\n";
+      for (int k = 0; k < 3000; ++k) fibre += std::to_string(k) + ".5\n2.25\n3.125\n";
+    }
     writeFile(dir.file("day1.raw"),
-              "0.000000\n0.000000\n0.000000\nm\n1\nh\n1\n2\n10\n0\n0\n0\n0\n0\n0\n0\n10\n"
-              "2\n1\n2\n3\n4\n5\n6\n0\n");
+              "0.000000\n0.000000\n0.000000\nm\n1\nh\n1\n2\n10\n0\n0\n0\n0\n0\n0\n0\n10\n" + fibre +
+                  "0\n");
     writeFile(dir.file("m"), "a file where the muscle folder should be");
+    writeFile(dir.file("home"), "a file where the home folder should be");
     if (x.display().empty()) return;
+    // the child is made under the limit and with that HOME; the test keeps its own
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    if (nowhere) {
+      rlimit limited = was;
+      limited.rlim_cur = 64 * 1024;  // the muscle's file is about 90 kB; the messages fit
+      setrlimit(RLIMIT_FSIZE, &limited);
+      setenv("HOME", dir.file("home").c_str(), 1);
+    }
     digitizer = std::make_unique<ChildProcess>(
         std::vector<std::string>{builtBinary("stelvane-digitizer"), "--open", "day1.raw"},
         x.display(), dir.path());
+    setrlimit(RLIMIT_FSIZE, &was);
+    setenv("HOME", home.c_str(), 1);
     window = waitForWindow(x.display(), "Stelvane Digitizer Application");
     if (window.empty() || !told("Successfully loaded recovery file day1.raw.")) return;
     // the change is in before the close request is sent: the status line says so
@@ -126,6 +147,46 @@ TEST(FailedSaveOnClose, ASecondRequestOrAStopSignalEndsWithAFallbackFile) {
                            " instead.\n"),
               std::string::npos)
         << s.log();
+  }
+}
+
+// nowhere to save at all: the close that would end the program keeps the window with the
+// reason; the next quits, saying what was lost and where it tried, with a failing status.
+// a stop signal ends it by the signal, saying the same
+TEST(FailedSaveOnClose, NowhereToSaveKeepsTheWindowAndEndsLoudly) {
+  for (int how : {0, SIGTERM}) {
+    SCOPED_TRACE(how);
+    Session s(true);
+    ASSERT_TRUE(s.ready) << s.log();
+    ASSERT_TRUE(s.refused()) << s.log();
+    ASSERT_TRUE(s.close());
+    ASSERT_TRUE(s.told("Not closed: nowhere to save. Lost: the changes to muscle \"m\""))
+        << s.log();
+    // still there, the panel open for another place
+    const WindowPixels p =
+        s.until([](const WindowPixels& q) { return panelTitleTextPixels(q) > 0; });
+    EXPECT_GT(panelTitleTextPixels(p), 0);
+    EXPECT_TRUE(s.digitizer->running());
+    if (how == 0) {
+      ASSERT_TRUE(s.close());
+      EXPECT_EQ(s.digitizer->wait(), 1) << s.log();
+    } else {
+      ASSERT_EQ(kill(s.digitizer->pid(), how), 0);
+      EXPECT_EQ(s.digitizer->wait(), 128 + how) << s.log();
+    }
+    // the last words on the way out: what, and every place tried with its reason
+    const std::string log = s.log();
+    const std::size_t last = log.rfind("\nLost: the changes to muscle \"m\" (1 head, 3000 points)");
+    ASSERT_NE(last, std::string::npos) << log;
+    const std::string words = log.substr(last);
+    EXPECT_NE(words.find("since it was opened or started. Tried m/recover"), std::string::npos)
+        << words;
+    EXPECT_NE(words.find(".raw (Not a directory), m unsaved "), std::string::npos) << words;
+    EXPECT_NE(words.find(".raw (File too large), " + s.dir.file("home") + "/m unsaved "),
+              std::string::npos)
+        << words;
+    EXPECT_NE(words.find(".raw (Not a directory)."), std::string::npos) << words;
+    EXPECT_TRUE(filesStarting(s.dir, "m unsaved ").empty());
   }
 }
 

@@ -269,3 +269,42 @@ TEST(StelvaneConvertReplace, AFailedWriteLeavesTheEarlierFileAndASuccessKeepsIts
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(readFile(out).rfind("head,", 0), 0u) << readFile(out);
 }
+
+namespace {
+// the streamline formats hold 32-bit floats: a coordinate beyond 2^23 mm is refused,
+// named, and nothing is written; the formats of doubles (VTP, OBJ, CSV) take it
+TEST(StelvaneConvertSinglePrecision, CoordinatesAFloatCannotHoldAreRefusedByName) {
+  TempDir dir;
+  const struct {
+    Point3 far;
+    std::string named;
+  } cases[] = {
+      {{1e35, 2, 3}, "head 1, layer 1, fibre 2, point 2: x = 1e+35 mm"},
+      {{0, -8388609, 0}, "head 1, layer 1, fibre 2, point 2: y = -8.38861e+06 mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    TestLayer layer;
+    // a lone point is no streamline, so not looked at; the refused one comes second
+    layer.fibres = {{{9e30, 0, 0}}, {{1, 2, 3}, c.far, {2e30, 0, 0}}};
+    const std::string raw = dir.file("far.raw");
+    writeFile(raw, rawText({"m", {{"h", {layer}}}}));
+    for (const char* ext : {"tck", "trk"}) {
+      const std::string out = dir.file(std::string("far.") + ext);
+      const ProgramResult r = stelvane({"convert", raw, out});
+      EXPECT_EQ(r.status, 2) << ext;
+      EXPECT_TRUE(contains(r.err, c.named + " is beyond what 32-bit floats hold to the "
+                                            "millimetre (8388608 mm); nothing written"))
+          << r.err;
+      EXPECT_FALSE(fileExists(out));
+    }
+    for (const char* ext : {"vtp", "obj", "csv"})
+      EXPECT_EQ(stelvane({"convert", raw, dir.file(std::string("far.") + ext)}).status, 0) << ext;
+  }
+  // at the limit it is written
+  TestLayer edge;
+  edge.fibres = {{{8388608, 0, 0}, {-8388608, 1, 1}}};
+  writeFile(dir.file("edge.raw"), rawText({"m", {{"h", {edge}}}}));
+  EXPECT_EQ(stelvane({"convert", dir.file("edge.raw"), dir.file("edge.tck")}).status, 0);
+}
+}  // namespace

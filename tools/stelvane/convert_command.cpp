@@ -1,9 +1,11 @@
 // stelvane convert FILE OUT: the muscle in the format OUT's extension names (or --format):
 // CSV, OBJ, VTP, or the streamline formats TCK and TRK; "-" writes to standard output.
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "files/export_formats.h"
+#include "files/single_precision.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/muscle_file.h"
@@ -44,6 +46,16 @@ int runConvert(const ConvertOptions& options) {
   if (file.endedEarly)
     reportError(options.file, "ends before its counts say; converted what it holds");
 
+  if (isSinglePrecision(*format)) {
+    const std::string beyond = firstCoordinateBeyondSingle(*file.model, options.space);
+    if (!beyond.empty()) {
+      char limit[32];
+      std::snprintf(limit, sizeof limit, "%.0f", kSinglePrecisionLimitMm);
+      reportError(options.file, beyond + " is beyond what 32-bit floats hold to the millimetre (" +
+                                    limit + " mm); nothing written");
+      return kExitFailed;
+    }
+  }
   const bool written = writeOutput(
       options.out, [&](TextOutput& out) { writeExport(*format, *file.model, options.space, out); });
   return written ? 0 : kExitFailed;

@@ -34,21 +34,6 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
   return true;
 }
 
-std::string printableName(const std::string& name) {
-  std::string shown;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      shown += c;
-      continue;
-    }
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-    shown += escaped;
-  }
-  return shown;
-}
-
 std::string headLabel(const DigitizerApplication& model, unsigned head) {
   const auto& names = model.headNames();
   if (head < names.size() && !names[head].empty()) return printableName(names[head]);

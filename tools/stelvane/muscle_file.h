@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/digitizer_application.h"
+#include "model/printable_text.h"  // printableName
 
 struct MuscleFile {
   std::string path;
@@ -18,9 +19,6 @@ struct MuscleFile {
 // false, with the reason, when the file cannot be read at all
 bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reason);
 
-// names for the terminal: control characters shown as \xNN, so a name can neither break a
-// line of the report nor steer the terminal
-std::string printableName(const std::string& name);
 // the head's name so, or "head N" when it has none
 std::string headLabel(const DigitizerApplication& model, unsigned head);
 std::string muscleLabel(const DigitizerApplication& model);
