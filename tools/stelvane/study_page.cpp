@@ -97,10 +97,12 @@ void tableHtml(TextOutput& out, const Table& t, std::size_t firstColumn, const c
     for (std::size_t c = firstColumn; c < row.size();) {
       if (spreads && head[c].size() > 2 && head[c].compare(head[c].size() - 2, 2, "_n") == 0) {
         out.text("<td>" + row[c] + "</td><td>");
-        if (!row[c + 1].empty())
+        if (row[c + 1] == "n/a")
+          out.text("n/a");
+        else if (!row[c + 1].empty())
           out.text(row[c + 1] + " (" + row[c + 2] + "&ndash;" + row[c + 3] + ")");
         out.text("</td><td>");
-        if (!row[c + 4].empty()) out.text(row[c + 4]);
+        if (!row[c + 4].empty()) out.text(html(row[c + 4]));
         if (!row[c + 5].empty()) out.text(" &plusmn; " + row[c + 5]);
         out.text("</td>");
         c += 6;
@@ -357,7 +359,15 @@ void writeStudyPage(const Study& study, TextOutput& out) {
            std::to_string(study.muscles.size()) + " muscle" +
            (study.muscles.size() == 1 ? "" : "s") + "; made by stelvane " + html(study.version) +
            " on " + html(study.date) + "; density " + fixed3(study.density) +
-           " g/cm&sup3;. Methods and sources: docs/ARCHITECTURE-FIGURES.md.</p>\n");
+           " g/cm&sup3;. Methods and sources: <a href=\"file://" + std::string(kFiguresPage) +
+           "\">" + kFiguresPage + "</a> (in the sources: docs/ARCHITECTURE-FIGURES.md).</p>\n");
+  // every option that changes a number, as settings.json holds them
+  out.text(
+      "<table class=\"numbers\" id=\"settings\"><thead><tr><th>setting</th><th>value</th>"
+      "</tr></thead><tbody>\n");
+  for (const auto& [name, value] : study.settings)
+    out.text("<tr><td>" + html(name) + "</td><td>" + html(value) + "</td></tr>\n");
+  out.text("</tbody></table>\n");
 
   // across muscles
   out.text("<h2 id=\"summary\">Summary</h2>\n<div class=\"scroll\">");
@@ -403,8 +413,11 @@ void writeStudyPage(const Study& study, TextOutput& out) {
     tableHtml(out, volumeTable(study, &m), 2, ("volumes-" + n).c_str(), false);
     out.text(
         "<p class=\"meta\">PCSA = volume / mean FBL; PCSA&middot;cos = volume &middot; "
-        "cos(mean PA) / mean FBL. A hull estimate is the convex hull of the fibres' "
-        "points: an estimate, larger than a muscle with hollows.</p>\n"
+        "cos(mean PA) / mean FBL. volume_from says where each volume came from: a mass, "
+        "or the alpha shape of the fibres' points (an estimate that follows hollows); a "
+        "head without a mass takes its alpha shape's share of the muscle's volume, so the "
+        "heads add up to the muscle. The convex hull stands beside it: larger than a "
+        "muscle with hollows.</p>\n"
         "<h3>Attachment surfaces</h3>");
     tableHtml(out, surfaceTable(study, &m), 2, ("surfaces-" + n).c_str(), false);
     out.text("<h3>Check</h3>");
@@ -415,15 +428,16 @@ void writeStudyPage(const Study& study, TextOutput& out) {
       for (const std::string& f : m.findings) out.text("<li>" + html(printableName(f)) + "</li>");
       out.text("</ul>\n");
     }
-    out.text("<h3>Provenance</h3><p class=\"meta\">file " + html(m.file.path) +
-             "<br>SHA-256 <code>" + html(m.sha256) + "</code><br>stelvane " + html(study.version) +
-             ", " + html(study.date) + "</p>\n</section>\n");
+    out.text(std::string("<h3>Provenance</h3><p class=\"meta\">space ") + spaceName(m.space.space) +
+             " (" + html(m.space.why) + ")<br>file " + html(m.file.path) + "<br>SHA-256 <code>" +
+             html(m.sha256) + "</code><br>stelvane " + html(study.version) + ", " +
+             html(study.date) + "</p>\n</section>\n");
   }
 
   out.text("<script>\nvar STUDY={\"muscles\":[");
   for (std::size_t i = 0; i < study.muscles.size(); ++i) {
     if (i) out.put(',');
-    muscleData(out, study.muscles[i], study.space);
+    muscleData(out, study.muscles[i], study.muscles[i].space.space);
   }
   // the muscles' PCSA as their volume table shows it
   for (int cosine = 0; cosine < 2; ++cosine) {
