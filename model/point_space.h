@@ -11,7 +11,8 @@ enum class PointSpace { stored, arm };
 
 // the digitiser's model axes (y up; the reference points are kept in them) are (x, z, -y)
 // of the arm's
-inline Point3 modelToArmAxes(Point3 m) { return {m.x, -m.z, m.y}; }
+// (0 - z: a zero stays a zero, not a minus zero, in every file written)
+inline Point3 modelToArmAxes(Point3 m) { return {m.x, 0.0 - m.z, m.y}; }
 
 inline Point3 pointInSpace(PointSpace space, const ReferencePoints& frame, Point3 stored) {
   return space == PointSpace::arm ? modelToArmAxes(frameToModel(frame, stored)) : stored;

@@ -4,6 +4,7 @@
 // be measured, layers in frames that disagree, the settings written beside the tables, and
 // a line of action read off the arm's readout.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "tests/stelvane/stelvane_run.h"
 #include "tests/support/phantom_muscles.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/running_arm.h"
 
 namespace {
 using Row = std::map<std::string, std::string>;
@@ -115,16 +117,16 @@ std::vector<std::pair<double, double>> box(double w, double d) {
   return s;
 }
 
-// rings from r0 to r1 every 3 mm, through `turn` of a circle
+// rings from r0 to r1 about 3 mm apart, through `turn` of a circle, points 3 mm apart
 std::vector<std::pair<double, double>> annulus(double r0, double r1, double turn) {
   std::vector<std::pair<double, double>> s;
-  for (double r = r0; r <= r1 + 1e-9; r += 3) {
+  const int rings = int(std::ceil((r1 - r0) / 3));
+  for (int i = 0; i <= rings; ++i) {
+    const double r = r0 + (r1 - r0) * i / rings;
     const int n = std::max(1, int(std::ceil(turn * r / 3)));
-    for (int k = 0; k <= n; ++k) {
-      if (turn > 6.28 && k == n) break;
+    const bool closed = turn > 6.28;
+    for (int k = 0; k < n + (closed ? 0 : 1); ++k)
       s.emplace_back(r * std::cos(turn * k / n), r * std::sin(turn * k / n));
-    }
-    if (r == 0) s.resize(s.size() - std::size_t(n)), s.emplace_back(0, 0);
   }
   return s;
 }
@@ -275,7 +277,9 @@ TEST(StelvaneFigures, HeadVolumesAddUpToTheMuscles) {
     const Row b = rowWhere(s.volumes, "part", "head 2");
     EXPECT_EQ(muscle.at("volume_from"), c.muscleFrom);
     EXPECT_EQ(b.at("volume_from"), c.headFrom);
-    if (c.muscle > 0) EXPECT_NEAR(number(muscle, "volume_mm3"), c.muscle, 0.01);
+    if (c.muscle > 0) {
+      EXPECT_NEAR(number(muscle, "volume_mm3"), c.muscle, 0.01);
+    }
     EXPECT_NEAR(number(a, "volume_mm3") + number(b, "volume_mm3"), number(muscle, "volume_mm3"),
                 0.01);
     // a head's PCSA is never above its muscle's sum
@@ -371,4 +375,44 @@ TEST(StelvaneFigures, TheSettingsOfARunAreWrittenBesideItsTablesAndOnItsPage) {
                             "href=\"file:///usr/share/doc/stelvane/ARCHITECTURE-FIGURES.md\"",
                             "space arm (asked for (--space arm))"})
     EXPECT_TRUE(contains(html.str(), shown)) << shown;
+}
+
+// a line of action read off the arm's readout and typed into --axis gives the true angle:
+// the readout, --space arm and --axis share the arm's axes (x forward, z up)
+TEST(StelvaneFigures, ALineOfActionReadOffTheArmGivesTheTrueAngle) {
+  TempDir dir;
+  ScopedChdir here(dir.path());
+  VirtualArmOptions o;
+  o.baud = 115200;
+  RunningArm arm(o);
+  ASSERT_EQ(symlink(arm.slavePath().c_str(), "COM1"), 0);
+  const auto readTip = [&](const std::string& move) {
+    EXPECT_EQ(arm.command(move).rfind("ok", 0), 0u) << move;
+    const ProgramResult shown = stelvane({"arm", "1", "115200"});  // no input: one reading
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    const std::size_t at = shown.out.rfind("tip ");
+    std::vector<std::string> words;
+    std::istringstream in(shown.out.substr(at == std::string::npos ? 0 : at + 4));
+    for (std::string w; words.size() < 3 && in >> w;) words.push_back(w);
+    return words;
+  };
+  const std::vector<std::string> from = readTip("move 300 0 100");
+  const std::vector<std::string> to = readTip("move 300 80 160");
+  ASSERT_EQ(from.size() + to.size(), 6u);
+  // one fibre along the arm's y; stored in the digitiser's model axes, (x, z, -y) of the arm's
+  const Point3 start{250, -20, 120}, end{250, 30, 120};
+  const auto model = [](Point3 a) { return Point3{a.x, a.z, -a.y}; };
+  writeFile("f.raw", rawText(oneLayer("f", {{model(start), model(end)}})));
+  std::vector<std::string> args{"measure", "f.raw", "--csv", "-", "--axis"};
+  args.insert(args.end(), from.begin(), from.end());
+  args.insert(args.end(), to.begin(), to.end());
+  const ProgramResult r = stelvane(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Row> rows = [&] {
+    writeFile("table.csv", r.out);
+    return readCsv("table.csv");
+  }();
+  ASSERT_EQ(rows.size(), 1u) << r.out;
+  // the true angle between the arm's y and (0, 80, 60): acos(0.8)
+  EXPECT_NEAR(number(rows[0], "pennation_deg"), std::acos(0.8) * 180 / kPhantomPi, 0.1) << r.out;
 }
