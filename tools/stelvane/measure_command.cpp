@@ -130,6 +130,11 @@ void printVolume(const std::string& indent, const PartVolume& v, const MuscleArc
                                                           : "",
                   density);
   }
+  const bool weighed = v.source != VolumeSource::none && v.source != VolumeSource::alphaShape &&
+                       v.source != VolumeSource::shareOfShape;
+  if (weighed && v.envelope.estimated)
+    std::printf("%s  %-18s %10.3f mm3 (the alpha shape, beside it)\n", in, "alpha shape",
+                v.envelope.mm3);
   if (v.hull.estimated && v.fibres >= kVolumeFibres)
     std::printf("%s  %-18s %10.3f mm3 (the convex hull, beside it)\n", in, "hull", v.hull.mm3);
   const std::string note = pcsaNote(v, m, hasAxis);
