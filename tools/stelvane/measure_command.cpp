@@ -116,10 +116,10 @@ void printVolume(const std::string& indent, const PartVolume& v, const MuscleArc
       break;
     case VolumeSource::alphaShape:
     case VolumeSource::shareOfShape:
-      std::printf("%s  %-18s %10.3f mm3, an estimate: %s of the fibres' points\n", in, "volume",
-                  p.volume,
-                  v.source == VolumeSource::alphaShape ? "the alpha shape"
-                                                       : "its alpha shape's share of the muscle's");
+      std::printf("%s  %-18s %10.3f mm3, an estimate: %s\n", in, "volume", p.volume,
+                  v.source == VolumeSource::alphaShape
+                      ? "the alpha shape of the fibres' points"
+                      : "its alpha shape's share of the muscle's alpha shape");
       break;
     default:
       std::printf("%s  %-18s %10.3f mm3 = %.3f g%s / %.3f g/cm3\n", in, "volume", p.volume,
