@@ -361,6 +361,13 @@ void writeStudyPage(const Study& study, TextOutput& out) {
            " on " + html(study.date) + "; density " + fixed3(study.density) +
            " g/cm&sup3;. Methods and sources: <a href=\"file://" + std::string(kFiguresPage) +
            "\">" + kFiguresPage + "</a> (in the sources: docs/ARCHITECTURE-FIGURES.md).</p>\n");
+  out.text(
+      "<p class=\"meta\" id=\"space-rule\">Coordinates: each file in the arm's axes (x forward, z "
+      "up, as the arm's readout), unless its specimen was moved between layers framed on the "
+      "same landmarks (then as stored); as stored, whole-muscle and whole-head figures across "
+      "layers framed on different landmarks are n/a. Each muscle's provenance says which "
+      "space it was measured in and why. A figure that cannot be computed honestly is n/a, "
+      "its reason in the notes.</p>\n");
   // every option that changes a number, as settings.json holds them
   out.text(
       "<table class=\"numbers\" id=\"settings\"><thead><tr><th>setting</th><th>value</th>"
