@@ -5,7 +5,6 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kMm3PerCm3 = 1000;
 
 std::string surfaceName(const SurfaceLayer& s) {
   std::string name = "head " + std::to_string(s.head + 1);
@@ -19,10 +18,176 @@ double along(const LineOfAction& axis, Point3 p) {
 }
 }  // namespace
 
-MuscleArchitecture analyseMuscle(const std::vector<Head>& heads,
-                                 const std::vector<std::vector<ReferencePoints>>& frames,
+namespace {
+using Frames = std::vector<std::vector<ReferencePoints>>;
+
+struct Layers {
+  std::vector<std::pair<unsigned, unsigned>> at;  // head, layer
+  bool any(PointSpace space, const Frames& frames, FrameRelation relation) const {
+    for (std::size_t i = 0; i < at.size(); ++i)
+      for (std::size_t j = i + 1; j < at.size(); ++j) {
+        const auto& a = frames[at[i].first][at[i].second];
+        const auto& b = frames[at[j].first][at[j].second];
+        if (relation == FrameRelation::other ? !framesAgree(space, a, b)
+                                             : frameRelation(a, b) == relation)
+          return true;
+      }
+    return false;
+  }
+};
+
+// a surface head or layer serves its own head (a layer) or every other head (a whole head)
+bool serves(const SurfaceLayer& s, unsigned h, const std::vector<Head>& heads) {
+  if (s.head >= heads.size()) return false;
+  return s.layer >= 0 ? s.head == h && std::size_t(s.layer) < heads[h].size() : s.head != h;
+}
+
+// which heads, and whether the muscle, mix layers whose frames disagree in the space
+void markMixedFrames(MuscleArchitecture& m, const std::vector<Head>& heads, const Frames& frames,
+                     const ArchitectureOptions& options) {
+  Layers muscle;
+  for (unsigned h = 0; h < heads.size(); ++h) {
+    Layers head;
+    for (unsigned l = 0; l < heads[h].size(); ++l) head.at.emplace_back(h, l);
+    for (const SurfaceLayer& s : options.surfaces)
+      if (serves(s, h, heads))
+        for (unsigned l = 0; l < heads[s.head].size(); ++l)
+          if (s.layer < 0 || l == unsigned(s.layer)) head.at.emplace_back(s.head, l);
+    const bool fibres = !m.heads[h].isSurface, arm = options.space == PointSpace::arm;
+    m.heads[h].mixedFrames = fibres && head.any(options.space, frames, FrameRelation::other);
+    m.heads[h].movedFrames =
+        fibres && arm &&
+        head.any(arm ? PointSpace::arm : PointSpace::stored, frames, FrameRelation::moved);
+    for (unsigned l = 0; l < heads[h].size(); ++l) muscle.at.emplace_back(h, l);
+  }
+  m.mixedFrames = muscle.any(options.space, frames, FrameRelation::other);
+  m.movedFrames =
+      options.space == PointSpace::arm && muscle.any(options.space, frames, FrameRelation::moved);
+}
+
+FibreArchitecture fibreFigures(unsigned h, unsigned l, unsigned f, const Fibre& fibre,
+                               const ArchitectureOptions& options) {
+  FibreArchitecture a;
+  a.head = h;
+  a.layer = l;
+  a.fibre = f;
+  a.polyline = measureFibre(fibre, options.hasAxis ? &options.axis : nullptr);
+  if (!a.polyline.measured) return a;
+  a.smooth = smoothFibre(fibre);
+  a.length = a.smooth.smoothed ? a.smooth.length : a.polyline.length;
+  a.curvature = a.smooth.smoothed ? a.smooth.curvature : a.polyline.curvature;
+  if (!a.smooth.smoothed) {
+    // the chord stands for both ends' directions
+    const Point3 chord = fibre.back() - fibre.front();
+    a.smooth.start = fibre.front();
+    a.smooth.end = fibre.back();
+    a.smooth.startDirection = a.smooth.endDirection = chord * (1 / length(chord));
+    a.smooth.hasDirections = length(chord) > 0;
+  }
+  if (options.hasAxis)
+    a.startIsProximal = along(options.axis, a.smooth.start) <= along(options.axis, a.smooth.end);
+  return a;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t mid = v.size() / 2;
+  return v.size() % 2 ? v[mid] : 0.5 * (v[mid - 1] + v[mid]);
+}
+
+// each fibre end's angle to its head's surface; an end met steeper than a plate's angle is
+// parallel-fibred: its angle is the chord's to the line of action instead, or none
+void endAngles(MuscleArchitecture& m, unsigned h) {
+  HeadArchitecture& head = m.heads[h];
+  std::vector<double> steep[2];
+  for (FibreArchitecture& a : m.fibres) {
+    if (a.head != h || !a.smooth.hasDirections) continue;
+    const Point3 pEnd = a.startIsProximal ? a.smooth.start : a.smooth.end;
+    const Point3 dEnd = a.startIsProximal ? a.smooth.end : a.smooth.start;
+    const Point3 pDir = a.startIsProximal ? a.smooth.startDirection : a.smooth.endDirection;
+    const Point3 dDir = a.startIsProximal ? a.smooth.endDirection : a.smooth.startDirection;
+    if ((a.hasPaProximal = head.proximal.fitted))
+      steep[0].push_back(a.paProximal = angleToSurface(head.proximal, pEnd, pDir));
+    if ((a.hasPaDistal = head.distal.fitted))
+      steep[1].push_back(a.paDistal = angleToSurface(head.distal, dEnd, dDir));
+  }
+  for (int end = 0; end < 2; ++end) {
+    if (steep[end].empty()) continue;
+    (end ? head.distalSteepness : head.proximalSteepness) = median(steep[end]);
+    const bool plate = median(steep[end]) > kPlateAngle;
+    (end ? head.distalParallel : head.proximalParallel) = plate;
+    if (!plate) continue;
+    // the fibre's chord against the line of action, as papers give a parallel muscle's
+    for (FibreArchitecture& a : m.fibres) {
+      if (a.head != h || !a.smooth.hasDirections) continue;
+      (end ? a.hasPaDistal : a.hasPaProximal) = a.polyline.hasPennation;
+      (end ? a.paDistal : a.paProximal) = a.polyline.hasPennation ? a.polyline.pennation : 0;
+    }
+  }
+}
+
+// the head's end surfaces: through its fibre ends, or the strokes --surface names
+void headSurfaces(MuscleArchitecture& m, unsigned h, const std::vector<Head>& heads,
+                  const Frames& frames, const ArchitectureOptions& options) {
+  HeadArchitecture& head = m.heads[h];
+  std::vector<Point3> proximalEnds, distalEnds;
+  for (const FibreArchitecture& a : m.fibres) {
+    if (a.head != h || !a.smooth.hasDirections) continue;
+    proximalEnds.push_back(a.startIsProximal ? a.smooth.start : a.smooth.end);
+    distalEnds.push_back(a.startIsProximal ? a.smooth.end : a.smooth.start);
+  }
+  head.proximalFrom = head.distalFrom = "fibre ends";
+  for (const SurfaceLayer& s : options.surfaces) {
+    if (!serves(s, h, heads)) continue;
+    std::vector<Point3>& target = s.end == FibreEnd::proximal ? proximalEnds : distalEnds;
+    std::string& from = s.end == FibreEnd::proximal ? head.proximalFrom : head.distalFrom;
+    if (from == "fibre ends") {
+      target.clear();
+      from.clear();
+    }
+    from += (from.empty() ? "" : ", ") + surfaceName(s);
+    for (unsigned l = 0; l < heads[s.head].size(); ++l) {
+      if (s.layer >= 0 && l != unsigned(s.layer)) continue;
+      for (const Fibre& stroke : heads[s.head][l])
+        for (const Point3& p : stroke)
+          target.push_back(pointInSpace(options.space, frames[s.head][l], p));
+    }
+  }
+  head.proximal = fitAttachmentSurface(proximalEnds);
+  head.distal = fitAttachmentSurface(distalEnds);
+}
+
+std::vector<Point3> pointsOf(const std::vector<Fibre>& fibres) {
+  std::vector<Point3> points;
+  for (const Fibre& f : fibres) points.insert(points.end(), f.begin(), f.end());
+  return points;
+}
+
+void assignThirds(MuscleArchitecture& m, const std::vector<std::vector<Fibre>>& headFibres,
+                  const LineOfAction& axis) {
+  double low = HUGE_VAL, high = -HUGE_VAL;  // the muscle's extent along the axis
+  for (const auto& fibres : headFibres)
+    for (const Fibre& f : fibres)
+      for (const Point3& p : f) {
+        low = std::min(low, along(axis, p));
+        high = std::max(high, along(axis, p));
+      }
+  if (!(high > low)) return;
+  for (FibreArchitecture& a : m.fibres) {
+    const double mid = along(axis, smoothPoint(a.smooth, 0.5));
+    const double share = a.smooth.smoothed
+                             ? (mid - low) / (high - low)
+                             : (along(axis, a.smooth.start) + along(axis, a.smooth.end) - 2 * low) /
+                                   (2 * (high - low));
+    a.third = std::min(2, std::max(0, int(std::floor(share * 3))));
+  }
+}
+}  // namespace
+
+MuscleArchitecture analyseMuscle(const std::vector<Head>& heads, const Frames& frames,
                                  const ArchitectureOptions& options) {
   MuscleArchitecture m;
+  m.space = options.space;
   m.heads.resize(heads.size());
   for (unsigned h = 0; h < heads.size(); ++h)
     m.heads[h].layerIsSurface.assign(heads[h].size(), false);
@@ -33,117 +198,42 @@ MuscleArchitecture analyseMuscle(const std::vector<Head>& heads,
     else if (std::size_t(s.layer) < heads[s.head].size())
       m.heads[s.head].layerIsSurface[std::size_t(s.layer)] = true;
   }
-  const auto inSpace = [&](unsigned h, unsigned l, const Fibre& stored) {
-    Fibre f;
-    f.reserve(stored.size());
-    for (const Point3& p : stored) f.push_back(pointInSpace(options.space, frames[h][l], p));
-    return f;
-  };
-  const auto isSurface = [&](unsigned h, unsigned l) {
-    return m.heads[h].isSurface || m.heads[h].layerIsSurface[l];
-  };
+  markMixedFrames(m, heads, frames, options);
 
-  // every fibre, smoothed; every point for the hulls
-  std::vector<Point3> all;
-  std::vector<std::vector<Point3>> headPoints(heads.size());
-  double low = HUGE_VAL, high = -HUGE_VAL;  // the muscle's extent along the axis
+  // every fibre, smoothed; every fibre's points in the space for the volumes
+  std::vector<std::vector<Fibre>> headFibres(heads.size());
   for (unsigned h = 0; h < heads.size(); ++h)
     for (unsigned l = 0; l < heads[h].size(); ++l) {
-      if (isSurface(h, l)) continue;
+      if (m.heads[h].isSurface || m.heads[h].layerIsSurface[l]) continue;
       for (unsigned f = 0; f < heads[h][l].size(); ++f) {
-        const Fibre fibre = inSpace(h, l, heads[h][l][f]);
-        for (const Point3& p : fibre) {
-          headPoints[h].push_back(p);
-          if (options.hasAxis) {
-            low = std::min(low, along(options.axis, p));
-            high = std::max(high, along(options.axis, p));
-          }
-        }
-        FibreArchitecture a;
-        a.head = h;
-        a.layer = l;
-        a.fibre = f;
-        a.polyline = measureFibre(fibre, options.hasAxis ? &options.axis : nullptr);
+        Fibre fibre;
+        fibre.reserve(heads[h][l][f].size());
+        for (const Point3& p : heads[h][l][f])
+          fibre.push_back(pointInSpace(options.space, frames[h][l], p));
+        FibreArchitecture a = fibreFigures(h, l, f, fibre, options);
+        if (!fibre.empty()) headFibres[h].push_back(std::move(fibre));
         if (!a.polyline.measured) continue;
-        a.smooth = smoothFibre(fibre);
-        a.length = a.smooth.smoothed ? a.smooth.length : a.polyline.length;
-        a.curvature = a.smooth.smoothed ? a.smooth.curvature : a.polyline.curvature;
-        if (!a.smooth.smoothed) {
-          // the chord stands for both ends' directions
-          const Point3 chord = fibre.back() - fibre.front();
-          a.smooth.start = fibre.front();
-          a.smooth.end = fibre.back();
-          a.smooth.startDirection = a.smooth.endDirection = chord * (1 / length(chord));
-          a.smooth.hasDirections = length(chord) > 0;
-        }
-        if (options.hasAxis)
-          a.startIsProximal =
-              along(options.axis, a.smooth.start) <= along(options.axis, a.smooth.end);
+        ++m.heads[h].fibres;
         m.fibres.push_back(a);
       }
     }
-  for (const auto& points : headPoints) all.insert(all.end(), points.begin(), points.end());
-  m.hull = convexHullVolume(all);
-
-  for (FibreArchitecture& a : m.fibres)
-    if (options.hasAxis && high > low) {
-      const double mid = along(options.axis, smoothPoint(a.smooth, 0.5));
-      const double share = a.smooth.smoothed ? (mid - low) / (high - low)
-                                             : (along(options.axis, a.smooth.start) +
-                                                along(options.axis, a.smooth.end) - 2 * low) /
-                                                   (2 * (high - low));
-      a.third = std::min(2, std::max(0, int(std::floor(share * 3))));
-    }
-
-  // the attachment surfaces of each head and the angles at them
+  if (!m.mixedFrames) {
+    std::vector<Fibre> all;
+    for (const auto& fibres : headFibres) all.insert(all.end(), fibres.begin(), fibres.end());
+    m.hull = convexHullVolume(pointsOf(all));
+    if (m.fibres.size() >= kVolumeFibres) m.envelope = alphaShapeVolume(all);
+    if (options.hasAxis) assignThirds(m, headFibres, options.axis);
+  }
   for (unsigned h = 0; h < heads.size(); ++h) {
     HeadArchitecture& head = m.heads[h];
-    if (head.isSurface) continue;
-    head.hull = convexHullVolume(headPoints[h]);
-    std::vector<Point3> proximalEnds, distalEnds;
-    for (const FibreArchitecture& a : m.fibres) {
-      if (a.head != h || !a.smooth.hasDirections) continue;
-      proximalEnds.push_back(a.startIsProximal ? a.smooth.start : a.smooth.end);
-      distalEnds.push_back(a.startIsProximal ? a.smooth.end : a.smooth.start);
-    }
-    head.proximalFrom = head.distalFrom = "fibre ends";
-    for (const SurfaceLayer& s : options.surfaces) {
-      if (s.head >= heads.size()) continue;
-      // a layer serves its own head, a whole head every other head
-      const bool serves =
-          s.layer >= 0 ? s.head == h && std::size_t(s.layer) < heads[h].size() : s.head != h;
-      if (!serves) continue;
-      std::vector<Point3>& target = s.end == FibreEnd::proximal ? proximalEnds : distalEnds;
-      std::string& from = s.end == FibreEnd::proximal ? head.proximalFrom : head.distalFrom;
-      if (from == "fibre ends") {
-        target.clear();
-        from.clear();
-      }
-      from += (from.empty() ? "" : ", ") + surfaceName(s);
-      for (unsigned l = 0; l < heads[s.head].size(); ++l) {
-        if (s.layer >= 0 && l != unsigned(s.layer)) continue;
-        for (const Fibre& stroke : heads[s.head][l])
-          for (const Point3& p : stroke)
-            target.push_back(pointInSpace(options.space, frames[s.head][l], p));
-      }
-    }
-    head.proximal = fitAttachmentSurface(proximalEnds);
-    head.distal = fitAttachmentSurface(distalEnds);
-    for (FibreArchitecture& a : m.fibres) {
-      if (a.head != h || !a.smooth.hasDirections) continue;
-      const Point3 pEnd = a.startIsProximal ? a.smooth.start : a.smooth.end;
-      const Point3 dEnd = a.startIsProximal ? a.smooth.end : a.smooth.start;
-      const Point3 pDir = a.startIsProximal ? a.smooth.startDirection : a.smooth.endDirection;
-      const Point3 dDir = a.startIsProximal ? a.smooth.endDirection : a.smooth.startDirection;
-      if (head.proximal.fitted) {
-        a.paProximal = angleToSurface(head.proximal, pEnd, pDir);
-        a.hasPaProximal = true;
-      }
-      if (head.distal.fitted) {
-        a.paDistal = angleToSurface(head.distal, dEnd, dDir);
-        a.hasPaDistal = true;
-      }
-    }
+    if (head.isSurface || head.mixedFrames) continue;
+    head.hull = convexHullVolume(pointsOf(headFibres[h]));
+    // a muscle of one head is its head: its envelope is not built twice
+    const bool alone = m.heads.size() == 1 && !m.mixedFrames;
+    if (head.fibres >= kVolumeFibres)
+      head.envelope = alone ? m.envelope : alphaShapeVolume(headFibres[h]);
+    headSurfaces(m, h, heads, frames, options);
+    endAngles(m, h);
   }
   return m;
 }
@@ -160,15 +250,9 @@ bool fibrePennation(const FibreArchitecture& f, double& degrees) {
   return false;
 }
 
-Pcsa pcsaOf(const std::vector<const FibreArchitecture*>& fibres, double massGrams, double density,
-            const HullVolume& hull) {
+Pcsa pcsaOf(const std::vector<const FibreArchitecture*>& fibres, double volume) {
   Pcsa p;
-  if (massGrams > 0 && density > 0) {
-    p.fromMass = true;
-    p.volume = massGrams / density * kMm3PerCm3;
-  } else if (hull.estimated) {
-    p.volume = hull.mm3;
-  }
+  p.volume = volume;
   double lengths = 0, angles = 0;
   std::size_t n = 0, withAngle = 0;
   for (const FibreArchitecture* f : fibres) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/alpha_shape_volume.h"
 #include "model/attachment_surface.h"
 #include "model/fibre_measures.h"
 #include "model/fibre_smoothing.h"
@@ -17,6 +18,13 @@
 constexpr double kMuscleDensity = 1.056;
 // fewer fibres than this make a region's length and area untrustworthy
 constexpr std::size_t kFewFibres = 25;
+// fewer fibres than this span no volume worth the name: a part of them gets no estimate
+constexpr std::size_t kVolumeFibres = 3;
+// fibres that meet an end's surface steeper than this (the median over a head) end on a
+// plate across them (a tendon plate, the end of a strap muscle), not on an aponeurosis
+// along them: that end is parallel-fibred, and its angle is no pennation. above the 70
+// degrees the tool must still measure, below the 90 of a plate met head on
+constexpr double kPlateAngle = 72;
 
 enum class FibreEnd { proximal, distal };
 
@@ -43,22 +51,39 @@ struct FibreArchitecture {
   double curvature = 0;  // degrees per mm, likewise
   bool startIsProximal = true;
   bool hasPaProximal = false, hasPaDistal = false;
-  double paProximal = 0, paDistal = 0;  // against the attachment surfaces, 0..90 degrees
-  int third = -1;                       // 0 proximal, 1 middle, 2 distal along the axis
+  // against the attachment surfaces, 0..90 degrees; at a parallel-fibred end the chord's
+  // against the line of action, and none without one
+  double paProximal = 0, paDistal = 0;
+  int third = -1;  // 0 proximal, 1 middle, 2 distal along the axis
 };
 
 struct HeadArchitecture {
   bool isSurface = false;  // the whole head traces a surface: it has no fibres
   std::vector<bool> layerIsSurface;
+  // its layers (and the surfaces serving it) sit in frames that do not agree in the space
+  // asked for: no surface, angle, hull or volume is built across them
+  bool mixedFrames = false;
+  // in the arm's space: two of its layers were framed on the same landmarks in other places
+  // (the specimen may have moved between them; the stored space would hold them together)
+  bool movedFrames = false;
   AttachmentSurface proximal, distal;
   std::string proximalFrom, distalFrom;  // "fibre ends" or "head H layer L" / "head H"
-  HullVolume hull;                       // of its fibres' points
+  // an end whose fibres meet its surface at more than kPlateAngle (median): parallel-fibred
+  bool proximalParallel = false, distalParallel = false;
+  double proximalSteepness = 0, distalSteepness = 0;  // that median, degrees
+  std::size_t fibres = 0;
+  HullVolume hull;            // of its fibres' points
+  AlphaShapeVolume envelope;  // likewise; kVolumeFibres fibres at least
 };
 
 struct MuscleArchitecture {
   std::vector<FibreArchitecture> fibres;  // measured fibres only (two points at least)
   std::vector<HeadArchitecture> heads;
+  PointSpace space = PointSpace::stored;
+  bool mixedFrames = false;  // as a head's, over the whole muscle: no hull, volume or thirds
+  bool movedFrames = false;
   HullVolume hull;  // of every fibre's points
+  AlphaShapeVolume envelope;
 };
 
 MuscleArchitecture analyseMuscle(const std::vector<Head>& heads,
@@ -70,7 +95,6 @@ MuscleArchitecture analyseMuscle(const std::vector<Head>& heads,
 bool fibrePennation(const FibreArchitecture& f, double& degrees);
 
 struct Pcsa {
-  bool fromMass = false;  // else the volume is the hull estimate
   double volume = 0;      // mm^3
   double meanLength = 0;  // mm
   double meanPennation = 0;
@@ -80,9 +104,8 @@ struct Pcsa {
   bool valid = false;     // a volume and at least one fibre with a length
 };
 
-// mass in grams (0: none; the hull volume is used), density in g/cm^3
-Pcsa pcsaOf(const std::vector<const FibreArchitecture*>& fibres, double massGrams, double density,
-            const HullVolume& hull);
+// from a volume in mm^3 (0: none, the PCSA is not valid)
+Pcsa pcsaOf(const std::vector<const FibreArchitecture*>& fibres, double volume);
 
 // median (min-max) and mean +- SD of one figure over a region
 struct Spread {

@@ -41,3 +41,18 @@ Point3 frameToModel(const ReferencePoints& r, Point3 q) {
   if (!frameAxes(r, kFrameTolerance, f)) return q;
   return r[1] + f.u * q.x + f.w * q.y + f.d * q.z;
 }
+
+FrameRelation frameRelation(const ReferencePoints& a, const ReferencePoints& b) {
+  // a degenerate frame is the identity, whatever its points
+  const bool flatA = isDegenerateFrame(a), flatB = isDegenerateFrame(b);
+  if (flatA || flatB) return flatA && flatB ? FrameRelation::same : FrameRelation::other;
+  bool samePlace = true, sameSides = true;
+  for (int i = 0; i < 3; ++i) {
+    samePlace = samePlace && length(a[size_t(i)] - b[size_t(i)]) <= kSameLandmarks;
+    const double sideA = length(a[size_t(i)] - a[size_t((i + 1) % 3)]);
+    const double sideB = length(b[size_t(i)] - b[size_t((i + 1) % 3)]);
+    sameSides = sameSides && std::fabs(sideA - sideB) <= kSameLandmarks;
+  }
+  if (samePlace) return FrameRelation::same;
+  return sameSides ? FrameRelation::moved : FrameRelation::other;
+}

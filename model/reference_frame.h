@@ -15,3 +15,13 @@ Point3 expressInFrame(const ReferencePoints& r, Point3 p);
 
 // the inverse: frame coordinates back to model axes (identity for a degenerate frame)
 Point3 frameToModel(const ReferencePoints& r, Point3 q);
+
+// two layers touched on the same three landmarks: their triangles' sides agree within
+// this (mm), a hand's repeatability on a landmark twice over
+constexpr double kSameLandmarks = 3.0;
+
+// how two layers' frames relate: one frame (the same points), the same landmarks touched
+// again after the specimen moved, or other landmarks (taken to be on a specimen that
+// stayed put: nothing else could relate them)
+enum class FrameRelation { same, moved, other };
+FrameRelation frameRelation(const ReferencePoints& a, const ReferencePoints& b);

@@ -35,6 +35,7 @@ TEST(InstalledTree, HoldsTheProgramsImagesPagesAndTheRest) {
         "share/icons/hicolor/scalable/apps/stelvane-digitizer.svg",
         "share/bash-completion/completions/stelvane", "share/doc/stelvane/FILE-FORMATS.md",
         "share/doc/stelvane/USER-GUIDE.md", "share/doc/stelvane/guide/03-tracing.png",
+        "share/doc/stelvane/ARCHITECTURE-FIGURES.md",
         "share/doc/stelvane/copyright"})
     EXPECT_TRUE(fileExists(tree.path(file))) << file;
 }

@@ -44,7 +44,8 @@ TEST_F(DebianPackage, HoldsTheTreeAndDependsOnWhatTheBinariesLink) {
         "./usr/share/stelvane/images/button.tif", "./usr/share/man/man1/stelvane.1.gz",
         "./usr/share/applications/stelvane-digitizer.desktop",
         "./usr/share/bash-completion/completions/stelvane", "./usr/share/doc/stelvane/copyright",
-        "./usr/share/doc/stelvane/USER-GUIDE.md"})
+        "./usr/share/doc/stelvane/USER-GUIDE.md",
+        "./usr/share/doc/stelvane/ARCHITECTURE-FIGURES.md"})
     EXPECT_TRUE(contains(list.out, std::string(path) + "\n")) << path << " missing:\n" << list.out;
   EXPECT_FALSE(contains(list.out, SV_BUILD_DIR)) << list.out;
 

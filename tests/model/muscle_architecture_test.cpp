@@ -165,18 +165,38 @@ TEST(MuscleArchitecture, PcsaFollowsItsFormulas) {
   }
   const double meanLength = lengths / double(fibres.size());
   const double meanAngle = angles / double(fibres.size());
-  const Pcsa pcsa = pcsaOf(fibres, 12.5, 1.056, m.hull);
-  ASSERT_TRUE(pcsa.valid && pcsa.fromMass);
   const double volume = 12.5 / 1.056 * 1000;  // mm^3
+  const Pcsa pcsa = pcsaOf(fibres, volume);
+  ASSERT_TRUE(pcsa.valid);
   EXPECT_DOUBLE_EQ(pcsa.volume, volume);
   EXPECT_DOUBLE_EQ(pcsa.meanLength, meanLength);
   EXPECT_DOUBLE_EQ(pcsa.area, volume / meanLength);
   EXPECT_NEAR(pcsa.areaCosine, volume * std::cos(meanAngle * kPhantomPi / 180) / meanLength,
               1e-9 * volume);
-  // without a mass, the hull stands in
-  const Pcsa estimate = pcsaOf(fibres, 0, 1.056, m.hull);
-  EXPECT_FALSE(estimate.fromMass);
-  EXPECT_DOUBLE_EQ(estimate.volume, m.hull.mm3);
+  // without a volume there is no PCSA, never one of 0
+  EXPECT_FALSE(pcsaOf(fibres, 0).valid);
+}
+
+// the same fibre points in two layers whose frames are on other landmarks: as stored they
+// share no axes, so nothing is built across them; in the arm's axes they are one muscle
+TEST(MuscleArchitecture, NothingIsBuiltAcrossFramesThatDisagree) {
+  Phantom p = digitised({unipennate(20, 15, 5, 5)}, 9);
+  const ReferencePoints other{Point3{150, 20, 30}, Point3{100, 60, 0}, Point3{90, 70, 80}};
+  Layer moved = p.heads[0][0];
+  for (Fibre& f : moved)
+    for (Point3& q : f) q = expressInFrame(other, q + Point3{0, 40, 0});
+  p.heads[0].push_back(moved);
+  p.frames[0].push_back(other);
+  ArchitectureOptions options;
+  const MuscleArchitecture stored = analyseMuscle(p.heads, p.frames, options);
+  EXPECT_TRUE(stored.mixedFrames && stored.heads[0].mixedFrames);
+  EXPECT_FALSE(stored.hull.estimated || stored.envelope.estimated);
+  EXPECT_FALSE(stored.heads[0].proximal.fitted);
+  EXPECT_EQ(stored.fibres.size(), 50u);  // each fibre's own figures stay
+  options.space = PointSpace::arm;
+  const MuscleArchitecture arm = analyseMuscle(p.heads, p.frames, options);
+  EXPECT_FALSE(arm.mixedFrames || arm.movedFrames);
+  for (const FibreArchitecture& f : arm.fibres) EXPECT_NEAR(f.paDistal, 20, 3);
 }
 
 TEST(MuscleArchitecture, HullOfAFilledBoxIsItsVolume) {

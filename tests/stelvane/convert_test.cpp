@@ -42,7 +42,8 @@ std::vector<PointRow> expectedRows(const TestMuscle& m, bool armSpace) {
         const Fibre& fibre = m.heads[h].layers[l].fibres[f];
         for (std::size_t k = 0; k < fibre.size(); ++k) {
           Point3 p = fibre[k];
-          if (armSpace && h == 1) p = {100 - p.y, p.x, p.z};
+          if (armSpace && h == 1) p = {100 - p.y, p.x, p.z};  // the model's axes
+          if (armSpace) p = {p.x, 0.0 - p.z, p.y};            // and the arm's
           rows.push_back({int(h + 1), int(l + 1), int(f + 1), int(k + 1), p});
         }
       }
@@ -131,11 +132,11 @@ for c in range(d.GetNumberOfCells()):
       "space arm\n"
       "counts 8 4 1 3\n"
       "array head int\narray layer int\narray fibre int\narray length_mm double\n"
-      "cell 1 1 1 3 0.000000000 -0.500000,0.250000,7.000000\n"
-      "cell 4 1 1 1 17.000000000 1.000000,2.000000,3.000000 4.000000,6.000000,3.000000 "
-      "4.000000,6.000000,15.000000\n"
-      "cell 3 1 2 1 5.000000000 0.000000,0.000000,0.000000 3.000000,4.000000,0.000000\n"
-      "cell 3 2 1 1 1.000000000 98.000000,1.000000,3.000000 98.000000,2.000000,3.000000\n";
+      "cell 1 1 1 3 0.000000000 -0.500000,-7.000000,0.250000\n"
+      "cell 4 1 1 1 17.000000000 1.000000,-3.000000,2.000000 4.000000,-3.000000,6.000000 "
+      "4.000000,-15.000000,6.000000\n"
+      "cell 3 1 2 1 5.000000000 0.000000,0.000000,0.000000 3.000000,0.000000,4.000000\n"
+      "cell 3 2 1 1 1.000000000 98.000000,-3.000000,1.000000 98.000000,-3.000000,2.000000\n";
   EXPECT_EQ(read.out, expected);
 }
 

@@ -196,10 +196,10 @@ TEST(StelvaneMeasure, PennationFollowsTheSpaceTheAxisIsGivenIn) {
   turned.fibres = {{{0, 0, 0}, {10, 0, 0}}};
   writeFile(dir.file("t.raw"), rawText({"t", {{"h", {turned}}}}));
   const std::vector<std::string> alongX{"--axis", "0", "0", "0", "1", "0", "0", "--csv", "-"};
-  std::vector<std::string> stored{"measure", dir.file("t.raw")};
+  std::vector<std::string> stored{"measure", dir.file("t.raw"), "--space", "stored"};
   stored.insert(stored.end(), alongX.begin(), alongX.end());
-  std::vector<std::string> arm = stored;
-  arm.insert(arm.end(), {"--space", "arm"});
+  std::vector<std::string> arm{"measure", dir.file("t.raw"), "--space", "arm"};
+  arm.insert(arm.end(), alongX.begin(), alongX.end());
   // the pennation column, before the smoothed figures of a two-point fibre (no surfaces)
   EXPECT_TRUE(contains(stelvane(stored).out, ",0.000000,10.000000,0.000000,,first,,\n"));
   EXPECT_TRUE(contains(stelvane(arm).out, ",90.000000,10.000000,0.000000,,first,,\n"));
@@ -236,9 +236,12 @@ TEST(StelvaneMeasure, MassesGiveTheVolumeAndPcsaOfMuscleAndHeads) {
                 18 / 1.06 * 1000);
   EXPECT_TRUE(contains(r.out, line)) << r.out;
 
-  // no mass: the hull, said to be an estimate; one head weighed is no muscle's mass
+  // no mass: the alpha shape, said to be an estimate, the hull beside it; one head weighed
+  // is no muscle's mass
   const ProgramResult hull = stelvane({"measure", kSample, "--head-mass", "1=30"});
-  EXPECT_TRUE(contains(hull.out, "mm3, an estimate: the convex hull")) << hull.out;
+  EXPECT_TRUE(contains(hull.out, "mm3, an estimate: the alpha shape of the fibres' points"))
+      << hull.out;
+  EXPECT_TRUE(contains(hull.out, "mm3 (the convex hull, beside it)")) << hull.out;
 
   const struct {
     std::vector<std::string> args;

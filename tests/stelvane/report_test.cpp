@@ -191,8 +191,8 @@ TEST(StelvaneReport, TwelveMusclesGiveOnePageAndOneSummary) {
   for (int i = 0; i < 12; ++i)
     EXPECT_TRUE(contains(page, "id=\"muscle-" + std::to_string(i) + "\"")) << i;
   const std::string volumes = readAll(dir.file("t/volumes.csv"));
-  // no mass: each volume is the hull's estimate, said so
-  EXPECT_TRUE(contains(volumes, ",hull estimate,")) << volumes;
+  // no mass: each volume is the alpha shape's estimate, said so
+  EXPECT_TRUE(contains(volumes, ",alpha shape,")) << volumes;
   // every muscle's three plots and the four across them, drawn
   const std::string status = pageStatus(browse(dir.file("study.html"), dir));
   EXPECT_TRUE(contains(status, "data-drawn=\"40\"")) << status;

@@ -37,10 +37,11 @@ bool parseSurface(const std::string& text, SurfaceLayer& s) {
 void addArchitectureOptions(CLI::App& command, ArchitectureArguments& arguments) {
   command
       .add_option("--axis", arguments.axis,
-                  "the line of action through two points, in the space of --space: each "
-                  "fibre's pennation angle (0-90 degrees) between its chord and the line; the "
-                  "end nearer the first point is proximal, and the muscle is cut in thirds "
-                  "along it (each coordinate " +
+                  "the line of action through two points, in the space measured (arm: the "
+                  "arm's axes, x forward, z up, as `stelvane arm` and the virtual arm's "
+                  "`where` show the tip): each fibre's pennation angle (0-90 degrees) "
+                  "between its chord and the line; the end nearer the first point is "
+                  "proximal, and the muscle is cut in thirds along it (each coordinate " +
                       rangeText(-kMaxCoordinateMm, kMaxCoordinateMm, "mm") +
                       ", the points at least 0.001 mm apart)")
       ->expected(6)
@@ -52,11 +53,25 @@ void addArchitectureOptions(CLI::App& command, ArchitectureArguments& arguments)
                   "(aponeurosis or tendon) instead of fibres: END is proximal or distal; a "
                   "layer serves its own head, a whole head every other head (repeatable)")
       ->option_text("END=HEAD[:LAYER]");
-  addSpaceOption(command, arguments.space);
+  command
+      .add_option_function<std::string>(
+          "--space",
+          [&arguments](const std::string& name) {
+            arguments.space = name == "arm"      ? SpaceChoice::arm
+                              : name == "stored" ? SpaceChoice::stored
+                                                 : SpaceChoice::automatic;
+          },
+          "auto (the default): the arm's axes (x forward, z up, as the arm's readout shows "
+          "the tip), unless every layer was framed on the same landmarks and the specimen "
+          "moved between them: then as stored. stored: each layer in its reference frame; "
+          "whole-muscle and whole-head figures (hull, volume, PCSA, surfaces and angles, "
+          "thirds) across layers on different landmarks are then n/a with the reason, while "
+          "per-layer figures stay. arm: where the arm measured each point")
+      ->check(CLI::IsMember({"auto", "stored", "arm"}))
+      ->option_text("auto|stored|arm");
 }
 
 bool architectureOptions(const ArchitectureArguments& arguments, ArchitectureOptions& options) {
-  options.space = arguments.space;
   options.hasAxis = !arguments.axis.empty();
   if (options.hasAxis) {
     const auto& a = arguments.axis;
@@ -99,6 +114,37 @@ bool surfacesFitFile(const ArchitectureOptions& options, const DigitizerApplicat
   return true;
 }
 
-MuscleArchitecture analyseFile(const MuscleFile& file, const ArchitectureOptions& options) {
+const char* spaceName(PointSpace space) { return space == PointSpace::arm ? "arm" : "stored"; }
+
+FileSpace spaceOfFile(SpaceChoice choice, const DigitizerApplication& model) {
+  if (choice != SpaceChoice::automatic) {
+    const PointSpace space = choice == SpaceChoice::arm ? PointSpace::arm : PointSpace::stored;
+    return {space, "asked for (--space " + std::string(spaceName(space)) + ")"};
+  }
+  const auto& frames = model.referencePoints();
+  bool moved = false, other = false;
+  for (unsigned h = 0; h < frames.size(); ++h)
+    for (unsigned l = 0; l < frames[h].size(); ++l)
+      for (unsigned k = h; k < frames.size(); ++k)
+        for (unsigned j = k == h ? l + 1 : 0; j < frames[k].size(); ++j) {
+          const FrameRelation r = frameRelation(frames[h][l], frames[k][j]);
+          moved = moved || r == FrameRelation::moved;
+          other = other || r == FrameRelation::other;
+        }
+  if (moved && !other)
+    return {PointSpace::stored,
+            "auto: the specimen was moved between layers (the same landmarks touched "
+            "elsewhere), so the landmarks' frame"};
+  if (moved)
+    return {PointSpace::arm,
+            "auto: the arm's axes, as some layers were framed on other landmarks (though "
+            "others on the same landmarks elsewhere)"};
+  return {PointSpace::arm,
+          other ? "auto: the layers' frames differ, so the arm's axes" : "auto: the arm's axes"};
+}
+
+MuscleArchitecture analyseFile(const MuscleFile& file, ArchitectureOptions options,
+                               const FileSpace& space) {
+  options.space = space.space;
   return analyseMuscle(file.model->heads(), file.model->referencePoints(), options);
 }

@@ -39,7 +39,8 @@ void addMassOptions(CLI::App& command, MassArguments& arguments) {
       .add_option("--mass", arguments.masses,
                   "the muscle's mass weighed after dissection, one per file in the files' "
                   "order (repeat for several): volume = mass / density, and from it the "
-                  "PCSA; without it the volume is the convex hull's, an estimate (" +
+                  "PCSA; without it the volume is the alpha shape's estimate (the convex "
+                  "hull's beside it) (" +
                       rangeText(kMinGrams, kMaxGrams, "g") + ")")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -49,7 +50,8 @@ void addMassOptions(CLI::App& command, MassArguments& arguments) {
       .add_option("--head-mass", arguments.headMasses,
                   "a head weighed on its own: HEAD is its number (from 1) or its name, FILE "
                   "the file's place among those given (from 1; needed with several files). "
-                  "a muscle without --mass whose heads all have one weighs their sum "
+                  "a muscle without --mass whose heads all have one weighs their sum; heads "
+                  "without one share what the muscle's volume leaves by their alpha shapes "
                   "(repeatable; GRAMS " +
                       rangeText(kMinGrams, kMaxGrams, "g") + ")")
       ->option_text("[FILE:]HEAD=GRAMS");

@@ -15,6 +15,7 @@
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
+#include "tools/stelvane/figure_notes.h"
 #include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/output_file.h"
@@ -77,7 +78,7 @@ struct Group {
 
 void printFigure(const char* indent, const char* name, const Figure& f) {
   if (f.n == 0) {
-    std::printf("%s  %-18s %6zu\n", indent, name, f.n);
+    std::printf("%s  %-18s %6zu %10s\n", indent, name, f.n, "n/a");
     return;
   }
   // a figure that overflowed is no measurement
@@ -109,33 +110,70 @@ void printGroup(const std::string& indent, const std::string& title, const Group
   printFigure(in, "PA distal deg", g.paDistal);
 }
 
-// the volume and both PCSAs of a muscle or head, and where the volume came from
-void printVolume(const std::string& indent, const PartVolume& v, double density) {
+// the volume and both PCSAs of a muscle or head, where the volume came from, and the
+// estimates beside it; n/a with the reason where there is none
+void printVolume(const std::string& indent, const PartVolume& v, const MuscleArchitecture& m,
+                 double density, bool hasAxis) {
   const char* in = indent.c_str();
   const Pcsa& p = v.pcsa;
-  if (v.source == VolumeSource::none) {
-    std::printf("%s  %-18s no mass given, and too few points for a hull\n", in, "volume");
-    return;
-  }
-  if (!std::isfinite(p.volume) || (p.valid && !std::isfinite(p.area + p.areaCosine))) {
+  // a figure that overflowed is no measurement
+  if (v.source != VolumeSource::none &&
+      (!std::isfinite(p.volume) || (p.valid && !std::isfinite(p.area + p.areaCosine)))) {
     std::printf("%s  %-18s n/a: not a finite number\n", in, "volume, PCSA");
     return;
   }
-  if (v.source == VolumeSource::hullEstimate)
-    std::printf("%s  %-18s %10.3f mm3, an estimate: the convex hull of the fibres' points\n", in,
-                "volume", p.volume);
-  else
-    std::printf("%s  %-18s %10.3f mm3 = %.3f g%s / %.3f g/cm3\n", in, "volume", p.volume,
-                v.massGrams, v.source == VolumeSource::headMasses ? " (its heads')" : "", density);
-  if (!p.valid) return;
-  std::printf("%s  %-18s %10.3f mm2 = volume / mean FBL %.3f mm\n", in, "PCSA", p.area,
-              p.meanLength);
-  if (p.hasPennation)
-    std::printf("%s  %-18s %10.3f mm2 = volume x cos(mean PA %.3f deg) / mean FBL\n", in,
-                "PCSA cos PA", p.areaCosine, p.meanPennation);
+  switch (v.source) {
+    case VolumeSource::none:
+      std::printf("%s  %-18s %s\n", in, "volume", volumeNote(v, m.space).c_str());
+      break;
+    case VolumeSource::alphaShape:
+    case VolumeSource::shareOfShape:
+      std::printf("%s  %-18s %10.3f mm3, an estimate: %s\n", in, "volume", p.volume,
+                  v.source == VolumeSource::alphaShape
+                      ? "the alpha shape of the fibres' points"
+                      : "its alpha shape's share of the muscle's alpha shape");
+      break;
+    default:
+      std::printf("%s  %-18s %10.3f mm3 = %.3f g%s / %.3f g/cm3\n", in, "volume", p.volume,
+                  v.massGrams,
+                  v.source == VolumeSource::headMasses    ? " (its heads')"
+                  : v.source == VolumeSource::shareOfMass ? " (its alpha shape's share of the "
+                                                            "muscle's mass left to the heads)"
+                                                          : "",
+                  density);
+  }
+  const bool weighed = v.source != VolumeSource::none && v.source != VolumeSource::alphaShape &&
+                       v.source != VolumeSource::shareOfShape;
+  if (weighed && v.envelope.estimated)
+    std::printf("%s  %-18s %10.3f mm3 (the alpha shape, beside it)\n", in, "alpha shape",
+                v.envelope.mm3);
+  if (v.hull.estimated && v.fibres >= kVolumeFibres)
+    std::printf("%s  %-18s %10.3f mm3 (the convex hull, beside it)\n", in, "hull", v.hull.mm3);
+  const std::string note = pcsaNote(v, m, hasAxis);
+  if (p.valid) {
+    std::printf("%s  %-18s %10.3f mm2 = volume / mean FBL %.3f mm\n", in, "PCSA", p.area,
+                p.meanLength);
+    if (p.hasPennation)
+      std::printf("%s  %-18s %10.3f mm2 = volume x cos(mean PA %.3f deg) / mean FBL\n", in,
+                  "PCSA cos PA", p.areaCosine, p.meanPennation);
+  }
+  if (!note.empty() && v.source != VolumeSource::none)
+    std::printf("%s  %-18s %s\n", in, p.valid ? "PCSA cos PA" : "PCSA", note.c_str());
+}
+
+// why a head's (or the muscle's) end angles are not plain pennation
+void printPaNotes(const std::string& indent, const MuscleArchitecture& m, int head, bool hasAxis) {
+  for (FibreEnd end : {FibreEnd::proximal, FibreEnd::distal}) {
+    const std::string note = paNote(m, head, end, hasAxis);
+    if (!note.empty())
+      std::printf("%s  %-18s %s\n", indent.c_str(),
+                  end == FibreEnd::proximal ? "PA proximal" : "PA distal", note.c_str());
+  }
 }
 
 void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFile>& files,
+                  const std::vector<MuscleArchitecture>& analysed,
+                  const std::vector<FileSpace>& spaces,
                   const std::vector<std::vector<PartVolume>>& volumes, double density,
                   bool withPennation) {
   Group all;
@@ -153,19 +191,26 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
       layers[r.head][r.layer].add(r);
       all.add(r);
     }
-    std::printf("%s\n", file.path.c_str());
+    const MuscleArchitecture& a = analysed[i];
+    std::printf("%s\n  space: %s, %s\n", file.path.c_str(), spaceName(spaces[i].space),
+                spaces[i].why.c_str());
+    if (!framesNote(a, false, 0).empty()) std::printf("  %s\n", framesNote(a, false, 0).c_str());
     printGroup("  ", "muscle " + muscleLabel(model), muscle, withPennation);
     const auto headVolume = [&](unsigned h) -> const PartVolume* {
       for (const PartVolume& v : volumes[i])
         if (v.head == int(h)) return &v;
       return nullptr;
     };
-    printVolume("  ", volumes[i].front(), density);
+    printPaNotes("  ", a, -1, withPennation);
+    printVolume("  ", volumes[i].front(), a, density, withPennation);
     for (unsigned h = 0; h < heads.size(); ++h) {
       std::printf("\n");
       printGroup("  ", "head " + std::to_string(h + 1) + " " + headLabel(model, h), heads[h],
                  withPennation);
-      if (const PartVolume* v = headVolume(h)) printVolume("  ", *v, density);
+      if (!framesNote(a, true, int(h)).empty())
+        std::printf("  %s\n", framesNote(a, true, int(h)).c_str());
+      printPaNotes("  ", a, int(h), withPennation);
+      if (const PartVolume* v = headVolume(h)) printVolume("  ", *v, a, density, withPennation);
       for (unsigned l = 0; l < layers[h].size(); ++l)
         printGroup("    ", "layer " + std::to_string(l + 1), layers[h][l], withPennation);
     }
@@ -252,11 +297,13 @@ int runMeasure(const MeasureOptions& options) {
     headGrams.push_back(perHead);
   }
   std::vector<MuscleArchitecture> analysed;
+  std::vector<FileSpace> spaces;
   analysed.reserve(files.size());
   std::vector<std::vector<PartVolume>> volumes;
   std::vector<FibreRow> rows;
   for (const MuscleFile& file : files) {
-    analysed.push_back(analyseFile(file, architecture));
+    spaces.push_back(spaceOfFile(options.architecture.space, *file.model));
+    analysed.push_back(analyseFile(file, architecture, spaces.back()));
     const MuscleArchitecture& m = analysed.back();
     const std::size_t i = analysed.size() - 1;
     volumes.push_back(volumesOf(m, muscleGrams[i], headGrams[i], masses.density));
@@ -282,7 +329,8 @@ int runMeasure(const MeasureOptions& options) {
   // a table that may not be written is refused before anything is printed
   if (!options.csv.empty() && !outputAllowed(options.csv)) return kExitFailed;
   // the table may be the standard output itself; then it is all that is written there
-  if (options.csv != "-") printSummary(rows, files, volumes, masses.density, withPennation);
+  if (options.csv != "-")
+    printSummary(rows, files, analysed, spaces, volumes, masses.density, withPennation);
   std::fflush(stdout);
   if (!options.csv.empty() && !writeTable(rows, options.csv, withPennation)) status = kExitFailed;
   return status;
@@ -301,10 +349,13 @@ void addMeasureCommand(CLI::App& program) {
                "them the bundle length and curvature of the smoothed fibre (a polynomial per "
                "coordinate, its degree chosen by an F-test), and the pennation at each end "
                "against the surface fitted through the head's fibre ends there (or the "
-               "strokes --surface names). Per muscle and head the volume (from --mass or "
-               "--head-mass and the density, else the convex hull's estimate) and the PCSA, "
-               "volume / mean bundle length and volume x cos(mean PA) / mean bundle length. "
-               "See docs/ARCHITECTURE-FIGURES.md."));
+               "strokes --surface names); an end whose fibres meet it steeper than 72 degrees "
+               "is parallel-fibred, its PA against --axis or n/a. Per muscle and head the "
+               "volume (from --mass or --head-mass and the density, else the alpha shape's "
+               "estimate, the convex hull's beside it) and the PCSA, volume / mean bundle "
+               "length and volume x cos(mean PA) / mean bundle length; a figure that cannot "
+               "be computed honestly is n/a with the reason. Methods and sources: " +
+               std::string(kFiguresPage) + "."));
   command->add_option("FILE", options->files, "point files (.raw); many give one table")
       ->required();
   addArchitectureOptions(*command, options->architecture);

@@ -34,6 +34,38 @@ std::string today() {
   return s;
 }
 
+std::string joinedWords(const std::vector<std::string>& words) {
+  std::string all;
+  for (const std::string& w : words) all += (all.empty() ? "" : " ") + w;
+  return all.empty() ? "none" : all;
+}
+
+// every option that changes a number, as given, and the constants the figures rest on
+std::vector<std::pair<std::string, std::string>> settingsOf(const ReportOptions& o) {
+  const ArchitectureArguments& a = o.architecture;
+  std::vector<std::string> axis, masses;
+  for (double v : a.axis) axis.push_back(fixed3(v));
+  for (double v : o.masses.masses) masses.push_back(fixed3(v));
+  const char* space = a.space == SpaceChoice::arm      ? "arm"
+                      : a.space == SpaceChoice::stored ? "stored"
+                                                       : "auto";
+  return {{"stelvane", SV_VERSION},
+          {"space", space},
+          {"axis", joinedWords(axis)},
+          {"surface", joinedWords(a.surfaces)},
+          {"mass_g", joinedWords(masses)},
+          {"head_mass_g", joinedWords(o.masses.headMasses)},
+          {"density_g_per_cm3", fixed3(o.masses.density)},
+          {"volume_estimate",
+           "alpha shape of the fibres' points (the smallest alpha holding "
+           "every point in one solid), from at most " +
+               std::to_string(kAlphaShapePoints) + " points; the convex hull beside it"},
+          {"plate_angle_deg", fixed3(kPlateAngle)},
+          {"same_landmarks_mm", fixed3(kSameLandmarks)},
+          {"few_fibres", std::to_string(kFewFibres)},
+          {"methods", kFiguresPage}};
+}
+
 int runReport(const ReportOptions& options) {
   ArchitectureOptions architecture;
   MassOptions masses;
@@ -49,7 +81,7 @@ int runReport(const ReportOptions& options) {
   int status = 0;
   Study study;
   study.hasAxis = architecture.hasAxis;
-  study.space = architecture.space;
+  study.settings = settingsOf(options);
   study.density = masses.density;
   study.version = SV_VERSION;
   study.date = today();
@@ -79,7 +111,8 @@ int runReport(const ReportOptions& options) {
   // refused before the work, not after it: a page over one of its own inputs, say
   if (!options.page.empty() && !outputAllowed(options.page)) return kExitFailed;
   for (std::size_t i = 0; i < study.muscles.size(); ++i)
-    studyMuscle(study.muscles[i], architecture, muscleGrams[i], headGrams[i], masses.density);
+    studyMuscle(study.muscles[i], architecture, options.architecture.space, muscleGrams[i],
+                headGrams[i], masses.density);
   std::vector<std::string> undrawn;
   if (!options.page.empty() &&
       !writeOutput(options.page, [&](TextOutput& out) { undrawn = writeStudyPage(study, out); }))
@@ -102,10 +135,13 @@ void addReportCommand(CLI::App& program) {
       "fibres coloured by bundle length or pennation, histograms per head, the regional "
       "table (muscle, heads, layers superficial to deep, thirds along --axis; n, median "
       "(min-max), mean +- SD; fewer than 25 fibres flagged), the attachment surfaces, volume "
-      "and PCSA (from --mass or --head-mass, else the convex hull's estimate), the check "
-      "findings and the file's SHA-256; across muscles a summary table "
-      "and plots side by side. --csv DIR writes fibres.csv, regions.csv, volumes.csv and "
-      "surfaces.csv with the page's numbers. Methods: docs/ARCHITECTURE-FIGURES.md."));
+      "and PCSA (from --mass or --head-mass, else the alpha shape's estimate, the convex "
+      "hull's beside it), the check findings, the file's SHA-256 and every setting; across "
+      "muscles a summary table and plots side by side. A figure that cannot be computed "
+      "honestly is n/a with the reason. --csv DIR writes fibres.csv, regions.csv, "
+      "volumes.csv, surfaces.csv and settings.json with the page's numbers. Methods and "
+      "sources: " +
+      std::string(kFiguresPage) + "."));
   command->add_option("FILE", options->files, "point files (.raw), one muscle each")->required();
   command->add_option("-o,--output", options->page, "the page to write (- for standard output)")
       ->option_text("PAGE.html");

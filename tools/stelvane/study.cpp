@@ -6,10 +6,11 @@
 #include "tools/stelvane/check_findings.h"
 #include "tools/stelvane/file_digest.h"
 
-void studyMuscle(MuscleStudy& m, const ArchitectureOptions& options, double muscleGrams,
-                 const std::vector<double>& headGrams, double density) {
+void studyMuscle(MuscleStudy& m, const ArchitectureOptions& options, SpaceChoice space,
+                 double muscleGrams, const std::vector<double>& headGrams, double density) {
   m.sha256 = fileSha256(m.file.path);
-  m.architecture = analyseMuscle(m.file.model->heads(), m.file.model->referencePoints(), options);
+  m.space = spaceOfFile(space, *m.file.model);
+  m.architecture = analyseFile(m.file, options, m.space);
   m.regions = regionsOf(m.architecture, options.hasAxis);
   m.findings = checkFindings(m.file);
   m.volumes = volumesOf(m.architecture, muscleGrams, headGrams, density);

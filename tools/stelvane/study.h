@@ -7,12 +7,14 @@
 
 #include "model/muscle_architecture.h"
 #include "model/muscle_volume.h"
+#include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/muscle_file.h"
 
 struct MuscleStudy {
   MuscleFile file;
   std::string label;  // the specimen's name on the page: --label, else the file's name
   std::string sha256;
+  FileSpace space;  // the space its figures are in, and why
   MuscleArchitecture architecture;
   std::vector<Region> regions;
   std::vector<PartVolume> volumes;  // the muscle, then each head of fibres
@@ -22,14 +24,15 @@ struct MuscleStudy {
 struct Study {
   std::vector<MuscleStudy> muscles;
   bool hasAxis = false;
-  PointSpace space = PointSpace::stored;
   double density = kMuscleDensity;
   std::string version, date;
+  // every option that changes a number, as given: name, value (the page and settings.json)
+  std::vector<std::pair<std::string, std::string>> settings;
 };
 
 // analyses one file read; masses in grams, 0 where none was given
-void studyMuscle(MuscleStudy& m, const ArchitectureOptions& options, double muscleGrams,
-                 const std::vector<double>& headGrams, double density);
+void studyMuscle(MuscleStudy& m, const ArchitectureOptions& options, SpaceChoice space,
+                 double muscleGrams, const std::vector<double>& headGrams, double density);
 
 // numbers as both outputs write them: three decimals; n/a for one that overflowed
 std::string fixed3(double v);

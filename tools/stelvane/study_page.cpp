@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/csv_field.h"
+#include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/plot_library.h"
 #include "tools/stelvane/study_page_script.h"
 #include "tools/stelvane/study_tables.h"
@@ -138,7 +139,9 @@ void tableHead(TextOutput& out, const Table& t, const TableView& view) {
 
 void spreadCells(TextOutput& out, const std::vector<std::string>& row, std::size_t c, bool more) {
   out.text("<td class=\"more\">" + html(row[c]) + "</td><td" + (more ? " class=\"more\">" : ">"));
-  if (!row[c + 1].empty())
+  if (row[c + 1] == "n/a")
+    out.text("n/a");
+  else if (!row[c + 1].empty())
     out.text(html(row[c + 1]) + " (" + html(row[c + 2]) + "&ndash;" + html(row[c + 3]) + ")");
   if (!row[c + 4].empty()) out.text("<br>" + html(row[c + 4]));
   if (!row[c + 5].empty()) out.text(" &plusmn; " + html(row[c + 5]));
@@ -244,7 +247,8 @@ void muscleSection(TextOutput& out, const Study& study, std::size_t i, const std
     for (const std::string& f : m.findings) out.text("<li>" + html(printableName(f)) + "</li>");
     out.text("</ul>\n");
   }
-  out.text("<h3>Provenance</h3><p class=\"meta\">file " + html(m.file.path) + "<br>SHA-256 <code>" +
+  out.text(std::string("<h3>Provenance</h3><p class=\"meta\">space ") + spaceName(m.space.space) +
+           " (" + html(m.space.why) + ")<br>file " + html(m.file.path) + "<br>SHA-256 <code>" +
            html(m.sha256) + "</code><br>stelvane " + html(study.version) + ", " + html(study.date) +
            "</p>\n</section>\n");
 }
@@ -272,9 +276,13 @@ void methodsSection(TextOutput& out, const Study& study) {
            fixed3(study.density) +
            " g/cm&sup3; (mammalian skeletal muscle, Mendez and Keys 1960, unless --density "
            "gave another); <i>heads' masses</i>: the sum of the heads' masses when every head "
-           "was weighed; <i>hull estimate</i>: the volume of the convex hull of the fibres' "
-           "points (Barber, Dobkin and Huhdanpaa 1996), an estimate that is larger than a "
-           "muscle with hollows; <i>none</i>: too few points for a volume.</dd>\n"
+           "was weighed; <i>alpha shape</i>: the volume of the alpha shape of the fibres' "
+           "points, an estimate that follows hollows (Edelsbrunner and M&uuml;cke 1994), with "
+           "the convex hull's beside it (Barber, Dobkin and Huhdanpaa 1996), larger than a "
+           "muscle with hollows; <i>share</i>: a head without a mass takes its alpha shape's "
+           "share of the muscle's volume (or of the mass its weighed heads leave), so the "
+           "heads add up to the muscle; <i>none</i>: too few points for a volume (n/a, with "
+           "the reason).</dd>\n"
            "<dt>Regions</dt><dd>The muscle, each head, each layer (in the order digitised: the "
            "first superficial, the last deep) and, with a line of action, its proximal, middle "
            "and distal thirds. Each figure is given as median (min&ndash;max) over mean "
@@ -288,8 +296,9 @@ void methodsSection(TextOutput& out, const Study& study) {
            "-fibre rule: Charles et al. 2022). Its figures are given, to be read with care.</dd>\n"
            "<dt>Curvature (&deg;/mm)</dt><dd>The turning of the fitted curve along the fibre, "
            "per millimetre of its length.</dd>\n</dl>\n"
-           "<p class=\"meta\">Every formula with its full reference: "
-           "docs/ARCHITECTURE-FIGURES.md. The CSV tables (--csv) hold the same numbers under "
+           "<p class=\"meta\">Every formula with its full reference: <a href=\"file://" +
+           std::string(kFiguresPage) + "\">" + kFiguresPage +
+           "</a> (in the sources: docs/ARCHITECTURE-FIGURES.md). The CSV tables (--csv) hold the same numbers under "
            "their machine names.</p>\n");
 }
 }  // namespace
@@ -321,11 +330,27 @@ std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
            std::to_string(study.muscles.size()) + " specimen" +
            (study.muscles.size() == 1 ? "" : "s") + "; made by stelvane " + html(study.version) +
            " on " + html(study.date) + "; density " + fixed3(study.density) +
-           " g/cm&sup3;.</p>\n<nav class=\"toc\"><a href=\"#summary\">Summary</a>");
+           " g/cm&sup3;. Methods and sources: <a href=\"file://" + std::string(kFiguresPage) +
+           "\">" + kFiguresPage + "</a> (in the sources: docs/ARCHITECTURE-FIGURES.md).</p>\n" +
+           "<nav class=\"toc\"><a href=\"#summary\">Summary</a>");
   for (std::size_t i = 0; i < study.muscles.size(); ++i)
     out.text("<a href=\"#muscle-" + std::to_string(i) + "\">" + html(study.muscles[i].label) +
              "</a>");
   out.text("<a href=\"#methods\">Glossary and methods</a></nav>\n");
+  out.text(
+      "<p class=\"meta\" id=\"space-rule\">Coordinates: each file in the arm's axes (x forward, z "
+      "up, as the arm's readout), unless its specimen was moved between layers framed on the "
+      "same landmarks (then as stored); as stored, whole-muscle and whole-head figures across "
+      "layers framed on different landmarks are n/a. Each muscle's provenance says which "
+      "space it was measured in and why. A figure that cannot be computed honestly is n/a, "
+      "its reason in the notes.</p>\n");
+  // every option that changes a number, as settings.json holds them
+  out.text(
+      "<table class=\"numbers\" id=\"settings\"><thead><tr><th>setting</th><th>value</th>"
+      "</tr></thead><tbody>\n");
+  for (const auto& [name, value] : study.settings)
+    out.text("<tr><td>" + html(name) + "</td><td>" + html(value) + "</td></tr>\n");
+  out.text("</tbody></table>\n");
 
   out.text("<h2 id=\"summary\">Summary</h2>\n");
   summaryTables(out, study);

@@ -229,7 +229,7 @@ std::vector<std::string> writeStudyData(const Study& study, TextOutput& out) {
   out.text("var STUDY={\"up\":\"y\",\"muscles\":[");
   for (std::size_t i = 0; i < study.muscles.size(); ++i) {
     if (i) out.put(',');
-    left.push_back(muscleData(out, study.muscles[i], study.space));
+    left.push_back(muscleData(out, study.muscles[i], study.muscles[i].space.space));
   }
   // the muscles' PCSA as their volume table shows it; one not finite is no bar
   for (int cosine = 0; cosine < 2; ++cosine) {

@@ -1,22 +1,42 @@
 #include "tools/stelvane/study_tables.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "files/csv_field.h"
 #include "files/file_io.h"
 #include "tools/stelvane/command_line.h"
+#include "tools/stelvane/figure_notes.h"
 #include "tools/stelvane/output_file.h"
 
 namespace {
 const char* const kFigures[] = {"fbl_mm", "pa_proximal_deg", "pa_distal_deg", "pa_axis_deg",
                                 "curvature_deg_per_mm"};
 
+// a figure no fibre has is n/a (the notes say why), never a number
 void addSpread(std::vector<std::string>& row, const Spread& s) {
   row.push_back(std::to_string(s.n));
   const bool any = s.n > 0;
-  for (double v : {s.median, s.low, s.high, s.mean}) row.push_back(any ? fixed3(v) : "");
+  for (double v : {s.median, s.low, s.high, s.mean}) row.push_back(any ? fixed3(v) : "n/a");
   row.push_back(s.n > 1 ? fixed3(s.sd) : "");
+}
+
+std::string joined(std::initializer_list<std::pair<const char*, std::string>> notes) {
+  std::string all;
+  for (const auto& [what, note] : notes)
+    if (!note.empty()) all += (all.empty() ? "" : "; ") + std::string(what) + note;
+  return all;
+}
+
+std::string regionNotes(const Study& study, const MuscleStudy& m, const Region& r) {
+  const MuscleArchitecture& a = m.architecture;
+  const int head = r.kind == RegionKind::head || r.kind == RegionKind::layer ? r.head : -1;
+  std::string frames = r.kind == RegionKind::third ? "" : framesNote(a, head >= 0, head);
+  if (r.kind == RegionKind::layer) frames.clear();  // a layer is measured in its own frame
+  return joined({{"", frames},
+                 {"PA proximal: ", paNote(a, head, FibreEnd::proximal, study.hasAxis)},
+                 {"PA distal: ", paNote(a, head, FibreEnd::distal, study.hasAxis)}});
 }
 
 template <class Rows>
@@ -46,14 +66,16 @@ Table regionTable(const Study& study, const MuscleStudy* only) {
   for (const char* f : kFigures)
     for (const char* part : {"_n", "_median", "_min", "_max", "_mean", "_sd"})
       header.push_back(std::string(f) + part);
+  header.push_back("notes");
   return forMuscles(study, only, header, [&](const MuscleStudy& m, Table& t) {
     for (const Region& r : m.regions) {
-      if (r.kind == RegionKind::third && !study.hasAxis) continue;
+      if (r.kind == RegionKind::third && (!study.hasAxis || m.architecture.mixedFrames)) continue;
       std::vector<std::string> row{
           m.file.path,       m.file.model->muscleName(), regionKindName(r.kind),
           regionLabel(m, r), std::to_string(r.fibres),   r.tooFew ? "yes" : "no"};
       for (const Spread* s : {&r.length, &r.paProximal, &r.paDistal, &r.paAxis, &r.curvature})
         addSpread(row, *s);
+      row.push_back(regionNotes(study, m, r));
       t.push_back(row);
     }
   });
@@ -62,19 +84,20 @@ Table regionTable(const Study& study, const MuscleStudy* only) {
 Table volumeTable(const Study& study, const MuscleStudy* only) {
   return forMuscles(
       study, only,
-      {"file", "muscle", "part", "fibres", "mass_g", "volume_mm3", "volume_from", "mean_fbl_mm",
-       "mean_pa_deg", "pcsa_mm2", "pcsa_cos_mm2"},
+      {"file", "muscle", "part", "fibres", "mass_g", "volume_mm3", "volume_from", "hull_mm3",
+       "alpha_shape_mm3", "mean_fbl_mm", "mean_pa_deg", "pcsa_mm2", "pcsa_cos_mm2", "notes"},
       [&](const MuscleStudy& m, Table& t) {
+        const auto cell = [](bool has, double v) { return has ? fixed3(v) : "n/a"; };
         for (const PartVolume& v : m.volumes) {
           const Pcsa& p = v.pcsa;
-          const bool volume = v.source != VolumeSource::none;
+          const bool cosine = p.valid && p.hasPennation;
           t.push_back({m.file.path, m.file.model->muscleName(), volumeLabel(m, v),
                        std::to_string(v.fibres), v.massGrams > 0 ? fixed3(v.massGrams) : "",
-                       volume ? fixed3(p.volume) : "", volumeSourceName(v.source),
-                       p.valid ? fixed3(p.meanLength) : "",
-                       p.valid && p.hasPennation ? fixed3(p.meanPennation) : "",
-                       p.valid ? fixed3(p.area) : "",
-                       p.valid && p.hasPennation ? fixed3(p.areaCosine) : ""});
+                       cell(v.source != VolumeSource::none, p.volume), volumeSourceName(v.source),
+                       cell(v.hull.estimated && v.fibres >= kVolumeFibres, v.hull.mm3),
+                       cell(v.envelope.estimated, v.envelope.mm3), cell(p.valid, p.meanLength),
+                       cell(cosine, p.meanPennation), cell(p.valid, p.area),
+                       cell(cosine, p.areaCosine), pcsaNote(v, m.architecture, study.hasAxis)});
         }
       });
 }
@@ -92,8 +115,8 @@ Table surfaceTable(const Study& study, const MuscleStudy* only) {
                          "head " + std::to_string(h + 1) + " (" + headLabel(*m.file.model, h) + ")",
                          end == 0 ? "proximal" : "distal",
                          end == 0 ? heads[h].proximalFrom : heads[h].distalFrom,
-                         s.fitted ? surfaceKindName(s.degree) : "none", std::to_string(s.points),
-                         s.fitted ? fixed3(s.rms) : ""});
+                         s.fitted ? surfaceKindName(s.degree) : "n/a", std::to_string(s.points),
+                         s.fitted ? fixed3(s.rms) : "n/a"});
           }
         }
       });
@@ -143,6 +166,51 @@ bool writeFibres(const Study& study, const std::string& path) {
       }
   });
 }
+
+// the run's settings: what every number here depends on besides the files
+bool writeSettings(const Study& study, const std::string& path) {
+  const auto quoted = [](TextOutput& out, const std::string& text) {
+    out.put('"');
+    for (char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        out.put('\\');
+        out.put(c);
+      } else if (b < 0x20) {
+        char u[8];
+        std::snprintf(u, sizeof u, "\\u%04x", b);
+        out.text(u);
+      } else {
+        out.put(c);
+      }
+    }
+    out.put('"');
+  };
+  return writeOutput(path, [&](TextOutput& out) {
+    out.text("{\n");
+    for (const auto& [name, value] : study.settings) {
+      out.text("  ");
+      quoted(out, name);
+      out.text(": ");
+      quoted(out, value);
+      out.text(",\n");
+    }
+    out.text("  \"files\": [");
+    for (std::size_t i = 0; i < study.muscles.size(); ++i) {
+      const MuscleStudy& m = study.muscles[i];
+      out.text(i ? ",\n    {\"file\": " : "\n    {\"file\": ");
+      quoted(out, m.file.path);
+      out.text(", \"sha256\": ");
+      quoted(out, m.sha256);
+      out.text(", \"space\": ");
+      quoted(out, spaceName(m.space.space));
+      out.text(", \"space_why\": ");
+      quoted(out, m.space.why);
+      out.text("}");
+    }
+    out.text("\n  ]\n}\n");
+  });
+}
 }  // namespace
 
 bool writeStudyTables(const Study& study, const std::string& folder) {
@@ -155,5 +223,6 @@ bool writeStudyTables(const Study& study, const std::string& folder) {
   ok = writeTable(regionTable(study, nullptr), base + "regions.csv") && ok;
   ok = writeTable(volumeTable(study, nullptr), base + "volumes.csv") && ok;
   ok = writeTable(surfaceTable(study, nullptr), base + "surfaces.csv") && ok;
+  ok = writeSettings(study, base + "settings.json") && ok;
   return ok;
 }
