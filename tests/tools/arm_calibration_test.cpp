@@ -46,3 +46,31 @@ TEST(ArmCalibration, BringsAFaultyArmToItsEncoderFloorOnHeldOutData) {
     EXPECT_LE(std::fabs(c.heldAfter.lengthError), 1.2 * std::fabs(floor.lengthError) + 0.01);
   }
 }
+
+TEST(ArmCalibration, RefusesDataThatCannotDetermineTheArm) {
+  const SimulatedPlan plan;
+  const ArmRecord full = simulatedRecord(faulty(1), plan);
+  Replayed arm(full);
+
+  ArmRecord coneOnly = full;
+  coneOnly.lengths.clear();
+  ArmRecord few = full;
+  few.places[1].samples.resize(6);
+  SimulatedPlan huddled;
+  huddled.cones = {{300, 0, 100}, {320, 0, 100}, {300, 20, 110}};
+  huddled.lengths = {{{300, -20, 100}, {310, 10, 90}}};
+  SimulatedPlan stiff;
+  stiff.halfAngle = 4;
+  const struct {
+    ArmRecord record;
+    const char* reason;
+  } cases[] = {{coneOnly, "cone data alone cannot fix the arm's scale"},
+               {few, "place 2 has 6 articulations; at least 10"},
+               {simulatedRecord(faulty(1), huddled), "the places lie within"},
+               {simulatedRecord(faulty(1), stiff), "the stylus turned"}};
+  for (const auto& k : cases) {
+    const ArmCalibration c = calibrateArm(arm.session, k.record);
+    EXPECT_FALSE(c.fitted);
+    EXPECT_NE(c.reason.find(k.reason), std::string::npos) << c.reason;
+  }
+}
