@@ -180,7 +180,8 @@ double tiltDegrees(const ArmSession& geometry, const RecordedPlace& place) {
   double widest = 0;
   for (std::size_t i = 0; i < axes.size(); ++i)
     for (std::size_t j = i + 1; j < axes.size(); ++j)
-      widest = std::max(widest, std::acos(std::clamp(axes[i].normalized().dot(axes[j].normalized()), -1.0, 1.0)));
+      widest = std::max(
+          widest, std::acos(std::clamp(axes[i].normalized().dot(axes[j].normalized()), -1.0, 1.0)));
   return widest * kDegreesPerRadian;
 }
 
@@ -280,8 +281,7 @@ HeldOutFigures coneFigures(const ArmSession& session, const ArmRecord& record,
     const auto& a = tips[std::size_t(l.from)];
     const auto& b = tips[std::size_t(l.to)];
     if (a.empty() || b.empty()) continue;
-    const double e =
-        distanceBetween(singlePointFigures(a).mean, singlePointFigures(b).mean) - l.mm;
+    const double e = distanceBetween(singlePointFigures(a).mean, singlePointFigures(b).mean) - l.mm;
     if (std::fabs(e) > std::fabs(f.lengthError)) f.lengthError = e;
   }
   return f;

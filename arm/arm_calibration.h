@@ -36,7 +36,7 @@ struct ArmCalibration {
   std::vector<int> left;        // those the data do not determine
   double condition = 0;
   int iterations = 0;
-  double rmsBefore = 0, rmsAfter = 0;  // fitted samples' distances from their place's point
+  double rmsBefore = 0, rmsAfter = 0;    // fitted samples' distances from their place's point
   HeldOutFigures heldBefore, heldAfter;  // every fourth articulation, kept out of the fit
 };
 

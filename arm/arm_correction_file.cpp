@@ -75,7 +75,8 @@ ArmCorrectionReading readArmCorrectionFile(const char* path) {
 }
 
 std::string armCorrectionText(const ArmCorrections& c, const std::string& comment) {
-  std::string out = "# " + comment + "\n# lengths in mm, angles in degrees, added to the module's geometry\n";
+  std::string out =
+      "# " + comment + "\n# lengths in mm, angles in degrees, added to the module's geometry\n";
   char line[64];
   const struct {
     const char* name;

@@ -26,9 +26,9 @@ Affine link(double alpha, double a, double beta, double theta, double d) {
 }
 
 const char* const kNames[kArmParameters] = {
-    "A1",     "A2",     "A3",     "A4",     "A5",     "A6",     "D1",    "D2",    "D3",
-    "D4",     "D5",     "D6",     "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6",
-    "Zero1",  "Zero2",  "Zero3",  "Zero4",  "Zero5",  "Zero6",  "Beta"};
+    "A1",    "A2",    "A3",    "A4",     "A5",     "A6",     "D1",     "D2",     "D3",
+    "D4",    "D5",    "D6",    "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6",
+    "Zero1", "Zero2", "Zero3", "Zero4",  "Zero5",  "Zero6",  "Beta"};
 }  // namespace
 
 ArmParameters parametersOf(const ArmSession& s) {

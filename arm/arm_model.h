@@ -10,7 +10,13 @@
 constexpr int kArmParameters = 25;
 using ArmParameters = std::array<double, kArmParameters>;
 // the index of each family's first parameter; link i is first + i
-enum ArmParameterFamily { kLengthParam = 0, kOffsetParam = 6, kTwistParam = 12, kZeroParam = 18, kBetaParam = 24 };
+enum ArmParameterFamily {
+  kLengthParam = 0,
+  kOffsetParam = 6,
+  kTwistParam = 12,
+  kZeroParam = 18,
+  kBetaParam = 24
+};
 
 // the geometry the session has in force (mm, radians), corrections included
 ArmParameters parametersOf(const ArmSession& session);

@@ -83,7 +83,8 @@ std::string parseLine(const std::string& key, std::istringstream& in, ArmRecord&
 
 ArmRecord recordOf(const ArmSession& s) {
   ArmRecord r;
-  r.parameterBlock.assign(reinterpret_cast<const char*>(s.paramBlock), std::size_t(s.paramBlockLength));
+  r.parameterBlock.assign(reinterpret_cast<const char*>(s.paramBlock),
+                          std::size_t(s.paramBlockLength));
   r.extendedBlock.assign(reinterpret_cast<const char*>(s.extBlock), std::size_t(s.extBlockLength));
   r.betaModule = std::strstr(s.link.identity204, "Beta") != nullptr;
   for (int i = 0; i < 6; ++i) r.maxCount[i] = s.link.maxCount[i];

@@ -2,8 +2,8 @@
 // the arm session: the application's whole view of the digitizer arm.
 #include <functional>
 
-#include "arm/hci_link.h"
 #include "arm/arm_correction_file.h"
+#include "arm/hci_link.h"
 #include "arm/tip_offset_file.h"
 
 struct ArmSession {

@@ -1,7 +1,5 @@
 #include "arm/tip_offset_file.h"
 
-#include "arm/settings_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "arm/settings_file.h"
 
 namespace {
 const char kDelimiters[] = " =";
@@ -94,7 +94,6 @@ std::string applyTipOffsetLine(const char* line, TipOffsets& offsets) {
   return "";
 }
 }  // namespace
-
 
 TipOffsetReading readTipOffsetFile(const char* path) {
   TipOffsetReading reading;

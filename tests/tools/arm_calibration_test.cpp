@@ -37,10 +37,11 @@ TEST(ArmCalibration, BringsAFaultyArmToItsEncoderFloorOnHeldOutData) {
     const ArmCalibration c = calibrateArm(arm.session, record);
     ASSERT_TRUE(c.fitted) << c.reason;
     SCOPED_TRACE(seed);
-    std::printf("seed %u: 2s %.3f -> %.3f (floor %.3f), length %.3f -> %.3f (floor %.3f), cond %.0f, %zu params, %d it\n",
-                seed, c.heldBefore.twoSigma, c.heldAfter.twoSigma, floor.twoSigma,
-                c.heldBefore.lengthError, c.heldAfter.lengthError, floor.lengthError, c.condition,
-                c.determined.size(), c.iterations);
+    std::printf(
+        "seed %u: 2s %.3f -> %.3f (floor %.3f), length %.3f -> %.3f (floor %.3f), cond %.0f, %zu "
+        "params, %d it\n",
+        seed, c.heldBefore.twoSigma, c.heldAfter.twoSigma, floor.twoSigma, c.heldBefore.lengthError,
+        c.heldAfter.lengthError, floor.lengthError, c.condition, c.determined.size(), c.iterations);
     EXPECT_GT(c.heldBefore.twoSigma, 3 * floor.twoSigma);
     EXPECT_LE(c.heldAfter.twoSigma, 1.2 * floor.twoSigma);
     EXPECT_LE(std::fabs(c.heldAfter.lengthError), 1.2 * std::fabs(floor.lengthError) + 0.01);

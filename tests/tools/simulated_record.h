@@ -8,8 +8,8 @@
 #include "tools/virtual_arm/articulations.h"
 
 struct SimulatedPlan {
-  std::vector<Point3> cones = {{300, 0, 100}, {200, 250, 0},  {350, -200, 200},
-                               {150, -250, -50}, {420, 100, 250}};
+  std::vector<Point3> cones = {
+      {300, 0, 100}, {200, 250, 0}, {350, -200, 200}, {150, -250, -50}, {420, 100, 250}};
   // two more sockets, a known distance apart (each pair adds two places and a length)
   std::vector<std::pair<Point3, Point3>> lengths = {{{250, -150, 50}, {250, 150, 50}},
                                                     {{150, 50, 250}, {380, 50, 30}}};

@@ -78,8 +78,7 @@ Point3 forwardTip(const ArmGeometry& g, const double angles[kJoints]) {
   Frame p = identity();
   for (int i = 0; i < kJoints; ++i) {
     // each link: twist and length first, then the joint rotation and the offset
-    const double length =
-        wireLengthMm(g.length[i]) + (i == 5 ? g.stylusA5 : 0) + g.faultLength[i];
+    const double length = wireLengthMm(g.length[i]) + (i == 5 ? g.stylusA5 : 0) + g.faultLength[i];
     const double offset = wireLengthMm(g.offset[i]) + (i == 5 ? g.stylusD5 : 0) -
                           (i == 4 ? g.stylusD4 : 0) + g.faultOffset[i];
     Frame link = times(rotX(wireAngle(g.twist[i]) + g.faultTwist[i]), shift(length, 0, 0));

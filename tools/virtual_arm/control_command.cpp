@@ -149,11 +149,13 @@ std::string readFault(const Words& w, ControlCommand& c) {
 
 using Reader = std::string (*)(const Words&, ControlCommand&);
 const std::pair<const char*, Reader> kVerbs[] = {
-    {"joints", readJoints},  {"move", readMove},         {"pivot", readPivot}, {"articulate", readArticulate},
-    {"where", readBare},     {"quit", readBare},         {"press", readButton},
-    {"release", readButton}, {"click", readButton},      {"hold", readHold},
-    {"wait", readWait},      {"trace", readFileCommand}, {"frame", readFileCommand},
-    {"fault", readFault}};
+    {"joints", readJoints},     {"move", readMove},
+    {"pivot", readPivot},       {"articulate", readArticulate},
+    {"where", readBare},        {"quit", readBare},
+    {"press", readButton},      {"release", readButton},
+    {"click", readButton},      {"hold", readHold},
+    {"wait", readWait},         {"trace", readFileCommand},
+    {"frame", readFileCommand}, {"fault", readFault}};
 }  // namespace
 
 ParseOutcome parseControlLine(const std::string& line, ControlCommand& out, std::string& error) {
