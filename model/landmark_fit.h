@@ -15,9 +15,9 @@ struct LandmarkFit {
   // three reference points that give the fitted frame to the point file's readers: the
   // origin, and 100 mm along the first and third axes
   ReferencePoints frame;
-  double fre = 0;                  // mm
-  std::vector<double> residuals;   // mm, each landmark's touch from its fitted place
-  int outlier = -1;                // a landmark touched far off the others, or -1
+  double fre = 0;                 // mm
+  std::vector<double> residuals;  // mm, each landmark's touch from its fitted place
+  int outlier = -1;               // a landmark touched far off the others, or -1
 };
 
 // template: the landmarks in layer-frame coordinates; touched: the same landmarks in model
