@@ -224,6 +224,8 @@ void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
   currentHead_ = from.currentHead_;
   currentLayer_ = from.currentLayer_;
   currentFibre_ = from.currentFibre_;
+  // a loaded muscle's landmarks are not in its file: its layers' frames are what is known
+  landmarkTemplate_.clear();
   from.clearMuscle();
   if (recording())
     record(editText("loaded muscle \"%s\" over muscle \"%s\"", muscleName_.c_str(), was.c_str()),
@@ -255,6 +257,7 @@ void DigitizerApplication::removeLastHead() {
 
 void DigitizerApplication::clearMuscle() {
   ++revision_;
+  landmarkTemplate_.clear();
   if (!recording()) {
     headNames_.clear();
     showAllLayers_.clear();

@@ -10,6 +10,9 @@
 
 #include "model/muscle.h"
 
+// the most landmarks an entry takes
+constexpr int kMaxLandmarks = 12;
+
 struct LandmarkFit {
   bool fitted = false;
   // three reference points that give the fitted frame to the point file's readers: the
