@@ -81,16 +81,17 @@ void tellLandmarkFit(unsigned layer, const LandmarkFit& fit) {
     std::snprintf(one, sizeof one, "%s%zu: %.2f", i ? ", " : "", i + 1, fit.residuals[i]);
     each += one;
   }
+  char off[160] = "";
+  if (fit.outlier >= 0)
+    std::snprintf(off, sizeof off,
+                  " \u2014 landmark %d lies %.1f mm off where the others put it: press F and "
+                  "touch the landmarks again",
+                  fit.outlier + 1, fit.outlierMiss);
   tellOperatorAbout(MessageTopic::referenceFrame,
                     fit.outlier >= 0 ? MessageKind::error : MessageKind::success,
                     "Layer %u reference frame fitted to %zu landmarks: FRE %.2f mm (landmark %s "
-                    "mm).\n",
-                    layer + 1, fit.residuals.size(), fit.fre, each.c_str());
-  if (fit.outlier >= 0)
-    tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::error,
-                      "Landmark %d lies %.1f mm off where the others put it: press F and touch "
-                      "the landmarks again.\n",
-                      fit.outlier + 1, fit.residuals[std::size_t(fit.outlier)]);
+                    "mm)%s.\n",
+                    layer + 1, fit.residuals.size(), fit.fre, each.c_str(), off);
 }
 }  // namespace
 

@@ -43,7 +43,7 @@ void fitWithout(const Eigen::Matrix3Xd& t, const Eigen::Matrix3Xd& p, Eigen::Ind
 
 // the landmark whose touch the others disagree with: left out, the rest agree far better
 // than with any other left out, and it lies well off where they put it. -1 when none
-int offLandmark(const Eigen::Matrix3Xd& t, const Eigen::Matrix3Xd& p) {
+int offLandmark(const Eigen::Matrix3Xd& t, const Eigen::Matrix3Xd& p, double& off) {
   const Eigen::Index n = t.cols();
   if (n < 4) return -1;  // three landmarks cannot tell which one is off
   std::vector<double> miss(static_cast<std::size_t>(n)), fre(static_cast<std::size_t>(n));
@@ -53,6 +53,7 @@ int offLandmark(const Eigen::Matrix3Xd& t, const Eigen::Matrix3Xd& p) {
   double next = INFINITY;
   for (std::size_t k = 0; k < fre.size(); ++k)
     if (k != best) next = std::min(next, fre[k]);
+  off = miss[best];
   return miss[best] > kOutlierMm && kOutlierRatio * fre[best] < next ? int(best) : -1;
 }
 }  // namespace
@@ -78,6 +79,6 @@ LandmarkFit fitLandmarks(const std::vector<Point3>& templ, const std::vector<Poi
   fit.fre = std::sqrt(ss / double(t.cols()));
   fit.fitted = true;
   if (t.cols() < 4) return fit;  // three landmarks cannot tell which one is off
-  fit.outlier = offLandmark(t, p);
+  fit.outlier = offLandmark(t, p, fit.outlierMiss);
   return fit;
 }

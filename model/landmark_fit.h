@@ -21,6 +21,7 @@ struct LandmarkFit {
   double fre = 0;                 // mm
   std::vector<double> residuals;  // mm, each landmark's touch from its fitted place
   int outlier = -1;               // a landmark touched far off the others, or -1
+  double outlierMiss = 0;         // how far it lies from where the others put it, mm
 };
 
 // template: the landmarks in layer-frame coordinates; touched: the same landmarks in model
