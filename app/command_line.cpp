@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
     if (arg == "--quiet") {
       out.quiet = true;
+    } else if (arg == "--landmarks") {
+      char* end = nullptr;
+      const long n = ++i < argc ? std::strtol(argv[i], &end, 10) : 0;
+      if (i >= argc || *end != '\0' || n < 3 || n > 12)
+        return refuse("--landmarks takes a number of landmarks from 3 to 12");
+      out.landmarks = int(n);
     } else if (arg == "--open") {
       if (++i >= argc) return refuse("--open needs the path of a point file");
       out.openPath = argv[i];
@@ -130,7 +137,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
 }
 
 std::string usageText() {
-  return "Usage: stelvane-digitizer [--quiet] [--open FILE] [PORT RATE]\n"
+  return "Usage: stelvane-digitizer [--quiet] [--landmarks N] [--open FILE] [PORT RATE]\n"
          "       stelvane-digitizer --help | --version\n"
          "\n"
          "Digitises muscle fibres with the digitizer arm on serial port PORT at RATE baud.\n"
@@ -143,6 +150,8 @@ std::string usageText() {
          "  RATE       9600, 14400, 19200, 38400, 57600 or 115200; the short forms 96, 14,\n"
          "             144, 19, 192, 38, 384, 57, 58, 576, 115 and 1152 mean the same.\n"
          "  --quiet    no bell when a point is captured or a fibre finished\n"
+         "  --landmarks N  a reference frame entry takes N landmark touches (3 to 12; default\n"
+         "             3); later layers get the frame fitted to all N, with its error shown\n"
          "  --open FILE  start with that point file loaded: its muscle and heads, no name\n"
          "             panels (to continue a muscle, e.g. MyMuscle/recover2.raw)\n"
          "  --help, -h this text\n"

@@ -9,6 +9,7 @@ struct CommandLine {
   int port = 1;                // 1..4
   int baud = 19200;            // as typed (short forms such as 19 stay short; the link widens them)
   bool quiet = false;          // no bell on capture
+  int landmarks = 3;           // --landmarks N: touches a frame entry takes (3 to 12)
   std::string openPath;        // --open FILE: the point file to start with ("" for none)
   bool geometryGiven = false;  // -geometry: the window system sizes the window as it says
   std::string problem;         // when refused: what is wrong, one line

@@ -1,6 +1,9 @@
 #include "app/frame_entry.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 #include "model/operator_messages.h"
 
@@ -50,9 +53,10 @@ void noteFrameEntryStart(UiState& ui) {
   ui.frameEntry = entry;
   if (entry.fibres > 0)
     tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::info,
-                      "Layer %u holds %zu fibre%s, which the new frame places: touch the same 3 "
+                      "Layer %u holds %zu fibre%s, which the new frame places: touch the same %d "
                       "landmarks. Escape: no change.\n",
-                      layer + 1, entry.fibres, entry.fibres == 1 ? "" : "s");
+                      layer + 1, entry.fibres, entry.fibres == 1 ? "" : "s",
+                      app.landmarksExpected());
 }
 
 void cancelFrameEntry(UiState& ui) {
@@ -67,14 +71,41 @@ void cancelFrameEntry(UiState& ui) {
   if (ui.mode == ReferenceFrameEntry) ui.mode = Normal;
 }
 
+namespace {
+// the frame fitted to every landmark: how well they were touched, and the one to touch
+// again when one lies far off the others
+void tellLandmarkFit(unsigned layer, const LandmarkFit& fit) {
+  std::string each;
+  char one[48];
+  for (std::size_t i = 0; i < fit.residuals.size(); ++i) {
+    std::snprintf(one, sizeof one, "%s%zu: %.2f", i ? ", " : "", i + 1, fit.residuals[i]);
+    each += one;
+  }
+  char off[160] = "";
+  if (fit.outlier >= 0)
+    std::snprintf(off, sizeof off,
+                  " \u2014 landmark %d lies %.1f mm off where the others put it: press F and "
+                  "touch the landmarks again",
+                  fit.outlier + 1, fit.outlierMiss);
+  tellOperatorAbout(MessageTopic::referenceFrame,
+                    fit.outlier >= 0 ? MessageKind::error : MessageKind::success,
+                    "Layer %u reference frame fitted to %zu landmarks: FRE %.2f mm (landmark %s "
+                    "mm)%s.\n",
+                    layer + 1, fit.residuals.size(), fit.fre, each.c_str(), off);
+}
+}  // namespace
+
 void noteFrameEntryProgress(UiState& ui) {
   if (!ui.frameEntry || ui.refPointIndex != -1) return;
   const UiState::FrameEntry e = *ui.frameEntry;
   ui.frameEntry.reset();
+  const std::optional<LandmarkFit> fit = ui.app->takeLandmarkFit();
   const DigitizerApplication& app = *ui.app;
   if (e.head >= app.headCount() || e.layer >= app.layerCount(e.head)) return;
   const ReferencePoints& now = app.referencePoints()[e.head][e.layer];
-  if (e.fibres == 0) {
+  if (fit) {
+    tellLandmarkFit(e.layer, *fit);
+  } else if (e.fibres == 0) {
     tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::success,
                       "Layer %u reference frame set.\n", e.layer + 1);
   } else {

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   ui.arm = std::make_unique<ArmOwner>();
   ui.camera = std::make_unique<Camera>();  // at home
   ui.quiet = args.quiet;
+  ui.app->setLandmarkCount(args.landmarks);
   ui.ringBell = ringWindowBell;
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);

@@ -18,6 +18,23 @@ int word16(const unsigned char* p) { return int(static_cast<signed char>(p[0])) 
 bool isBetaModule(const HciLink& l) { return std::strstr(l.identity204, "Beta") != nullptr; }
 
 bool inches(const ArmSession& s) { return std::strcmp(s.lengthUnit, "inches") == 0; }
+
+// SVARM.DAT on top of freshly decoded values; unitPerMm turns its millimetres into the
+// session's unit. an ignored file changes nothing
+void applyArmCorrections(ArmSession& s, double unitPerMm) {
+  s.armCorrections = readArmCorrectionFile(kArmCorrectionFileName);
+  const ArmCorrections& c = s.armCorrections.corrections;
+  const double rad = 1 / kDegreesPerRadian;
+  for (int i = 0; i < 6; ++i) {
+    s.A[i] = float(double(s.A[i]) + c.length[i] * unitPerMm);
+    s.D[i] = float(double(s.D[i]) + c.offset[i] * unitPerMm);
+    s.alpha[i] = float(double(s.alpha[i]) + c.twist[i] * rad);
+    s.jointZero[i] = float(c.zero[i] * rad);
+  }
+  const float beta = float(c.beta * rad);
+  s.beta = s.beta - s.betaApplied + beta;
+  s.betaApplied = beta;
+}
 }  // namespace
 
 void armSetup(ArmSession& s) {
@@ -34,6 +51,9 @@ void armSetup(ArmSession& s) {
   s.paramBlockLength = 0;
   s.extBlockLength = 0;
   s.tipOffsets = TipOffsetReading();
+  s.armCorrections = ArmCorrectionReading();
+  s.betaApplied = 0;
+  for (float& z : s.jointZero) z = 0;
 }
 
 void installConsoleHandlers(ArmSession& s) {
@@ -83,7 +103,11 @@ HciStatus readArmConfiguration(ArmSession& s) {
     status = readBlockReply(l, kExtendedBlockCommand, s.extBlock, int(sizeof s.extBlock),
                             s.extBlockLength);
   if (status != HciStatus::ok) return status;
+  return applyArmConfiguration(s);
+}
 
+HciStatus applyArmConfiguration(ArmSession& s) {
+  const HciLink& l = s.link;
   if (!passesFormatCheck(l.identity205) || !parseParameterBlock(s))
     return HciStatus::parameterFormatUnknown;
   updateTwistTrig(s);
@@ -116,11 +140,13 @@ bool parseParameterBlock(ArmSession& s) {
   s.D[5] = float(double(s.D[5]) + tip.d5Delta * scale);
   s.D[4] = float(double(s.D[4]) - tip.d4Delta * scale);
   s.A[5] = float(double(s.A[5]) + tip.a5Delta * scale);
+  applyArmCorrections(s, scale / kMmPerInch);
   return true;
 }
 
 void parseExtendedBlock(ArmSession& s) {
-  if (s.extBlockLength >= 2) s.beta = float(word16(s.extBlock) * (1 / 32768.0) * kPi);
+  if (s.extBlockLength >= 2)
+    s.beta = float(word16(s.extBlock) * (1 / 32768.0) * kPi + double(s.betaApplied));
 }
 
 void requestSample(ArmSession& s) {

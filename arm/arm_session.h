@@ -2,6 +2,7 @@
 // the arm session: the application's whole view of the digitizer arm.
 #include <functional>
 
+#include "arm/arm_correction_file.h"
 #include "arm/hci_link.h"
 #include "arm/tip_offset_file.h"
 
@@ -36,6 +37,12 @@ struct ArmSession {
   // SVTIP.DAT as the last parse of the parameter block read it: what it applied and
   // the lines it ignored, for the operator to see
   TipOffsetReading tipOffsets;
+  // SVARM.DAT likewise: the kinematic corrections applied (or why the file was ignored).
+  // the joint zeros are added to every joint angle; betaApplied is the part of beta
+  // that came from the file, so a new parse replaces it instead of adding to it
+  ArmCorrectionReading armCorrections;
+  float jointZero[6] = {};
+  float betaApplied = 0;
 };
 
 // link set-up (port 1 at 9600) and every setting at its default; no i/o
@@ -54,10 +61,15 @@ HciStatus armConnectInMillimetres(ArmSession& s, int port, int rate);
 // identity texts, configuration packet, parameter block (and the extended block for
 // "Beta" modules); parameterFormatUnknown without any handler when the block is unusable
 HciStatus readArmConfiguration(ArmSession& s);
+// the geometry from the blocks and maxCount already held (as readArmConfiguration ends),
+// with SVTIP.DAT and SVARM.DAT from the working directory; parameterFormatUnknown when
+// the block is unusable. a recorded session is replayed through it
+HciStatus applyArmConfiguration(ArmSession& s);
 // identity205 is "Format DH0.5" or a leading part of it (the empty text included)
 bool passesFormatCheck(const char* formatText);
-// alpha, A and D from a 36-byte block, then the tip offsets of SVTIP.DAT in the
-// working directory; false (nothing changed) for another length
+// alpha, A and D from a 36-byte block, then the tip offsets of SVTIP.DAT and the
+// kinematic corrections of SVARM.DAT in the working directory; false (nothing changed)
+// for another length
 bool parseParameterBlock(ArmSession& s);
 // beta from the extended block when it holds at least two bytes
 void parseExtendedBlock(ArmSession& s);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/units.h"
+
 namespace {
 using Mat = double[4][4];
 
@@ -50,8 +52,9 @@ void updateJointAngles(ArmSession& s) {
   auto update = [&](int i) {
     const unsigned n = unsigned(l.encoder[i]) & unsigned(l.maxCount[i]);
     const float f = float(n);
-    s.jointAnglesDeg[i] = f * s.degPerCount[i];
-    s.jointAngles[i] = f * s.radPerCount[i];
+    // a calibrated joint zero (SVARM.DAT) shifts every reading of that joint
+    s.jointAngles[i] = f * s.radPerCount[i] + s.jointZero[i];
+    s.jointAnglesDeg[i] = f * s.degPerCount[i] + float(double(s.jointZero[i]) * kDegreesPerRadian);
   };
   if (l.encoderUpdated[0])
     for (int i = 0; i < 3; ++i) update(i);

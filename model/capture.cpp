@@ -43,10 +43,16 @@ void DigitizerApplication::applySample(SampleTip read, const float tip[3], int b
       if (hasHead && refPointIndex == -1) {
         addPoint(tipPosition_);
         ++captureCounts_.points;
-      } else if (hasHead && refPointIndex >= 0 && refPointIndex <= 2) {
-        if (acceptsReferencePoint(refPointIndex, tipPosition_)) {
-          setReferencePoint(currentHead_, currentLayer_, unsigned(refPointIndex), tipPosition_);
-          if (++refPointIndex == 3) refPointIndex = -1;
+      } else if (hasHead && refPointIndex >= 0 && refPointIndex < landmarksExpected()) {
+        if (refPointIndex > 2 || acceptsReferencePoint(refPointIndex, tipPosition_)) {
+          if (refPointIndex == 0) entryTouches_.clear();
+          if (refPointIndex <= 2)
+            setReferencePoint(currentHead_, currentLayer_, unsigned(refPointIndex), tipPosition_);
+          entryTouches_.push_back(tipPosition_);
+          if (++refPointIndex == landmarksExpected()) {
+            finishLandmarks();
+            refPointIndex = -1;
+          }
           ++captureCounts_.referencePoints;
         } else {
           ++captureCounts_.refusedReferencePoints;
@@ -68,4 +74,35 @@ void DigitizerApplication::applySample(SampleTip read, const float tip[3], int b
     if (buttons != kPointButton) pointButtonArmed_ = true;
     if (buttons != kFibreButton) fibreButtonArmed_ = true;
   }
+}
+
+void DigitizerApplication::setLandmarkCount(int n) {
+  landmarkCount_ = n < 3 ? 3 : n > kMaxLandmarks ? kMaxLandmarks : n;
+}
+
+int DigitizerApplication::landmarksExpected() const {
+  return landmarkTemplate_.size() >= 3 ? int(landmarkTemplate_.size()) : landmarkCount_;
+}
+
+std::optional<LandmarkFit> DigitizerApplication::takeLandmarkFit() {
+  std::optional<LandmarkFit> f;
+  f.swap(landmarkFit_);
+  return f;
+}
+
+// the entry's touches are all in: the first layer's set the landmarks in its new
+// three-point frame; another layer's frame is fitted to the landmarks when the muscle has
+// them, and stays the three-point frame of today otherwise
+void DigitizerApplication::finishLandmarks() {
+  if (entryTouches_.size() != std::size_t(landmarksExpected())) return;
+  if (currentHead_ == 0 && currentLayer_ == 0) {
+    landmarkTemplate_.clear();
+    for (Point3 p : entryTouches_) landmarkTemplate_.push_back(toReferenceFrame(p));
+    return;
+  }
+  if (landmarkTemplate_.size() != entryTouches_.size()) return;
+  LandmarkFit fit = fitLandmarks(landmarkTemplate_, entryTouches_);
+  if (!fit.fitted) return;
+  for (unsigned i = 0; i < 3; ++i) setReferencePoint(currentHead_, currentLayer_, i, fit.frame[i]);
+  landmarkFit_ = std::move(fit);
 }

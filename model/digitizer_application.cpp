@@ -239,6 +239,8 @@ void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
   currentHead_ = from.currentHead_;
   currentLayer_ = from.currentLayer_;
   currentFibre_ = from.currentFibre_;
+  // a loaded muscle's landmarks are not in its file: its layers' frames are what is known
+  landmarkTemplate_.clear();
   from.clearMuscle();
   if (recording())
     record(editText("loaded muscle \"%s\" over muscle \"%s\"", muscleName_.c_str(), was.c_str()),
@@ -272,6 +274,7 @@ void DigitizerApplication::removeLastHead() {
 void DigitizerApplication::clearMuscle() {
   ++revision_;
   ++muscleRevision_;
+  landmarkTemplate_.clear();
   if (!recording()) {
     headNames_.clear();
     showAllLayers_.clear();

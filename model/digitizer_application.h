@@ -9,10 +9,12 @@
 // exception is selectFibre, which keeps any index: while no fibre has it, the operations
 // on the current fibre do nothing.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/edit_history.h"
+#include "model/landmark_fit.h"
 #include "model/muscle.h"
 
 // a sample's tip: read just now, or the last good one kept after a failed read (its
@@ -55,6 +57,16 @@ class DigitizerApplication {
 
   void setReferencePoint(unsigned head, unsigned layer, unsigned index, Point3 p);
   Point3 toReferenceFrame(Point3 p) const;
+
+  // landmarks: a frame entry takes this many touches (3 to kMaxLandmarks) while the muscle
+  // has no landmarks of its own yet; the first layer's entry sets them (the touches in its
+  // new frame, kept in memory only), and every later entry touches as many and gets the
+  // frame fitted to them all
+  void setLandmarkCount(int n);
+  int landmarksExpected() const;
+  const std::vector<Point3>& landmarkTemplate() const { return landmarkTemplate_; }
+  // the fit of the last entry that was fitted, taken once by the shell for its message
+  std::optional<LandmarkFit> takeLandmarkFit();
 
   Point3 tipPosition() const { return tipPosition_; }
   bool takeRecoveryDue();
@@ -161,4 +173,9 @@ class DigitizerApplication {
   CaptureCounts captureCounts_;
   EditHistory history_;
   bool toldHistoryFull_ = false;  // the operator knows the history forgets its oldest steps
+  int landmarkCount_ = 3;
+  std::vector<Point3> landmarkTemplate_;  // layer-frame coordinates of the first layer's
+  std::vector<Point3> entryTouches_;      // model axes, the entry under way
+  std::optional<LandmarkFit> landmarkFit_;
+  void finishLandmarks();
 };

@@ -167,14 +167,16 @@ bool addPanel(Builder& b, const OverlayInput& in, int W, int H) {
   b.quad(t.promptTexture, panelLeft, panelBottom, panelLeft + kPanelWidth,
          panelBottom + kPanelHeight, kOpaque);
   b.text(textX, m + kPanelTitleFromMiddle, "Reference Frame Entry");
-  static const char* const kAsk[3] = {"Enter reference point 1.", "Enter reference point 2.",
-                                      "Enter reference point 3."};
   const int index = in.refPointIndex;
-  // -1: the third point is in; the panel closes. no other value is ever set.
-  if (index < 0 || index > 2) return index == -1;
-  for (int k = 0; k <= index; ++k)
-    b.text(textX, m + kPanelPromptFromMiddle - kPanelLineStep * k,
-           k < index ? std::string(kAsk[k]) + "  OK." : kAsk[k]);
+  // -1: the last point is in; the panel closes
+  if (index < 0) return index == -1;
+  // the panel holds three lines: the latest two points taken and the one asked for
+  const int first = index > 2 ? index - 2 : 0;
+  for (int k = first; k <= index; ++k) {
+    const std::string ask = "Enter reference point " + std::to_string(k + 1) + ".";
+    b.text(textX, m + kPanelPromptFromMiddle - kPanelLineStep * (k - first),
+           k < index ? ask + "  OK." : ask);
+  }
   return false;
 }
 }  // namespace

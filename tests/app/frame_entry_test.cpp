@@ -94,3 +94,35 @@ TEST_F(FrameEntryTest, EscapeLeavesTheFrameAsItWas) {
   EXPECT_EQ(app().heads()[0][0][0].size(), 2u);
 }
 }  // namespace
+
+// four landmarks: the first layer keeps them, a later layer's entry takes four touches and
+// gets the fitted frame, its FRE and residuals told, and a landmark touched 2 mm off named
+TEST_F(FrameEntryTest, LaterLayersGetTheFrameFittedToEveryLandmark) {
+  app().setLandmarkCount(4);
+  const std::vector<Point3> landmarks = {{340, 0, 0}, {300, 0, 0}, {300, 0, 40}, {320, 35, 20}};
+  onKey(ui, 'f');
+  for (const Point3& p : landmarks) press(p);
+  EXPECT_EQ(ui.refPointIndex, -1);
+  EXPECT_EQ(app().landmarkTemplate().size(), 4u);
+
+  app().addLayer();
+  // the specimen moved 50 mm along z between the layers
+  const Point3 shift{0, 0, 50};
+  for (const bool offByTwo : {false, true}) {
+    clearOperatorMessages();
+    onKey(ui, 'f');
+    for (std::size_t i = 0; i < landmarks.size(); ++i) {
+      EXPECT_EQ(ui.refPointIndex, int(i));
+      press(landmarks[i] + shift + (offByTwo && i == 3 ? Point3{2, 0, 0} : Point3{}));
+    }
+    EXPECT_EQ(ui.refPointIndex, -1);
+    const std::string said = told();
+    EXPECT_EQ(said.rfind("Layer 2 reference frame fitted to 4 landmarks: FRE ", 0), 0u) << said;
+    EXPECT_EQ(said.find("landmark 4 lies 2.0 mm off") != std::string::npos, offByTwo) << said;
+    if (!offByTwo) {
+      // a landmark's place in the layer is where the first layer had it
+      EXPECT_LT(length(app().toReferenceFrame(landmarks[3] + shift) - app().landmarkTemplate()[3]),
+                1e-4);
+    }
+  }
+}

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
   setLogSink([](const char*) {});
   CLI::App program{
       "Reads the digitiser's point files (.raw): describes, converts, measures and checks "
-      "them, and reports a study of them as one page. Checks the arm and calibrates its stylus.",
+      "them, and reports a study of them as one page. Checks the arm, verifies its accuracy and "
+      "calibrates its stylus and its kinematics.",
       "stelvane"};
   program.set_version_flag("--version", "stelvane " SV_VERSION);
   program.require_subcommand(1);
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   addReportCommand(program);
   addArmCommand(program);
   addCalibrateCommand(program);
+  addVerifyCommand(program);
+  addCalibrateArmCommand(program);
   // set last, so the commands' own help does not repeat it
   program.footer("Run 'stelvane COMMAND --help' for a command's options.");
   return runCommandLine(program, argc, argv);

@@ -1,6 +1,7 @@
 #include "tools/virtual_arm/arm_geometry.h"
 
 #include <cmath>
+#include <random>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -77,12 +78,12 @@ Point3 forwardTip(const ArmGeometry& g, const double angles[kJoints]) {
   Frame p = identity();
   for (int i = 0; i < kJoints; ++i) {
     // each link: twist and length first, then the joint rotation and the offset
-    const double length = wireLengthMm(g.length[i]) + (i == 5 ? g.stylusA5 : 0);
-    const double offset =
-        wireLengthMm(g.offset[i]) + (i == 5 ? g.stylusD5 : 0) - (i == 4 ? g.stylusD4 : 0);
-    Frame link = times(rotX(wireAngle(g.twist[i])), shift(length, 0, 0));
-    if (i == 2) link = times(link, rotY(wireAngle(g.beta)));
-    link = times(times(link, rotZ(angles[i])), shift(0, 0, offset));
+    const double length = wireLengthMm(g.length[i]) + (i == 5 ? g.stylusA5 : 0) + g.faultLength[i];
+    const double offset = wireLengthMm(g.offset[i]) + (i == 5 ? g.stylusD5 : 0) -
+                          (i == 4 ? g.stylusD4 : 0) + g.faultOffset[i];
+    Frame link = times(rotX(wireAngle(g.twist[i]) + g.faultTwist[i]), shift(length, 0, 0));
+    if (i == 2) link = times(link, rotY(wireAngle(g.beta) + g.faultBeta));
+    link = times(times(link, rotZ(angles[i] + g.faultZero[i])), shift(0, 0, offset));
     p = times(p, link);
   }
   return {p.m[0][3], p.m[1][3], p.m[2][3]};
@@ -90,12 +91,28 @@ Point3 forwardTip(const ArmGeometry& g, const double angles[kJoints]) {
 
 ArmGeometry reportedGeometry(ArmGeometry g) {
   g.stylusD5 = g.stylusD4 = g.stylusA5 = 0;
+  for (int i = 0; i < kJoints; ++i)
+    g.faultLength[i] = g.faultOffset[i] = g.faultTwist[i] = g.faultZero[i] = 0;
+  g.faultBeta = 0;
   return g;
 }
 
-int angleToCount(double radians) {
-  const long n = std::lround(radians / (2 * kPi) * kCountsPerTurn);
-  return int(((n % kCountsPerTurn) + kCountsPerTurn) % kCountsPerTurn);
+void injectKinematicErrors(ArmGeometry& g, double mm, double degrees, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double rad = degrees * kPi / 180;
+  for (int i = 0; i < kJoints; ++i) {
+    g.faultLength[i] = mm * unit(random);
+    g.faultOffset[i] = mm * unit(random);
+    g.faultTwist[i] = rad * unit(random);
+    g.faultZero[i] = rad * unit(random);
+  }
+  g.faultBeta = rad * unit(random);
 }
 
-double countToAngle(int count) { return count * (2 * kPi) / kCountsPerTurn; }
+int angleToCount(double radians, int countsPerTurn) {
+  const long n = std::lround(radians / (2 * kPi) * countsPerTurn);
+  return int(((n % countsPerTurn) + countsPerTurn) % countsPerTurn);
+}
+
+double countToAngle(int count, int countsPerTurn) { return count * (2 * kPi) / countsPerTurn; }

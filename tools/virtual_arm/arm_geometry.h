@@ -18,7 +18,19 @@ struct ArmGeometry {
   // sense of the host's tip-offset file: d5 added to the last offset, d4 subtracted from
   // the fifth, a5 added to the last length. the block never shows it; the tip does
   double stylusD5 = 0, stylusD4 = 0, stylusA5 = 0;
+  // kinematic faults: how far the true arm differs from what the block reports (mm and
+  // radians, each added to the reported value; a zero fault is added to the joint's
+  // reading). the fit of the host's calibration should find exactly these
+  double faultLength[kJoints] = {}, faultOffset[kJoints] = {};
+  double faultTwist[kJoints] = {}, faultZero[kJoints] = {};
+  double faultBeta = 0;
+  // encoder resolution: counts a turn (a power of two up to the wire's 14 bits)
+  int countsPerTurn = kCountsPerTurn;
 };
+
+// every length and offset off by up to mm and every twist, joint zero and beta by up to
+// degrees, each drawn evenly from its range with a fixed seed (a run can be repeated)
+void injectKinematicErrors(ArmGeometry& g, double mm, double degrees, unsigned seed);
 
 // the arm we build; withBeta gives the third link a small extra rotation (1 degree)
 ArmGeometry defaultArmGeometry(bool withBeta);
@@ -34,8 +46,9 @@ double wireLengthMm(int word);  // millimetres
 // the true stylus tip in the arm's base axes (mm) for joint angles in radians
 Point3 forwardTip(const ArmGeometry& g, const double angles[kJoints]);
 // the same geometry as the parameter block reports it: the stylus as built, no offsets
+// and no kinematic faults
 ArmGeometry reportedGeometry(ArmGeometry g);
 
 // encoder count of an angle (nearest count, one full turn wraps to 0) and back
-int angleToCount(double radians);
-double countToAngle(int count);
+int angleToCount(double radians, int countsPerTurn = kCountsPerTurn);
+double countToAngle(int count, int countsPerTurn = kCountsPerTurn);

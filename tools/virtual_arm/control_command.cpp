@@ -58,6 +58,17 @@ std::string readPivot(const Words& w, ControlCommand& c) {
   return "";
 }
 
+std::string readArticulate(const Words& w, ControlCommand& c) {
+  const size_t args = w.size() - 1;
+  if (args < 4 || args > 5) return "articulate takes X Y Z ANGLE [POSES]";
+  if (std::string bad = readNumbers(w, 4, c, "not a number: "); !bad.empty()) return bad;
+  if (!(c.values[3] >= 0 && c.values[3] <= 60)) return "the cone's half-angle is 0 to 60 degrees";
+  c.count = 10;
+  if (args == 5 && !whole(w[5], 1, 1000, c.count)) return "articulate takes 1 to 1000 poses";
+  c.kind = CommandKind::articulate;
+  return "";
+}
+
 std::string readBare(const Words& w, ControlCommand& c) {
   if (w.size() != 1) return w[0] + " takes no arguments";
   c.kind = w[0] == "where" ? CommandKind::where : CommandKind::quit;
@@ -138,11 +149,13 @@ std::string readFault(const Words& w, ControlCommand& c) {
 
 using Reader = std::string (*)(const Words&, ControlCommand&);
 const std::pair<const char*, Reader> kVerbs[] = {
-    {"joints", readJoints},  {"move", readMove},         {"pivot", readPivot},
-    {"where", readBare},     {"quit", readBare},         {"press", readButton},
-    {"release", readButton}, {"click", readButton},      {"hold", readHold},
-    {"wait", readWait},      {"trace", readFileCommand}, {"frame", readFileCommand},
-    {"fault", readFault}};
+    {"joints", readJoints},     {"move", readMove},
+    {"pivot", readPivot},       {"articulate", readArticulate},
+    {"where", readBare},        {"quit", readBare},
+    {"press", readButton},      {"release", readButton},
+    {"click", readButton},      {"hold", readHold},
+    {"wait", readWait},         {"trace", readFileCommand},
+    {"frame", readFileCommand}, {"fault", readFault}};
 }  // namespace
 
 ParseOutcome parseControlLine(const std::string& line, ControlCommand& out, std::string& error) {

@@ -15,6 +15,7 @@ enum class CommandKind {
   frame,
   fault,
   pivot,
+  articulate,
   quit
 };
 enum class FaultKind { stray, header, corrupt, echo, silence, noise };
@@ -24,7 +25,8 @@ struct ControlCommand {
   double values[6] = {};    // joints: degrees; move: x y z in mm (arm axes); pivot: x y z,
                             // cone half-angle (degrees), slip (mm)
   int button = 0;           // 1 or 2
-  long count = 0;           // wait: packets; silence, noise, hold: milliseconds; pivot: poses
+  long count = 0;           // wait: packets; silence, noise, hold: milliseconds; pivot,
+                            // articulate: poses
   int percent = 0;          // noise: the share of bytes sent that are damaged
   std::string path;         // trace and frame: the point file
   int head = 0, layer = 0;  // 1-based; 0 means every one

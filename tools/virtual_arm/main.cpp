@@ -23,6 +23,8 @@ const char* const kUsage =
     "usage: virtual-arm [--link DIR | --no-link] [--port N] [--baud RATE]\n"
     "                   [--no-pacing] [--beta] [--script FILE]\n"
     "                   [--stylus-offset D5 D4 A5]\n"
+    "                   [--kinematic-error MM DEG] [--fault-seed N]\n"
+    "                   [--encoder-bits B] [--encoder-noise COUNTS]\n"
     "       virtual-arm --help\n";
 
 int usage() {
@@ -49,6 +51,14 @@ int help() {
       "  --script FILE  read the commands from FILE\n"
       "  --stylus-offset D5 D4 A5\n"
       "                 a stylus off by these millimetres from what the module reports\n"
+      "  --kinematic-error MM DEG\n"
+      "                 every link length and offset off by up to MM, every twist, joint\n"
+      "                 zero and beta by up to DEG degrees, from what the module reports\n"
+      "  --fault-seed N the seed the kinematic errors are drawn from (default 1)\n"
+      "  --encoder-bits B\n"
+      "                 encoders of 2^B counts a turn, 8 to 14 (default 14)\n"
+      "  --encoder-noise COUNTS\n"
+      "                 each count sent off by this standard deviation, in counts\n"
       "  --help         this text\n",
       stdout);
   return 0;
@@ -59,6 +69,12 @@ bool offsetArg(const char* s, double& out) {
   char* end = nullptr;
   out = std::strtod(s, &end);
   return end != s && *end == '\0' && std::fabs(out) <= 100;
+}
+
+bool boundedArg(const char* s, double lo, double hi, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s, &end);
+  return end != s && *end == '\0' && out >= lo && out <= hi;
 }
 
 bool wholeArg(const char* s, long lo, long hi, long& out) {
@@ -95,6 +111,19 @@ int main(int argc, char** argv) {
     else if (a == "--stylus-offset" && i + 3 < argc && offsetArg(argv[i + 1], options.stylusD5) &&
              offsetArg(argv[i + 2], options.stylusD4) && offsetArg(argv[i + 3], options.stylusA5))
       i += 3;
+    else if (a == "--kinematic-error" && i + 2 < argc &&
+             boundedArg(argv[i + 1], 0, 10, options.kinematicMm) &&
+             boundedArg(argv[i + 2], 0, 5, options.kinematicDegrees))
+      i += 2;
+    else if (a == "--fault-seed" && hasValue && wholeArg(argv[i + 1], 0, 1000000000, v)) {
+      options.faultSeed = unsigned(v);
+      ++i;
+    } else if (a == "--encoder-bits" && hasValue && wholeArg(argv[i + 1], 8, 14, v)) {
+      options.encoderBits = int(v);
+      ++i;
+    } else if (a == "--encoder-noise" && hasValue &&
+               boundedArg(argv[i + 1], 0, 1000, options.encoderNoise))
+      ++i;
     else if (a == "--script" && hasValue)
       script = argv[++i];
     else

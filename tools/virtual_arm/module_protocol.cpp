@@ -51,15 +51,15 @@ std::string ModuleProtocol::motionPacket(int request, const MotionState& s) {
   return out;
 }
 
-std::string ModuleProtocol::configurationPacket() {
+std::string ModuleProtocol::configurationPacket() const {
   std::string out(1, char(0xC6));
   out += char(0);                      // flags
   out += char(0), out += char(0);      // configuration word
   out += std::string(8, char(0));      // configuration bytes
   out += char(0);                      // their low bits
   for (int k = 0; k < kJoints; ++k) {  // maxCount, high byte first
-    out += char((kCountsPerTurn - 1) >> 8);
-    out += char((kCountsPerTurn - 1) & 0xFF);
+    out += char((geometry_.countsPerTurn - 1) >> 8);
+    out += char((geometry_.countsPerTurn - 1) & 0xFF);
   }
   return out;
 }

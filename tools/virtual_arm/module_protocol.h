@@ -38,7 +38,7 @@ class ModuleProtocol {
 
   static std::string identityText(int command, bool beta);
   static std::string motionPacket(int request, const MotionState& s);
-  static std::string configurationPacket();
+  std::string configurationPacket() const;
 
  private:
   unsigned char echo(unsigned char command);

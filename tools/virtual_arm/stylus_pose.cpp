@@ -68,3 +68,13 @@ bool solveStylusPose(const ArmGeometry& g, Point3 target, Point3 axis, const dou
   for (int k = 0; k < kJoints; ++k) out[k] = std::remainder(q[k], 2 * M_PI);
   return true;
 }
+
+Point3 coneDirection(Point3 axis, double halfAngle, int k, int poses) {
+  const Point3 helper = std::fabs(axis.z) < 0.9 ? Point3{0, 0, 1} : Point3{1, 0, 0};
+  Point3 e1 = cross(axis, helper);
+  e1 = e1 * (1 / length(e1));
+  const Point3 e2 = cross(axis, e1);
+  const double phase = 4 * M_PI * k / poses;
+  const double tilt = halfAngle * (0.4 + 0.6 * std::fabs(std::sin(phase / 3)));
+  return axis * std::cos(tilt) + (e1 * std::cos(phase) + e2 * std::sin(phase)) * std::sin(tilt);
+}

@@ -12,3 +12,8 @@ Point3 stylusAxis(const ArmGeometry& g, const double angles[kJoints]);
 // pose near the start does it
 bool solveStylusPose(const ArmGeometry& g, Point3 target, Point3 axis, const double start[kJoints],
                      double out[kJoints]);
+
+// the k-th of `poses` stylus directions round a cone about axis: two turns round it,
+// tilting between 40 % and all of the half-angle (radians), so the stylus turns about
+// every axis across the cone's
+Point3 coneDirection(Point3 axis, double halfAngle, int k, int poses);

@@ -35,6 +35,10 @@ VirtualArm::VirtualArm(const VirtualArmOptions& options)
   geometry_.stylusD5 = options.stylusD5;
   geometry_.stylusD4 = options.stylusD4;
   geometry_.stylusA5 = options.stylusA5;
+  geometry_.countsPerTurn = 1 << options.encoderBits;
+  injectKinematicErrors(geometry_, options.kinematicMm, options.kinematicDegrees,
+                        options.faultSeed);
+  protocol_ = ModuleProtocol(geometry_, ModuleIdentity{options.beta});
   // resting pose: the stylus held 30 cm in front of the base, 10 cm above it
   const double seed[kJoints] = {0, -0.8, 1.6, 0, 0.8, 0};
   for (int k = 0; k < kJoints; ++k) joints_[k] = seed[k];
@@ -43,8 +47,16 @@ VirtualArm::VirtualArm(const VirtualArmOptions& options)
 
 Point3 VirtualArm::sentTip() const {
   double q[kJoints];
-  for (int k = 0; k < kJoints; ++k) q[k] = countToAngle(angleToCount(joints_[k]));
+  const int turn = geometry_.countsPerTurn;
+  for (int k = 0; k < kJoints; ++k) q[k] = countToAngle(angleToCount(joints_[k], turn), turn);
   return forwardTip(reportedGeometry(geometry_), q);
+}
+
+int VirtualArm::encoderCount(double radians) const {
+  const int turn = geometry_.countsPerTurn;
+  if (!(options_.encoderNoise > 0)) return angleToCount(radians, turn);
+  std::normal_distribution<double> noise(0, options_.encoderNoise * 2 * kPi / turn);
+  return angleToCount(radians + noise(encoderNoise_), turn);
 }
 
 MotionState VirtualArm::motionState(double now) const {
@@ -52,7 +64,7 @@ MotionState VirtualArm::motionState(double now) const {
   s.buttons = buttons_;
   s.timer = long(now - startMs_) & 0x3FFF;
   for (int k = 0; k < 8; ++k) s.analog[k] = 100 + 10 * k;  // idle analogue inputs
-  for (int k = 0; k < kJoints; ++k) s.encoder[k] = angleToCount(joints_[k]);
+  for (int k = 0; k < kJoints; ++k) s.encoder[k] = encoderCount(joints_[k]);
   return s;
 }
 
@@ -62,7 +74,7 @@ std::string VirtualArm::describePose() const {
   for (double q : joints_) s += format(" %.3f", q * 180 / kPi, 0, 0);
   s += " buttons " + std::to_string(buttons_);
   // a miscalibrated stylus: where the tip really is, which the host cannot know
-  if (geometry_.stylusD5 != 0 || geometry_.stylusD4 != 0 || geometry_.stylusA5 != 0) {
+  if (forwardTip(geometry_, joints_) != forwardTip(reportedGeometry(geometry_), joints_)) {
     const Point3 truth = forwardTip(geometry_, joints_);
     s += format(" true tip %.3f %.3f %.3f", truth.x, truth.y, truth.z);
   }
@@ -276,6 +288,9 @@ void VirtualArm::execute(const std::string& line) {
       return;
     case CommandKind::pivot:
       if (!planPivot(c, error)) reply("error: " + error);
+      return;
+    case CommandKind::articulate:
+      if (!planArticulations(c, error)) reply("error: " + error);
       return;
     case CommandKind::fault: planFault(c); return;
     case CommandKind::quit:

@@ -18,6 +18,12 @@ struct VirtualArmOptions {
   // the true stylus differs from the reported one by these (mm, as in the host's
   // tip-offset file: d5 added, d4 subtracted, a5 added)
   double stylusD5 = 0, stylusD4 = 0, stylusA5 = 0;
+  // kinematic faults: every length and offset off by up to kinematicMm, every angle by up
+  // to kinematicDegrees, drawn from faultSeed
+  double kinematicMm = 0, kinematicDegrees = 0;
+  unsigned faultSeed = 1;
+  int encoderBits = 14;     // counts a turn: 2^bits
+  double encoderNoise = 0;  // standard deviation of each count sent, in counts
 };
 
 class VirtualArm {
@@ -30,9 +36,11 @@ class VirtualArm {
 
   // the true geometry (with the stylus offsets, which the parameter block does not show)
   const ArmGeometry& geometry() const { return geometry_; }
-  // the tip as the host computes it: from the encoder counts sent, with the reported
-  // geometry
+  // the tip as the host computes it: from the encoder counts sent (without their noise),
+  // with the reported geometry
   Point3 sentTip() const;
+  // the counts of a joint angle at the arm's resolution, with its noise when it has some
+  int encoderCount(double radians) const;
 
  private:
   struct Step {
@@ -85,6 +93,8 @@ class VirtualArm {
   bool planPoints(const ControlCommand& c, std::string& error);
   // the pivoting sweep (virtual_arm_pivot.cpp)
   bool planPivot(const ControlCommand& c, std::string& error);
+  // the same point touched in several articulations, each clicked (virtual_arm_pivot.cpp)
+  bool planArticulations(const ControlCommand& c, std::string& error);
   void planClick(int button);
   void reply(const std::string& text);
   MotionState motionState(double now) const;
@@ -119,6 +129,7 @@ class VirtualArm {
   int noisePercent_ = 0;
   long damagedUpTo_ = 0;  // stream offset: bytes before it have had their chance
   std::minstd_rand noise_{12345};
+  mutable std::mt19937 encoderNoise_{4321};  // the counts' noise, also from a fixed seed
   bool quit_ = false;
 
   std::deque<Step> steps_;

@@ -12,18 +12,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kPacketsPerPose = 2;  // each pose is in at least one packet built after it
 
-Point3 unit(Point3 v) { return v * (1 / length(v)); }
-
-// the sweep's k-th direction: two turns round the cone's axis, tilting between 40 % and
-// all of the half-angle, so the stylus turns about every axis across the axis
-Point3 sweepDirection(Point3 axis, double halfAngle, int k, int poses) {
-  const Point3 helper = std::fabs(axis.z) < 0.9 ? Point3{0, 0, 1} : Point3{1, 0, 0};
-  const Point3 e1 = unit(cross(axis, helper));
-  const Point3 e2 = cross(axis, e1);
-  const double phase = 4 * kPi * k / poses;
-  const double tilt = halfAngle * (0.4 + 0.6 * std::fabs(std::sin(phase / 3)));
-  return axis * std::cos(tilt) + (e1 * std::cos(phase) + e2 * std::sin(phase)) * std::sin(tilt);
-}
 }  // namespace
 
 bool VirtualArm::planPivot(const ControlCommand& c, std::string& error) {
@@ -43,7 +31,7 @@ bool VirtualArm::planPivot(const ControlCommand& c, std::string& error) {
   std::vector<Step> planned;
   for (int k = 0; k < poses; ++k) {
     const Point3 target = k >= poses / 2 ? pivot + slip : pivot;
-    if (!solveStylusPose(geometry_, target, sweepDirection(axis, halfAngle, k, poses), q, q)) {
+    if (!solveStylusPose(geometry_, target, coneDirection(axis, halfAngle, k, poses), q, q)) {
       char why[96];
       std::snprintf(why, sizeof why, "pose %d of %d of the sweep is out of reach", k + 1, poses);
       error = why;
@@ -83,5 +71,38 @@ bool VirtualArm::planPivot(const ControlCommand& c, std::string& error) {
                 pivot.y, pivot.z);
   done.text = text;
   steps_.push_back(done);
+  return true;
+}
+
+bool VirtualArm::planArticulations(const ControlCommand& c, std::string& error) {
+  const Point3 point{c.values[0], c.values[1], c.values[2]};
+  const int poses = int(c.count);
+  double q[kJoints];
+  if (!solveTipPosition(geometry_, point, joints_, q)) {
+    error = "out of reach";
+    return false;
+  }
+  const Point3 axis = stylusAxis(geometry_, q);
+  std::vector<Step> planned;
+  for (int k = 0; k < poses; ++k) {
+    const Point3 direction = coneDirection(axis, c.values[3] * kPi / 180, k, poses);
+    if (!solveStylusPose(geometry_, point, direction, q, q)) {
+      char why[96];
+      std::snprintf(why, sizeof why, "articulation %d of %d is out of reach", k + 1, poses);
+      error = why;
+      return false;
+    }
+    Step pose(Step::setPose);
+    for (int j = 0; j < kJoints; ++j) pose.joints[j] = q[j];
+    planned.push_back(pose);
+  }
+  for (const Step& pose : planned) {
+    steps_.push_back(pose);
+    planClick(1);
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "ok articulated %d poses at %.3f %.3f %.3f", poses, point.x,
+                point.y, point.z);
+  planReport(text);
   return true;
 }
