@@ -21,37 +21,62 @@ bool within(const int (&a)[kPoseJoints], const int (&b)[kPoseJoints], int counts
 }
 }  // namespace
 
-bool ButtonFilter::agreedPose(int (&pose)[kPoseJoints], bool settle) const {
-  // the largest group of whole poses within kAgreeCounts of one of them in every joint: a
-  // damaged pose, or one from where the stylus was before, is left out whole, so no joint
-  // of it can mix into the point
-  std::vector<const Reading*> best;
-  for (const Reading& a : poses_) {
-    std::vector<const Reading*> group;
-    for (const Reading& b : poses_)
-      if (within(a.counts, b.counts, kAgreeCounts)) group.push_back(&b);
-    if (group.size() > best.size()) best = group;
-  }
-  if (best.empty()) return false;
+namespace {
+// the bit flips, joint by joint, that would make a reading of this pose: a still stylus's
+// tremor costs none, one damaged byte one flip (a noisy line flips single bits, with
+// nothing to tell which), anything else more
+int flipsToRead(const int (&reading)[kPoseJoints], const int (&pose)[kPoseJoints]) {
+  int flips = 0;
   for (int j = 0; j < kPoseJoints; ++j) {
-    std::vector<int> counts;
-    for (const Reading* r : best) counts.push_back(r->counts[j]);
-    pose[j] = lowerMedian(counts);
+    if (std::abs(reading[j] - pose[j]) <= ButtonFilter::kAgreeCounts) continue;
+    const unsigned x = unsigned(reading[j] ^ pose[j]);
+    flips += (x & (x - 1)) == 0 ? 1 : 2;
   }
-  if (best.size() >= 3) return true;
-  if (best.size() < 2) return false;
-  // two poses a few counts apart may be one true and one whose low bit was flipped, or two
-  // damaged in different joints; and on a noisy line two packets damaged the same way are
-  // not rare among a press's (one press in a few hundred at 3 %): with more samples to
-  // come, a third decides
-  if (!settle) return !noisy() && within(best[0]->counts, best[1]->counts, 0);
-  // no more samples: two that agree make the point, unless two others agree as well
-  for (const Reading& a : poses_)
+  return flips;
+}
+}  // namespace
+
+bool ButtonFilter::agreedPose(int (&pose)[kPoseJoints], bool settle) const {
+  // each reading seeds a group: the whole poses within kAgreeCounts of it in every joint
+  // (a damaged pose, or one from where the stylus was before, is left out whole, so no
+  // joint of it can mix into the point), and its median joint by joint. the pose taken is
+  // the one that needs the fewest bit flips to explain every reading of the press: two
+  // packets damaged the same way agree with each other, yet each of the others then needs
+  // a flip more than it does from the true pose
+  struct Candidate {
+    std::vector<const Reading*> group;
+    int pose[kPoseJoints];
+    int flips = 0;
+  };
+  std::vector<Candidate> candidates(poses_.size());
+  const Candidate* best = nullptr;
+  for (std::size_t i = 0; i < poses_.size(); ++i) {
+    Candidate& c = candidates[i];
     for (const Reading& b : poses_)
-      if (&a < &b && std::find(best.begin(), best.end(), &a) == best.end() &&
-          std::find(best.begin(), best.end(), &b) == best.end() &&
-          within(a.counts, b.counts, kAgreeCounts))
-        return false;
+      if (within(poses_[i].counts, b.counts, kAgreeCounts)) c.group.push_back(&b);
+    for (int j = 0; j < kPoseJoints; ++j) {
+      std::vector<int> counts;
+      for (const Reading* r : c.group) counts.push_back(r->counts[j]);
+      c.pose[j] = lowerMedian(counts);
+    }
+    for (const Reading& r : poses_) c.flips += flipsToRead(r.counts, c.pose);
+    if (!best || c.flips < best->flips ||
+        (c.flips == best->flips && c.group.size() > best->group.size()))
+      best = &c;
+  }
+  if (!best) return false;
+  std::copy(best->pose, best->pose + kPoseJoints, pose);
+  // a pose no second reading shows is not taken, nor one another as well confirmed pose
+  // explains the readings as well as
+  if (best->group.size() < 2) return false;
+  for (const Candidate& c : candidates)
+    if (c.group.size() >= 2 && c.flips == best->flips && !within(c.pose, pose, kAgreeCounts))
+      return false;
+  if (best->group.size() >= 3) return true;
+  // two poses a few counts apart may be one true and one whose low bit was flipped, or two
+  // damaged in different joints: with more samples to come, a third decides, unless the
+  // line is clean and the two are the same
+  if (!settle) return !noisy() && within(best->group[0]->counts, best->group[1]->counts, 0);
   return true;
 }
 

@@ -10,12 +10,15 @@
 //    once the line has shown damage, the new value must outnumber the old one by two in
 //    the last four answers, since two damaged buttons bytes close together then happen
 //    often enough to make a press of their own;
-//  - the point of a press of the first button is the pose its samples agree on: the
-//    largest group of whole poses within kAgreeCounts of each other in every joint (two
-//    the same, or three), and their median joint by joint, so a damaged sample among them
-//    cannot move it. the samples after
-//    a press are held back until that is decided (a few milliseconds). a press whose samples never
-//    agree is dropped, counted and reported, never stored at a pose nobody confirmed.
+//  - the point of a press of the first button is the pose its samples agree on: of the
+//    groups of whole poses within kAgreeCounts of each other in every joint, the one whose
+//    pose needs the fewest single-bit flips to explain every sample of the press (two
+//    samples damaged the same way agree, but the others disagree with them by a flip
+//    more), confirmed by three samples (two the same on a clean line), and its median
+//    joint by joint, so a damaged sample cannot move it. the samples after a press are
+//    held back until that is decided (a few milliseconds). a press whose samples never
+//    agree, or agree as well on two poses, is dropped, counted and reported, never stored
+//    at a pose nobody confirmed.
 #include <deque>
 #include <functional>
 #include <vector>
@@ -55,7 +58,7 @@ class ButtonFilter {
 
   // the held-back samples a press waits for at most
   static constexpr int kMaxHeld = 10;
-  static constexpr int kMostPointSamples = 6;
+  static constexpr int kMostPointSamples = 8;
   // encoder counts two samples of a still stylus may differ by (a hand's tremor); a
   // damaged byte almost always moves a count further
   static constexpr int kAgreeCounts = 3;
@@ -77,7 +80,7 @@ class ButtonFilter {
   void takePose(const Reading& r);
   void decide(std::vector<ArmSample>& out);
   void dropPress(std::vector<ArmSample>& out);
-  // the largest group of poses that agree in every joint; false when no two do, or (unless
+  // the pose the samples agree on (see above); false when none is confirmed, or (unless
   // settle: no more samples will come) when only two do and they differ at all. pose gets
   // the group's median, joint by joint
   bool agreedPose(int (&pose)[kPoseJoints], bool settle = false) const;

@@ -13,8 +13,8 @@
 // then set against the points pressed: phantom points (stored where nothing was pressed,
 // or stored twice), fibres merged or split, the worst distance of a stored point from its
 // pressed tip, the presses lost and those the digitiser reported as dropped. each phantom,
-// and each point more than 0.5 mm off, is printed on standard error with the samples the
-// window took around it.
+// each point more than 0.5 mm off, each lost press and each fibre whose end was lost is
+// printed on standard error with the samples the window took around it.
 //   noisy_line_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -219,6 +219,7 @@ Tally compare(const Layer& stored, int fibres) {
   Tally t;
   t.pressed = long(fibres) * kPointsPerFibre;
   std::vector<int> claimedBy(size_t(t.pressed), -1);  // the stored fibre of each press
+  std::vector<long> storedAs(size_t(t.pressed), -1);  // and its place among the stored points
   for (size_t sf = 0; sf < stored.size(); ++sf) {
     if (stored[sf].empty() && sf + 1 < stored.size()) ++t.phantomEnds;
     int lastFibre = -1;
@@ -241,13 +242,19 @@ Tally compare(const Layer& stored, int fibres) {
         continue;
       }
       claimedBy[size_t(best)] = int(sf);
+      storedAs[size_t(best)] = t.stored - 1;
       t.worst = std::max(t.worst, bestD);
       if (bestD > 0.5) {
         std::fprintf(stderr, "point %ld is %.3f mm from press %d\n", t.stored - 1, bestD, best);
         t.lookAt.push_back(t.stored - 1);  // shown the same way, not counted
       }
       const int fibre = best / kPointsPerFibre;
-      if (lastFibre >= 0 && fibre != lastFibre) ++t.merged;  // two pressed fibres in one
+      if (lastFibre >= 0 && fibre != lastFibre) {
+        ++t.merged;  // two pressed fibres in one: the samples where the fibre's end was lost
+        std::fprintf(stderr, "point %ld begins pressed fibre %d in the stored fibre before\n",
+                     t.stored - 1, fibre);
+        t.lookAt.push_back(t.stored - 1);
+      }
       lastFibre = fibre;
     }
   }
@@ -257,6 +264,11 @@ Tally compare(const Layer& stored, int fibres) {
       const int at = claimedBy[size_t(f * kPointsPerFibre + p)];
       if (at < 0) {
         ++t.lost;
+        // the samples after the press before it, where this one should have been
+        const int i = f * kPointsPerFibre + p;
+        const long before = i > 0 ? storedAs[size_t(i - 1)] : -1;
+        std::fprintf(stderr, "press %d lost (after stored point %ld)\n", i, before);
+        if (before >= 0) t.lookAt.push_back(before);
         continue;
       }
       if (lastStored >= 0 && at != lastStored) ++t.split;  // one pressed fibre in two
@@ -326,7 +338,7 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   armDisconnect(*session);
   if (error) return state.SkipWithError(error);
   const Tally t = compare(app.heads()[0][0], fibres);
-  // the samples around each phantom or point off, so it can be looked into
+  // the samples around each phantom, point off, lost press or lost fibre end
   for (long k : t.lookAt) {
     if (std::size_t(k) >= storedBy.size()) continue;
     const std::size_t at = storedBy[std::size_t(k)];

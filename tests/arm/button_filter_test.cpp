@@ -171,6 +171,19 @@ TEST(ButtonFilter, ADamagedPoseDoesNotMoveThePoint) {
       {"noisy: the first two damaged the same way",
        {{0, 1}, {0, 1}, {1, 900}, {1, 900}, {1, 10}, {1, 10}, {1, 10}},
        10},
+      // the true pose twice among six, each other reading damaged in one bit: the pair
+      // damaged alike needs a flip more for each of the others than the true pose does
+      {"noisy: a pair damaged alike among readings damaged apart",
+       {{0, 1},
+        {0, 1},
+        {1, 10},
+        {1, 10 ^ 128},
+        {1, 10 ^ 4096},
+        {1, 10 ^ 4096},
+        {0, 10 ^ 64},
+        {0, 10 ^ 512},
+        {0, 10}},
+       10},
       {"the press's first answer damaged, at the place before",
        {{0, 1}, {0, 1}, {1, 1}, {1, 40}, {1, 40}, {1, 40}, {1, 40}},
        40},
@@ -189,12 +202,12 @@ TEST(ButtonFilter, ADamagedPoseDoesNotMoveThePoint) {
 TEST(ButtonFilter, APressWithNoAgreedPoseIsDroppedAndCounted) {
   ButtonFilter f = tipIsPose();
   std::vector<Reading> readings = {{0, 1}, {0, 1}};
-  for (int x : {10, 300, 600, 900, 1200, 1500, 1800}) readings.push_back({1, x});
-  for (int i = 0; i < 3; ++i) readings.push_back({0, 1800});
-  for (int i = 0; i < 3; ++i) readings.push_back({1, 1800});  // the next press counts
+  for (int x : {10, 300, 600, 900, 1200, 1500, 1800, 2100, 2400}) readings.push_back({1, x});
+  for (int i = 0; i < 3; ++i) readings.push_back({0, 2400});
+  for (int i = 0; i < 3; ++i) readings.push_back({1, 2400});  // the next press counts
   const std::vector<ArmSample> out = run(readings, false, &f);
   EXPECT_EQ(f.droppedPresses(), 1u);
-  EXPECT_EQ(pressedAt(out), std::vector<float>{1800});
+  EXPECT_EQ(pressedAt(out), std::vector<float>{2400});
 
   // a lost line drops a press still waiting for its point, a gap does not
   ButtonFilter g = tipIsPose();

@@ -143,8 +143,8 @@ TEST(ArmSampler, ANoisyLineMakesNoPhantomPressAndLosesNone) {
 // presses as the virtual arm's trace makes them, each at its own place, every fifth
 // followed by a fibre end, on a line that damages 1 % and 3 % of the bytes: a damaged
 // packet costs only itself, nothing is made up (no point stored twice or where no press
-// was, no fibre end), no stored point is more than 0.5 mm from its pressed tip at 1 % (2 mm
-// at 3 %), and at most one press in forty is lost
+// was, no fibre end), no stored point is more than 0.5 mm from its pressed tip, and at
+// most one press in forty is lost
 TEST(ArmSampler, ANoisyLineMakesNoPhantomAndMovesNoPoint) {
   const int kPresses = 40, kFibres = kPresses / 5;
   for (const int percent : {1, 3}) {
@@ -191,9 +191,7 @@ TEST(ArmSampler, ANoisyLineMakesNoPhantomAndMovesNoPoint) {
         s.sampler->droppedPackets(), s.sampler->droppedPresses(), s.sampler->timeouts());
     EXPECT_GT(s.sampler->droppedPackets(), 0u);
     EXPECT_EQ(phantoms, 0);
-    // at 3 % a point can still come out a millimetre or two off now and then (a pose the
-    // line damaged the same way in two packets, not yet understood): the goal is 0.5 mm
-    EXPECT_LE(worst, percent == 1 ? 0.5 : 2.0);
+    EXPECT_LE(worst, 0.5);
     EXPECT_GE(kept, kPresses - 1);
     EXPECT_EQ(s.presses(2), kFibres);
     EXPECT_EQ(s.presses(3), 0);
