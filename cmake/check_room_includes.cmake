@@ -1,6 +1,7 @@
 # run with cmake -DSOURCE_DIR=... -P: fails, naming the file and the header, when a room
 # includes a header it may not. the model and render include nothing of arm/; the files
-# take only the tip-offset file's format from it (a library of its own, sv_tip_offsets);
+# take only the formats of the tip-offset and arm-correction files from it (a library of
+# their own, sv_tip_offsets);
 # the arm takes nothing of the model but its units (model/units.h, header only).
 cmake_policy(SET CMP0057 NEW)
 set(problems "")
@@ -21,7 +22,7 @@ endfunction()
 
 check_room(model arm "")
 check_room(render arm "")
-check_room(files arm "arm/tip_offset_file.h")
+check_room(files arm "arm/tip_offset_file.h;arm/arm_correction_file.h;arm/settings_file.h")
 check_room(arm model "model/units.h")
 if(problems)
   message(FATAL_ERROR "headers included where they do not belong:${problems}")

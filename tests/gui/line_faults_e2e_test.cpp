@@ -52,8 +52,10 @@ std::string outagesToldOnce(const std::string& said) {
 // machine that stalls the arm cannot shorten it
 void pressAt(VirtualArmProcess& arm, int x) {
   ASSERT_EQ(arm.command("move " + std::to_string(x) + " 0 100").substr(0, 2), "ok");
+  // held for 60 ms, as a hand's shortest press: on a line that has shown damage a press
+  // must stand in more packets than the two or three of a 20 ms tap
   ASSERT_EQ(arm.command("press 1"), "ok buttons 1");
-  ASSERT_EQ(arm.command("wait 20"), "ok waited 20");
+  ASSERT_EQ(arm.command("wait 60"), "ok waited 60");
   ASSERT_EQ(arm.command("release 1"), "ok buttons 0");
   ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
 }
