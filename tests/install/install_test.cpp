@@ -113,7 +113,7 @@ TEST(InstalledTree, TheDigitiserFindsItsImagesFromAnotherFolder) {
       firstWindow(x, {builtBinary("stelvane-digitizer")}, work.path(), problem);
   ASSERT_FALSE(built.empty()) << problem;
   const WindowPixels installed = firstWindow(
-      x, outOfReach({tree.path("bin/stelvane-digitizer")}, work.path()), work.path(), problem);
+      x, outOfReach({tree.path("bin/stelvane-digitizer"), "-geometry", "640x480"}, work.path()), work.path(), problem);
   ASSERT_FALSE(installed.empty()) << problem;
   EXPECT_EQ(differingPixels(built, installed), 0);
 
@@ -121,7 +121,7 @@ TEST(InstalledTree, TheDigitiserFindsItsImagesFromAnotherFolder) {
   for (const char* image : kImages)
     unlink(tree.path(std::string("share/stelvane/images/") + image).c_str());
   const WindowPixels bare = firstWindow(
-      x, outOfReach({tree.path("bin/stelvane-digitizer")}, work.path()), work.path(), problem);
+      x, outOfReach({tree.path("bin/stelvane-digitizer"), "-geometry", "640x480"}, work.path()), work.path(), problem);
   ASSERT_FALSE(bare.empty()) << problem;
   EXPECT_GT(differingPixels(built, bare), 1000);
 }
