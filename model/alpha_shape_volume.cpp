@@ -56,6 +56,11 @@ AlphaShapeVolume alphaShapeVolume(const std::vector<Fibre>& fibres) {
   std::vector<Kernel::Point_3> points = thinned(fibres);
   out.points = points.size();
   if (points.size() < 4) return out;
+  // exact predicates on coordinates far beyond any muscle (a damaged file) take the
+  // triangulation into arbitrary precision for minutes: no estimate there
+  for (const Kernel::Point_3& p : points)
+    for (int i = 0; i < 3; ++i)
+      if (!(std::fabs(p[i]) <= kAlphaShapeReach)) return out;
   const Delaunay dt(points.begin(), points.end());
   if (dt.dimension() < 3) return out;
 

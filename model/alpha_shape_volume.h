@@ -11,8 +11,11 @@
 // triangulation's time and memory stay bounded (a fibre keeps both its ends)
 constexpr std::size_t kAlphaShapePoints = 100000;
 
+// coordinates beyond this many millimetres from the origin give no estimate
+constexpr double kAlphaShapeReach = 1e7;
+
 struct AlphaShapeVolume {
-  bool estimated = false;  // false: too few points, or all in one plane
+  bool estimated = false;  // false: too few points, all in one plane, or out of reach
   double mm3 = 0;
   double alpha = 0;        // the circumsphere radius taken, mm
   std::size_t points = 0;  // the points it was built from, after thinning
