@@ -130,6 +130,13 @@ bool fileModificationTime(const char* path, std::time_t& when) {
   return true;
 }
 
+bool fileModificationNanoseconds(const char* path, long long& when) {
+  struct stat st;
+  if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  when = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return true;
+}
+
 bool folderEntries(const char* path, std::vector<FolderEntry>& entries) {
   DIR* dir = opendir(path);
   if (!dir) return false;

@@ -76,6 +76,8 @@ void fileCopyPermissions(const char* path, int fd);
 
 // the modification time of a regular file (not through a link); false for anything else
 bool fileModificationTime(const char* path, std::time_t& when);
+// the same to the nanosecond the file system keeps: saves a moment apart still differ
+bool fileModificationNanoseconds(const char* path, long long& when);
 
 // creates one directory level; false when it does not exist afterwards as a directory.
 // *created tells whether this call made it.

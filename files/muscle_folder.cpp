@@ -40,12 +40,14 @@ bool createMuscleFolder(const std::string& muscleName) {
 
 std::string newestRecoveryFile(const std::string& muscleName) {
   std::string newest;
-  std::time_t newestTime = 0;
+  long long newestTime = 0;
   for (const char* name : {"recover1.raw", "recover2.raw"}) {
     const std::string path = pathInMuscleFolder(muscleName, name);
-    std::time_t t;
-    // of two written in the same second the second file came later (the alternation)
-    if (fileModificationTime(path.c_str(), t) && (newest.empty() || t >= newestTime)) {
+    long long t;
+    // to the nanosecond: saves go 1, 2, 1 ... and an undo can write recover1 a moment
+    // after recover2. only on a file system that keeps whole seconds does a tie remain,
+    // and then the second file is the likelier newer
+    if (fileModificationNanoseconds(path.c_str(), t) && (newest.empty() || t >= newestTime)) {
       newest = path;
       newestTime = t;
     }

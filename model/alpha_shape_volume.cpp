@@ -4,6 +4,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_cell_base_with_info_3.h>
 
+#include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -28,19 +29,40 @@ std::vector<Kernel::Point_3> thinned(const std::vector<Fibre>& fibres) {
   return points;
 }
 
-// a flat cell (points on a grid lie on one sphere in fours) has no circumsphere: its
-// widest face's circle stands for it, so it joins as its neighbours do
+// the squared radius of the circle through a triangle (origin at one corner: a, b the
+// others), 0 for one too thin to have a circle the doubles can tell
+double triangleSquaredRadius(const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
+  const double cross = a.cross(b).squaredNorm();
+  const double scale = a.squaredNorm() * b.squaredNorm();
+  if (!(cross > 1e-24 * scale)) return 0;
+  const double r2 = a.squaredNorm() * b.squaredNorm() * (a - b).squaredNorm() / (4 * cross);
+  return std::isfinite(r2) ? r2 : 0;
+}
+
+Eigen::Vector3d at(const Delaunay::Cell_handle& c, int i) {
+  const Kernel::Point_3& p = c->vertex(i)->point();
+  return {p.x(), p.y(), p.z()};
+}
+
+// a cell's squared circumradius, worked out in doubles so that a nearly flat cell never
+// divides by a zero (the kernel's construction asserts on it). a flat cell (points on a
+// grid lie on one sphere in fours) has no circumsphere: its widest face's circle stands for
+// it, so it joins as its neighbours do
 double squaredRadius(const Delaunay::Cell_handle& c) {
-  const auto& p = [&](int i) -> const Kernel::Point_3& { return c->vertex(i)->point(); };
-  if (!CGAL::coplanar(p(0), p(1), p(2), p(3)))
-    return CGAL::to_double(CGAL::squared_radius(p(0), p(1), p(2), p(3)));
+  const Eigen::Vector3d o = at(c, 0), a = at(c, 1) - o, b = at(c, 2) - o, d = at(c, 3) - o;
+  const double den = 2 * a.dot(b.cross(d));
+  const double scale = a.norm() * b.norm() * d.norm();
+  if (std::fabs(den) > 1e-9 * scale) {
+    const Eigen::Vector3d num =
+        a.squaredNorm() * b.cross(d) + b.squaredNorm() * d.cross(a) + d.squaredNorm() * a.cross(b);
+    const double r2 = num.squaredNorm() / (den * den);
+    if (std::isfinite(r2)) return r2;
+  }
   double widest = 0;
+  const Eigen::Vector3d v[4] = {o, at(c, 1), at(c, 2), at(c, 3)};
   for (int i = 0; i < 4; ++i) {
-    const auto& a = p((i + 1) % 4);
-    const auto& b = p((i + 2) % 4);
-    const auto& d = p((i + 3) % 4);
-    if (!CGAL::collinear(a, b, d))
-      widest = std::max(widest, CGAL::to_double(CGAL::squared_radius(a, b, d)));
+    const Eigen::Vector3d& p = v[(i + 1) % 4];
+    widest = std::max(widest, triangleSquaredRadius(v[(i + 2) % 4] - p, v[(i + 3) % 4] - p));
   }
   return widest;
 }
@@ -75,6 +97,7 @@ AlphaShapeVolume alphaShapeVolume(const std::vector<Fibre>& fibres) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     radius[i] = squaredRadius(cells[i]);
     volume[i] = std::fabs(dt.tetrahedron(cells[i]).volume());
+    if (!std::isfinite(volume[i])) return out;  // no estimate from sizes beyond the doubles
   }
 
   // every point held: alpha at least each vertex's smallest cell

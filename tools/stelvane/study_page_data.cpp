@@ -161,8 +161,10 @@ void headsData(DataOut& d, const MuscleStudy& m) {
 // figures (the rows of the fibres table, in its order); what its plots leave out
 std::string muscleData(TextOutput& out, const MuscleStudy& m, PointSpace space) {
   DataOut d{out};
-  d.text("{\"name\":" + jsonString(muscleLabel(*m.file.model)) + ",\"label\":" +
-         jsonString(m.label) + ",\"file\":" + jsonString(m.file.path) + ",\"view\":");
+  // the arm's axes stand z up, the stored (the digitiser's model axes) y up
+  d.text("{\"name\":" + jsonString(muscleLabel(*m.file.model)) +
+         ",\"label\":" + jsonString(m.label) + ",\"file\":" + jsonString(m.file.path) +
+         ",\"up\":\"" + (space == PointSpace::arm ? "z" : "y") + "\",\"view\":");
   viewData(d, m, space);
   d.text(",\"surfaces\":");
   surfaceData(d, m);
@@ -226,7 +228,7 @@ std::string jsonString(const std::string& s) {
 
 std::vector<std::string> writeStudyData(const Study& study, TextOutput& out) {
   std::vector<std::string> left;
-  out.text("var STUDY={\"up\":\"y\",\"muscles\":[");
+  out.text("var STUDY={\"muscles\":[");
   for (std::size_t i = 0; i < study.muscles.size(); ++i) {
     if (i) out.put(',');
     left.push_back(muscleData(out, study.muscles[i], study.muscles[i].space.space));

@@ -67,9 +67,9 @@ function panels(id,series,columns,xtitle){
   document.getElementById(id).style.height=layout.height+'px';
   plot(id,traces,layout);
 }
-var up=STUDY.up==='z'?{x:0,y:0,z:1}:{x:0,y:1,z:0},eye=STUDY.up==='z'?{x:1.4,y:1.4,z:0.8}:{x:1.4,y:0.8,z:1.4};
 STUDY.muscles.forEach(function(m,i){
   var v=m.view;
+  var up=m.up==='z'?{x:0,y:0,z:1}:{x:0,y:1,z:0},eye=m.up==='z'?{x:1.4,y:1.4,z:0.8}:{x:1.4,y:0.8,z:1.4};
   // a colour value per point: the fibre's figure, repeated along it, null between fibres
   function perPoint(key){var c=[];v.fibre.forEach(function(f,k){var x=m[key][f];for(var j=0;j<v.size[k];++j)c.push(x);c.push(null);});return c;}
   var colour={fbl:perPoint('fbl'),pap:perPoint('pap'),pad:perPoint('pad')};
