@@ -11,7 +11,7 @@
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/output_file.h"
-#include "tools/stelvane/specimen_labels.h"
+#include "tools/stelvane/input_labels.h"
 #include "tools/stelvane/study.h"
 #include "tools/stelvane/study_page.h"
 #include "tools/stelvane/study_tables.h"
@@ -72,7 +72,7 @@ int runReport(const ReportOptions& options) {
   std::vector<std::string> labels;
   if (!architectureOptions(options.architecture, architecture) ||
       !massOptions(options.masses, options.files.size(), masses) ||
-      !specimenLabels(options.files, options.labels, labels))
+      !inputLabels(options.files, options.labels, labels))
     return kExitFailed;
   if (options.page.empty() && options.csv.empty()) {
     reportError("report", "nothing to write: give -o PAGE.html, --csv DIR or both");

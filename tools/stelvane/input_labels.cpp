@@ -1,4 +1,4 @@
-#include "tools/stelvane/specimen_labels.h"
+#include "tools/stelvane/input_labels.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ void addLabelOption(CLI::App& command, std::vector<std::string>& labels) {
       ->option_text("TEXT");
 }
 
-bool specimenLabels(const std::vector<std::string>& files, const std::vector<std::string>& given,
+bool inputLabels(const std::vector<std::string>& files, const std::vector<std::string>& given,
                     std::vector<std::string>& labels) {
   if (!given.empty()) {
     if (given.size() != files.size()) {
