@@ -59,23 +59,21 @@ bool collectPlaces(ArmSession& s, const std::vector<PlacePlan>& plan, ArmRecord&
   return true;
 }
 
-std::string datedRecordName() {
+namespace {
+// the time now in UTC, formatted
+std::string utcFormatted(const char* format) {
   const std::time_t t = std::time(nullptr);
   std::tm tm;
   gmtime_r(&t, &tm);
-  char name[64];
-  std::strftime(name, sizeof name, "arm-session-%Y%m%d-%H%M%S.txt", &tm);
-  return name;
-}
-
-std::string utcNow() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm;
-  gmtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &tm);
+  char text[64];
+  std::strftime(text, sizeof text, format, &tm);
   return text;
 }
+}  // namespace
+
+std::string datedRecordName() { return utcFormatted("arm-session-%Y%m%d-%H%M%S.txt"); }
+
+std::string utcNow() { return utcFormatted("%Y-%m-%d %H:%M:%S UTC"); }
 
 bool writeRecord(const std::string& command, const std::string& path, const ArmRecord& record) {
   SafeFileWriter out(path);
