@@ -147,6 +147,8 @@ bool acceptLoadedFile(UiState& ui, const std::string& path, const RawLoadResult&
   if (r.outcome == RawLoadOutcome::endedEarly)
     tellOperator(MessageKind::info, "%s, line %ld: %s; loaded what it holds.\n", path.c_str(),
                  r.line, r.reason.c_str());
+  if (!r.landmarks.empty())
+    tellOperator(MessageKind::error, "Landmarks not loaded: %s.\n", r.landmarks.c_str());
   ui.savedRevision = ui.app->muscleRevision();
   ui.frameEntry.reset();  // its layer was in the muscle that went
   checkLoadedMuscleName(ui);

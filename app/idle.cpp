@@ -4,6 +4,7 @@
 #include "app/arm_news.h"
 #include "app/capture_feedback.h"
 #include "app/frame_entry.h"
+#include "app/landmark_entry.h"
 #include "app/redraw.h"
 
 bool idleStep(UiState& ui) {
@@ -14,6 +15,7 @@ bool idleStep(UiState& ui) {
   const auto now = std::chrono::steady_clock::now();
   noteCaptures(ui, before, now);
   noteFrameEntryProgress(ui);
+  noteLandmarkProgress(ui);
   // a failed autosave is reported and stays on show; the next finished fibre tries again
   if (ui.app->takeRecoveryDue()) autosave(ui);
   return frameWanted(ui, armNews, now);

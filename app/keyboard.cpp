@@ -5,6 +5,7 @@
 #include "app/actions.h"
 #include "app/edit_keys.h"
 #include "app/frame_entry.h"
+#include "app/landmark_entry.h"
 #include "app/path_entry.h"
 
 namespace {
@@ -79,6 +80,7 @@ void onKey(UiState& ui, unsigned char key, int modifiers) {
       if (hasHead) beginReferenceFrame(ui);
       break;
     case 'H': startNewHead(ui); break;
+    case 'K': beginLandmark(ui); break;
     case 'L':
       if (hasHead) app.addLayer();
       break;
@@ -86,6 +88,7 @@ void onKey(UiState& ui, unsigned char key, int modifiers) {
     case 'S': saveRecoveryFile(ui); break;
     case 'V': fitViewToMuscle(ui); break;
     case kEscape:
+      if (cancelLandmark(ui)) break;
       if (ui.mode == ReferenceFrameEntry || ui.refPointIndex >= 0) cancelFrameEntry(ui);
       break;
     default: break;

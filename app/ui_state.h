@@ -74,6 +74,7 @@ struct UiState {
     std::size_t fibres = 0;  // the fibres with points the layer held
   };
   std::optional<FrameEntry> frameEntry;
+  std::uint64_t landmarksReported = 0;  // the landmarks recorded that a message told of
 };
 
 // the one instance the window callbacks work on

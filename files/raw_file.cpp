@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "files/file_io.h"
+#include "files/landmark_file.h"
 #include "files/line_reader.h"
 #include "files/muscle_folder.h"
 #include "files/number_parse.h"
@@ -216,6 +217,22 @@ void writeModel(SafeFileWriter& out, const DigitizerApplication& app, const Poin
 // remembers the file as this process wrote it, so the next save replaces it without a copy
 void noteWritten(const std::string& absolutePath, const std::string& path);
 
+// the landmarks beside the point file, in step with it: written when the muscle has some or
+// the file is there already; an earlier session's kept beside its kept point file. a
+// failure fails the save, for the landmarks are not saved
+void writeLandmarksBeside(const DigitizerApplication& app, RawSaveResult& result) {
+  const std::string path = landmarkPathBeside(result.path);
+  const bool there = fileExists(path.c_str());
+  if (there && !result.keptEarlier.empty())
+    fileKeepAs(path.c_str(), landmarkPathBeside(result.keptEarlier).c_str());
+  if (app.landmarks().empty() && !there) return;
+  int error = 0;
+  if (!writeLandmarkFile(path, app.landmarks(), &error)) {
+    result.ok = false;
+    result.error = error;
+  }
+}
+
 bool stillOurs(const std::string& absolutePath, const std::string& path) {
   const auto ours = writtenThisSession().find(absolutePath);
   if (ours == writtenThisSession().end()) return false;
@@ -287,6 +304,7 @@ RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& file
   if (!out.commit()) return failed(out.error());
   noteWritten(absolutePath, result.path);
   result.ok = true;
+  writeLandmarksBeside(app, result);
   return result;
 }
 
@@ -312,6 +330,7 @@ RawSaveResult saveRawAs(const DigitizerApplication& app, const std::string& path
   if (!out.commit()) return failed(out.error());
   noteWritten(absolutePath, path);
   result.ok = true;
+  writeLandmarksBeside(app, result);
   return result;
 }
 
@@ -376,6 +395,20 @@ RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Poin
                  : RawLoadResult{RawLoadOutcome::refused,
                                  "the file ends within its first five lines", in.lineNumber() + 1};
   if (result.outcome == RawLoadOutcome::refused) return result;
+  Landmarks landmarks;
+  const std::string landmarkPath = landmarkPathBeside(path);
+  if (readLandmarkFile(landmarkPath, landmarks, result.landmarks) == LandmarkRead::refused) {
+    // the next save writes this muscle's landmarks (none) over it: what the file holds is
+    // kept under a dated name first, so a file that only this version cannot read is not lost
+    const std::size_t slash = landmarkPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : landmarkPath.substr(0, slash);
+    const std::string name = landmarkPath.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string kept;
+    result.landmarks = landmarkPath + ", " + result.landmarks;
+    if (keepEarlierFile(folder, name, kept) && !kept.empty())
+      result.landmarks += "; kept as " + kept;
+  }
+  staging.setLandmarks(std::move(landmarks));
   app.takeMuscle(staging);
   viewCentre = centre;
   return result;

@@ -49,6 +49,9 @@ struct RawLoadResult {
   RawLoadOutcome outcome = RawLoadOutcome::refused;
   std::string reason;  // what was found, for endedEarly and refused ("" when loaded)
   long line = 0;       // 1-based line of the finding; 0 when it is about the whole file
+  // the landmark file beside it could not be read (why; "" when it was, or there is none):
+  // the muscle is loaded without landmarks
+  std::string landmarks{};
   explicit operator bool() const { return outcome != RawLoadOutcome::refused; }
 };
 

@@ -97,7 +97,9 @@ AlphaShapeVolume alphaShapeVolume(const std::vector<Fibre>& fibres) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     radius[i] = squaredRadius(cells[i]);
     volume[i] = std::fabs(dt.tetrahedron(cells[i]).volume());
-    if (!std::isfinite(volume[i])) return out;  // no estimate from sizes beyond the doubles
+    // coordinates so large that a cell's size overflows give no volume (and a nan would
+    // never join its neighbours below)
+    if (!std::isfinite(radius[i]) || !std::isfinite(volume[i])) return out;
   }
 
   // every point held: alpha at least each vertex's smallest cell

@@ -40,7 +40,11 @@ void DigitizerApplication::applySample(SampleTip read, const float tip[3], int b
     tipPosition_ = Point3{double(tip[0]), double(tip[2]), -double(tip[1])};
     if (pointButtonArmed_ && buttons == kPointButton) {
       pointButtonArmed_ = false;
-      if (hasHead && refPointIndex == -1) {
+      if (hasHead && refPointIndex == -1 && !landmarkArmed_.empty()) {
+        // a landmark is no point of a fibre: it stays in model axes, in no layer's frame
+        recordLandmark(landmarkArmed_, tipPosition_);
+        landmarkArmed_.clear();
+      } else if (hasHead && refPointIndex == -1) {
         addPoint(tipPosition_);
         ++captureCounts_.points;
       } else if (hasHead && refPointIndex >= 0 && refPointIndex < landmarksExpected()) {

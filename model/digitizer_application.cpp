@@ -232,9 +232,9 @@ void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
   const Selection before = selection();
   const std::string was = muscleName_;
   // swapped, not copied: the muscle that was on screen waits in the step for an undo
-  edit::Op op = edit::WholeMuscle{std::move(from.muscleName_), std::move(from.headNames_),
-                                  std::move(from.showAllLayers_), std::move(from.heads_),
-                                  std::move(from.referencePoints_)};
+  edit::Op op = edit::WholeMuscle{std::move(from.muscleName_),      std::move(from.headNames_),
+                                  std::move(from.showAllLayers_),   std::move(from.heads_),
+                                  std::move(from.referencePoints_), std::move(from.landmarks_)};
   edit::redo(op, fields());
   currentHead_ = from.currentHead_;
   currentLayer_ = from.currentLayer_;
@@ -280,10 +280,11 @@ void DigitizerApplication::clearMuscle() {
     showAllLayers_.clear();
     heads_.clear();
     referencePoints_.clear();
+    landmarks_.clear();
     return;
   }
   // the name stays; everything else waits in the step
-  edit::Op op = edit::WholeMuscle{muscleName_, {}, {}, {}, {}};
+  edit::Op op = edit::WholeMuscle{muscleName_, {}, {}, {}, {}, {}};
   edit::redo(op, fields());
   record("cleared the muscle", selection(), std::move(op));
 }

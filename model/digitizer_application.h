@@ -109,6 +109,17 @@ class DigitizerApplication {
   };
   const CaptureCounts& captureCounts() const { return captureCounts_; }
 
+  // landmarks touched with the stylus (model/landmark_edits.cpp): the next press of the
+  // point button records the armed one in model axes, replacing one of the same name, as
+  // one step of the history; setLandmarks is the reader's (no step)
+  const Landmarks& landmarks() const { return landmarks_; }
+  void armLandmark(const std::string& name) { landmarkArmed_ = name; }
+  const std::string& armedLandmark() const { return landmarkArmed_; }
+  void recordLandmark(const std::string& name, Point3 p);
+  void setLandmarks(Landmarks landmarks);
+  std::uint64_t landmarksRecorded() const { return landmarksRecorded_; }
+  const std::string& lastLandmark() const { return lastLandmark_; }
+
   // read access for the drawing and the files
   const std::vector<Head>& heads() const { return heads_; }
   const std::vector<std::vector<ReferencePoints>>& referencePoints() const {
@@ -139,7 +150,7 @@ class DigitizerApplication {
 
  private:
   MuscleFields fields() {
-    return {muscleName_, headNames_, showAllLayers_, heads_, referencePoints_};
+    return {muscleName_, headNames_, showAllLayers_, heads_, referencePoints_, landmarks_};
   }
   Selection selection() const { return {currentHead_, currentLayer_, currentFibre_}; }
   void setSelection(Selection s);
@@ -167,6 +178,10 @@ class DigitizerApplication {
   std::vector<bool> showAllLayers_;
   std::vector<Head> heads_;
   std::vector<std::vector<ReferencePoints>> referencePoints_;
+  Landmarks landmarks_;
+  std::string landmarkArmed_;  // the landmark the next point press records ("" for none)
+  std::uint64_t landmarksRecorded_ = 0;
+  std::string lastLandmark_;
   bool recoveryDue_ = false;
   std::uint64_t revision_ = 0;
   std::uint64_t muscleRevision_ = 0;

@@ -98,7 +98,9 @@ void swap(FramePoint& op, MuscleFields m) {
   if (op.head < m.frames.size() && op.layer < m.frames[op.head].size() && op.index < 3)
     std::swap(m.frames[op.head][op.layer][op.index], op.other);
 }
+void swap(LandmarkList& op, MuscleFields m) { std::swap(m.landmarks, op.other); }
 void swap(WholeMuscle& op, MuscleFields m) {
+  std::swap(m.landmarks, op.landmarks);
   std::swap(m.name, op.name);
   std::swap(m.headNames, op.headNames);
   std::swap(m.showAllLayers, op.showAllLayers);
@@ -122,7 +124,7 @@ void apply(Op& op, MuscleFields m, bool forward) {
       [&](auto& o) {
         using T = std::decay_t<decltype(o)>;
         if constexpr (std::is_same_v<T, Name> || std::is_same_v<T, FramePoint> ||
-                      std::is_same_v<T, WholeMuscle>)
+                      std::is_same_v<T, WholeMuscle> || std::is_same_v<T, LandmarkList>)
           swap(o, m);
         else
           move(o, m, forward);
@@ -153,6 +155,7 @@ std::size_t bytesOf(const Fibre& f) { return f.capacity() * sizeof(Point3); }
 std::size_t bytesOf(const Layer& l);
 std::size_t bytesOf(const Head& h);
 std::size_t bytesOf(const std::vector<ReferencePoints>& frames);
+std::size_t bytesOf(const Landmark& l) { return bytesOf(l.name); }
 template <class Parts>
 std::size_t bytesOfParts(const Parts& parts) {
   std::size_t n = parts.capacity() * sizeof(typename Parts::value_type);
@@ -177,7 +180,9 @@ std::size_t bytesOf(const edit::Op& op) {
           return 0;
         else if constexpr (std::is_same_v<T, edit::WholeMuscle>)
           return bytesOf(o.name) + bytesOfParts(o.headNames) + o.showAllLayers.capacity() / 8 +
-                 heldBytes(o.heads) + bytesOfParts(o.frames);
+                 heldBytes(o.heads) + bytesOfParts(o.frames) + bytesOfParts(o.landmarks);
+        else if constexpr (std::is_same_v<T, edit::LandmarkList>)
+          return bytesOfParts(o.other);
         else
           return bytesOf(o.stash);
       },

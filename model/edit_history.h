@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/landmarks.h"
 #include "model/muscle.h"
 
 // the muscle's parts that edits change, by reference (fields of DigitizerApplication)
@@ -18,6 +19,7 @@ struct MuscleFields {
   std::vector<bool>& showAllLayers;
   std::vector<Head>& heads;
   std::vector<std::vector<ReferencePoints>>& frames;
+  Landmarks& landmarks;
 };
 
 // the current head, layer and fibre
@@ -67,6 +69,10 @@ struct FramePoint {
   unsigned head = 0, layer = 0, index = 0;
   Point3 other;
 };
+// the muscle's landmarks swapped with the ones kept here
+struct LandmarkList {
+  Landmarks other;
+};
 // the whole muscle swapped with the one kept here (a file loaded over it)
 struct WholeMuscle {
   std::string name;
@@ -74,8 +80,10 @@ struct WholeMuscle {
   std::vector<bool> showAllLayers;
   std::vector<Head> heads;
   std::vector<std::vector<ReferencePoints>> frames;
+  Landmarks landmarks;
 };
-using Op = std::variant<Points, FibreSlot, LayerSlot, HeadSlot, Name, FramePoint, WholeMuscle>;
+using Op = std::variant<Points, FibreSlot, LayerSlot, HeadSlot, Name, FramePoint, WholeMuscle,
+                        LandmarkList>;
 
 // an operation given indices the muscle does not have changes nothing
 void redo(Op& op, MuscleFields m);

@@ -19,6 +19,7 @@ enum class MessageTopic {
   view,
   arm,
   armLine,
+  landmark,
   confirmation,
   history
 };

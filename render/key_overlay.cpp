@@ -24,6 +24,7 @@ const std::vector<KeyHelpRow>& keyHelpRows() {
       {"N", "rename the current head"},
       {"M", "rename the muscle"},
       {"F", "enter the layer's three reference points"},
+      {"K", "touch a landmark (origin, insertion, ...)"},
       {"C", "centre the view on the stylus tip"},
       {"V", "fit the whole muscle in view"},
       {"S", "save recover1.raw"},

@@ -165,3 +165,21 @@ void drawSegments(const std::vector<float>& vertices, const std::vector<float>& 
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
 }
+
+void drawLandmarks(const LandmarkMarks& marks) {
+  if (marks.points.empty()) return;
+  glColor3f(1.0f, 0.85f, 0.1f);
+  glPointSize(8);
+  glBegin(GL_POINTS);
+  for (const Point3& p : marks.points) vertex(p);
+  glEnd();
+  glPointSize(3);  // the pass's size
+  if (!marks.hasLine) return;
+  glEnable(GL_LINE_STIPPLE);
+  glLineStipple(2, 0x3333);
+  glBegin(GL_LINES);
+  vertex(marks.origin);
+  vertex(marks.insertion);
+  glEnd();
+  glDisable(GL_LINE_STIPPLE);
+}

@@ -2,6 +2,7 @@
 // the 3-D scene in fixed-function GL: ground grid, stylus marks, fibres.
 #include <vector>
 
+#include "render/landmark_marks.h"
 #include "render/scene.h"
 
 // one scene pass: sets once the state every element below starts from (depth test and
@@ -23,6 +24,8 @@ void drawStylus(const StylusMarks& marks);
 
 // every run as points and segments, one array draw per run and primitive type
 void drawFibres(const std::vector<FibreRun>& runs);
+// the landmarks as large yellow points, the line of action dashed between its ends
+void drawLandmarks(const LandmarkMarks& marks);
 // segments alone, in one draw: xyz and rgb for each vertex, two indices a segment
 void drawSegments(const std::vector<float>& vertices, const std::vector<float>& colours,
                   const std::vector<unsigned>& segments);

@@ -242,6 +242,7 @@ void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const Digitizer
   if (app) {
     drawStylus(marks);
     drawFibres(visibleFibres(*app));
+    drawLandmarks(landmarkMarks(*app));
   }
   made_ = Made::direct;
 }
@@ -301,6 +302,7 @@ bool ScenePicture::keepGridPicture(unsigned& gridList, Point3 centre, int width,
 void ScenePicture::keepFibresPicture(const DigitizerApplication& app) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   drawFibres(visibleFibres(app));
+  drawLandmarks(landmarkMarks(app));
   made_ = Made::everything;
   grab(fibres_);
   revision_ = app.revision();

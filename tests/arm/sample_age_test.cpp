@@ -43,7 +43,15 @@ void sleepUntil(long ns) {
 // which carries one packet per kPacketNs; each packet's first count is its sequence number
 class LineRateModule {
  public:
-  explicit LineRateModule(PtyPeer& peer) : peer_(peer), thread_([this] { run(); }) {}
+  explicit LineRateModule(PtyPeer& peer) : peer_(peer) {
+    // a request the previous run's host sent after that run's module stopped listening is
+    // still on the line: answered here it would leave this run's first request waiting
+    unsigned char stale[256];
+    pollfd p{peer_.masterFd(), POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && read(peer_.masterFd(), stale, sizeof stale) > 0) {
+    }
+    thread_ = std::thread([this] { run(); });
+  }
   ~LineRateModule() {
     stop_ = true;
     thread_.join();

@@ -75,7 +75,8 @@ TEST_F(InstalledPages, EachPageRendersAndNamesWhatTheHelpNames) {
       const std::vector<std::string> commands = commandsIn(top.out);
       EXPECT_GE(commands.size(), 6u) << top.out;
       for (const std::string& c : commands) {
-        EXPECT_TRUE(contains(text, " " + c + " ["))
+        // a command of subcommands has a section for each ("study init [")
+        EXPECT_TRUE(std::regex_search(text, std::regex(" " + c + "( [a-z-]+)? \\[")))
             << "the page has no section for the command " << c;
         helps.push_back({program(name), c, "--help"});
       }

@@ -230,7 +230,7 @@ dom = open(sys.argv[1]).read()
 def plot(id, end):
     at = dom.index('id="' + id + '"'); return dom[at:dom.index(end, at)]
 for id, end in (('all-fbl', 'id="all-pap"'), ('all-pap', 'id="all-pad"'),
-                ('all-pad', 'id="all-pcsa"'), ('all-pcsa', '<section')):
+                ('all-pad', 'id="all-pcsa"'), ('all-pcsa', 'id="specimens"')):
     seg = plot(id, end)
     ticks = re.findall(r'class="xtick"><text[^>]*>(.*?)</text>', seg)
     print(id, len(ticks), ticks, seg.count('class="point"'))

@@ -9,5 +9,6 @@ void addCheckCommand(CLI::App& program);
 void addReportCommand(CLI::App& program);
 void addArmCommand(CLI::App& program);
 void addCalibrateCommand(CLI::App& program);
+void addStudyCommand(CLI::App& program);
 void addVerifyCommand(CLI::App& program);
 void addCalibrateArmCommand(CLI::App& program);

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   addReportCommand(program);
   addArmCommand(program);
   addCalibrateCommand(program);
+  addStudyCommand(program);
   addVerifyCommand(program);
   addCalibrateArmCommand(program);
   // set last, so the commands' own help does not repeat it

@@ -19,12 +19,15 @@
 #include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/output_file.h"
+#include "tools/stelvane/specimen_inputs.h"
+#include "tools/stelvane/stored_axis.h"
 
 namespace {
 struct MeasureOptions {
   std::vector<std::string> files;
   ArchitectureArguments architecture;
   MassArguments masses;
+  StudyArguments study;
   std::string csv;
 };
 
@@ -33,6 +36,7 @@ struct FibreRow {
   unsigned head, layer, fibre;
   FibreMeasures m;
   const FibreArchitecture* a;  // null for a fibre too short to measure
+  double normalised = NAN;     // bundle length at the optimal sarcomere length, when known
 };
 
 // count, mean, sample standard deviation, minimum and maximum of one figure
@@ -58,7 +62,7 @@ struct Figure {
 struct Group {
   std::size_t fibres = 0;
   Figure length, chord, straightness, curvature, pennation;
-  Figure bundleLength, bundleCurvature, paProximal, paDistal;
+  Figure bundleLength, bundleCurvature, paProximal, paDistal, normalisedLength;
   void add(const FibreRow& r) {
     const FibreMeasures& m = r.m;
     ++fibres;
@@ -71,6 +75,7 @@ struct Group {
     if (!r.a) return;
     bundleLength.add(r.a->length);
     bundleCurvature.add(r.a->curvature);
+    if (!std::isnan(r.normalised)) normalisedLength.add(r.normalised);
     if (r.a->hasPaProximal) paProximal.add(r.a->paProximal);
     if (r.a->hasPaDistal) paDistal.add(r.a->paDistal);
   }
@@ -106,6 +111,7 @@ void printGroup(const std::string& indent, const std::string& title, const Group
   if (withPennation) printFigure(in, "pennation deg", g.pennation);
   printFigure(in, "bundle length mm", g.bundleLength);
   printFigure(in, "bundle curv deg/mm", g.bundleCurvature);
+  if (g.normalisedLength.n > 0) printFigure(in, "FBL normalised mm", g.normalisedLength);
   printFigure(in, "PA proximal deg", g.paProximal);
   printFigure(in, "PA distal deg", g.paDistal);
 }
@@ -171,11 +177,17 @@ void printPaNotes(const std::string& indent, const MuscleArchitecture& m, int he
   }
 }
 
+// whose muscle it is and what was weighed and measured, when a table or --sarcomere said
+void printSpecimen(const Specimen& s, const DigitizerApplication& model) {
+  const std::string line = specimenSummary(s, model);
+  if (!line.empty()) std::printf("  %s\n", line.c_str());
+}
+
 void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFile>& files,
                   const std::vector<MuscleArchitecture>& analysed,
                   const std::vector<FileSpace>& spaces,
-                  const std::vector<std::vector<PartVolume>>& volumes, double density,
-                  bool withPennation) {
+                  const std::vector<std::vector<PartVolume>>& volumes,
+                  const std::vector<Specimen>& specimens, bool withPennation) {
   Group all;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const MuscleFile& file = files[i];
@@ -195,6 +207,8 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
     std::printf("%s\n  space: %s, %s\n", file.path.c_str(), spaceName(spaces[i].space),
                 spaces[i].why.c_str());
     if (!framesNote(a, false, 0).empty()) std::printf("  %s\n", framesNote(a, false, 0).c_str());
+    const double density = specimens[i].figures.density;
+    printSpecimen(specimens[i], *file.model);
     printGroup("  ", "muscle " + muscleLabel(model), muscle, withPennation);
     const auto headVolume = [&](unsigned h) -> const PartVolume* {
       for (const PartVolume& v : volumes[i])
@@ -220,12 +234,16 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
     printGroup("", "all " + std::to_string(files.size()) + " files", all, withPennation);
 }
 
-bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool withPennation) {
+// the normalised length's column only where a sarcomere length was given: the table stays as
+// it always was otherwise
+bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool withPennation,
+                bool withNormalised) {
   return writeOutput(path, [&](TextOutput& out) {
     out.text(
         "file,muscle,head,head_name,layer,fibre,points,length_mm,chord_mm,straightness,"
         "curvature_deg_per_mm,pennation_deg,fbl_mm,fbl_curvature_deg_per_mm,smoothing_degree,"
-        "proximal_end,pa_proximal_deg,pa_distal_deg\n");
+        "proximal_end,pa_proximal_deg,pa_distal_deg");
+    out.text(withNormalised ? ",fbl_normalised_mm\n" : "\n");
     for (const FibreRow& r : rows) {
       const DigitizerApplication& model = *r.file->model;
       writeCsvField(out, r.file->path);
@@ -261,6 +279,8 @@ bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool
       if (r.a && r.a->hasPaProximal) writeCsvNumber(out, r.a->paProximal);
       out.put(',');
       if (r.a && r.a->hasPaDistal) writeCsvNumber(out, r.a->paDistal);
+      if (withNormalised) out.put(',');
+      if (!std::isnan(r.normalised)) writeCsvNumber(out, r.normalised);
       out.put('\n');
     }
   });
@@ -272,30 +292,34 @@ int runMeasure(const MeasureOptions& options) {
   if (!architectureOptions(options.architecture, architecture) ||
       !massOptions(options.masses, options.files.size(), masses))
     return kExitFailed;
-  const bool withPennation = architecture.hasAxis;
+  bool withPennation = architecture.hasAxis;
   int status = 0;
+  std::vector<Specimen> inputs;
+  StudySpecimens shared;
+  if (!specimenInputs(options.study, options.files, inputs, shared)) return kExitFailed;
   std::vector<MuscleFile> files;
-  files.reserve(options.files.size());  // rows point at the files
-  std::vector<double> muscleGrams;
-  std::vector<std::vector<double>> headGrams;
-  for (std::size_t i = 0; i < options.files.size(); ++i) {
-    const std::string& path = options.files[i];
+  files.reserve(inputs.size());  // rows point at the files
+  std::vector<Specimen> specimens;
+  for (Specimen& specimen : inputs) {
     MuscleFile file;
     std::string reason;
-    double grams = 0;
-    std::vector<double> perHead;
-    if (!readMuscleFile(path, file, reason) ||
+    if (!readMuscleFile(specimen.path, file, reason) ||
         !surfacesFitFile(architecture, *file.model, reason) ||
-        !massesOfFile(masses, i, *file.model, grams, perHead, reason)) {
-      reportError(path, reason);
+        !resolveSpecimen(specimen, options.study, masses, *file.model, reason)) {
+      reportSpecimenError(specimen, shared, reason);
       status = kExitFailed;
       continue;
     }
-    if (file.endedEarly) reportError(path, "ends before its counts say; measured what it holds");
+    if (file.endedEarly)
+      reportError(specimen.path, "ends before its counts say; measured what it holds");
     files.push_back(std::move(file));
-    muscleGrams.push_back(grams);
-    headGrams.push_back(perHead);
+    specimens.push_back(std::move(specimen));
   }
+  // a table's fault is refused before anything is written
+  std::vector<std::pair<const Specimen*, const DigitizerApplication*>> read;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    read.push_back({&specimens[i], files[i].model.get()});
+  if (shared.fromTable && (status != 0 || !specimensDistinct(read, shared))) return kExitFailed;
   std::vector<MuscleArchitecture> analysed;
   std::vector<FileSpace> spaces;
   analysed.reserve(files.size());
@@ -303,10 +327,17 @@ int runMeasure(const MeasureOptions& options) {
   std::vector<FibreRow> rows;
   for (const MuscleFile& file : files) {
     spaces.push_back(spaceOfFile(options.architecture.space, *file.model));
-    analysed.push_back(analyseFile(file, architecture, spaces.back()));
+    ArchitectureOptions own = architecture;
+    own.space = spaces.back().space;
+    own = optionsForFile(own, file);
+    withPennation = withPennation || own.hasAxis;
+    analysed.push_back(analyseFile(file, own, spaces.back()));
     const MuscleArchitecture& m = analysed.back();
     const std::size_t i = analysed.size() - 1;
-    volumes.push_back(volumesOf(m, muscleGrams[i], headGrams[i], masses.density));
+    Specimen& specimen = specimens[i];
+    const SpecimenFigures& figures = specimen.figures;
+    volumes.push_back(volumesOf(normaliseSpecimen(specimen, m, shared.optimalSarcomere),
+                                figures.muscleGrams, figures.headGrams, figures.density));
     std::size_t next = 0;  // the measured fibres come in the order of the file
     const auto& heads = file.model->heads();
     for (unsigned h = 0; h < heads.size(); ++h) {
@@ -316,12 +347,15 @@ int runMeasure(const MeasureOptions& options) {
         for (unsigned f = 0; f < heads[h][l].size(); ++f) {
           if (heads[h][l][f].empty()) continue;
           const FibreArchitecture* a = nullptr;
+          double normalised = NAN;
           if (next < m.fibres.size() && m.fibres[next].head == h && m.fibres[next].layer == l &&
-              m.fibres[next].fibre == f)
+              m.fibres[next].fibre == f) {
+            normalised = specimen.normalisedLength[next];
             a = &m.fibres[next++];
+          }
           FibreMeasures polyline;
           polyline.points = heads[h][l][f].size();
-          rows.push_back({&file, h, l, f, a ? a->polyline : polyline, a});
+          rows.push_back({&file, h, l, f, a ? a->polyline : polyline, a, normalised});
         }
       }
     }
@@ -330,9 +364,12 @@ int runMeasure(const MeasureOptions& options) {
   if (!options.csv.empty() && !outputAllowed(options.csv)) return kExitFailed;
   // the table may be the standard output itself; then it is all that is written there
   if (options.csv != "-")
-    printSummary(rows, files, analysed, spaces, volumes, masses.density, withPennation);
+    printSummary(rows, files, analysed, spaces, volumes, specimens, withPennation);
   std::fflush(stdout);
-  if (!options.csv.empty() && !writeTable(rows, options.csv, withPennation)) status = kExitFailed;
+  bool withNormalised = false;
+  for (const Specimen& s : specimens) withNormalised = withNormalised || s.figures.sarcomeres.any();
+  if (!options.csv.empty() && !writeTable(rows, options.csv, withPennation, withNormalised))
+    status = kExitFailed;
   return status;
 }
 }  // namespace
@@ -356,10 +393,10 @@ void addMeasureCommand(CLI::App& program) {
                "length and volume x cos(mean PA) / mean bundle length; a figure that cannot "
                "be computed honestly is n/a with the reason. Methods and sources: " +
                std::string(kFiguresPage) + "."));
-  command->add_option("FILE", options->files, "point files (.raw); many give one table")
-      ->required();
+  command->add_option("FILE", options->files, "point files (.raw); many give one table");
   addArchitectureOptions(*command, options->architecture);
   addMassOptions(*command, options->masses);
+  addStudyOptions(*command, options->study);
   command
       ->add_option("--csv", options->csv,
                    "writes the table of fibres to OUT (- for standard "

@@ -9,11 +9,13 @@
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
+#include "tools/stelvane/input_labels.h"
 #include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/output_file.h"
-#include "tools/stelvane/input_labels.h"
+#include "tools/stelvane/stored_axis.h"
 #include "tools/stelvane/study.h"
 #include "tools/stelvane/study_page.h"
+#include "tools/stelvane/study_statistics.h"
 #include "tools/stelvane/study_tables.h"
 
 namespace {
@@ -21,6 +23,7 @@ struct ReportOptions {
   std::vector<std::string> files;
   ArchitectureArguments architecture;
   MassArguments masses;
+  StudyArguments study;
   std::string page, csv;
   std::vector<std::string> labels;
 };
@@ -56,6 +59,9 @@ std::vector<std::pair<std::string, std::string>> settingsOf(const ReportOptions&
           {"mass_g", joinedWords(masses)},
           {"head_mass_g", joinedWords(o.masses.headMasses)},
           {"density_g_per_cm3", fixed3(o.masses.density)},
+          {"study_table", o.study.table.empty() ? "none" : o.study.table},
+          {"sarcomere_um", o.study.sarcomere > 0 ? fixed3(o.study.sarcomere) : "none"},
+          {"optimal_sarcomere_um", fixed3(o.study.optimal)},
           {"volume_estimate",
            "alpha shape of the fibres' points (the smallest alpha holding "
            "every point in one solid), from at most " +
@@ -69,10 +75,8 @@ std::vector<std::pair<std::string, std::string>> settingsOf(const ReportOptions&
 int runReport(const ReportOptions& options) {
   ArchitectureOptions architecture;
   MassOptions masses;
-  std::vector<std::string> labels;
   if (!architectureOptions(options.architecture, architecture) ||
-      !massOptions(options.masses, options.files.size(), masses) ||
-      !inputLabels(options.files, options.labels, labels))
+      !massOptions(options.masses, options.files.size(), masses))
     return kExitFailed;
   if (options.page.empty() && options.csv.empty()) {
     reportError("report", "nothing to write: give -o PAGE.html, --csv DIR or both");
@@ -80,39 +84,50 @@ int runReport(const ReportOptions& options) {
   }
   int status = 0;
   Study study;
+  std::vector<Specimen> specimens;
+  if (!specimenInputs(options.study, options.files, specimens, study.specimens)) return kExitFailed;
+  // one label per specimen (the table's rows, then the files named), never two alike
+  std::vector<std::string> paths, labels;
+  for (const Specimen& s : specimens) paths.push_back(s.path);
+  if (!inputLabels(paths, options.labels, labels)) return kExitFailed;
   study.hasAxis = architecture.hasAxis;
   study.settings = settingsOf(options);
   study.density = masses.density;
   study.version = SV_VERSION;
   study.date = today();
-  study.muscles.reserve(options.files.size());
-  std::vector<double> muscleGrams;
-  std::vector<std::vector<double>> headGrams;
-  for (std::size_t i = 0; i < options.files.size(); ++i) {
-    const std::string& path = options.files[i];
+  study.muscles.reserve(specimens.size());
+  for (std::size_t i = 0; i < specimens.size(); ++i) {
+    Specimen& specimen = specimens[i];
     MuscleStudy m;
     m.label = labels[i];
     std::string reason;
-    double grams = 0;
-    std::vector<double> perHead;
-    if (!readMuscleFile(path, m.file, reason) ||
+    if (!readMuscleFile(specimen.path, m.file, reason) ||
         !surfacesFitFile(architecture, *m.file.model, reason) ||
-        !massesOfFile(masses, i, *m.file.model, grams, perHead, reason)) {
-      reportError(path, reason);
+        !resolveSpecimen(specimen, options.study, masses, *m.file.model, reason)) {
+      reportSpecimenError(specimen, study.specimens, reason);
       status = kExitFailed;
       continue;
     }
-    if (m.file.endedEarly) reportError(path, "ends before its counts say; reported what it holds");
+    if (m.file.endedEarly)
+      reportError(specimen.path, "ends before its counts say; reported what it holds");
+    m.specimen = std::move(specimen);
     study.muscles.push_back(std::move(m));
-    muscleGrams.push_back(grams);
-    headGrams.push_back(perHead);
   }
+  // a table's fault is refused before anything is written
+  if (study.specimens.fromTable && (status != 0 || !specimensDistinct(study))) return kExitFailed;
   if (study.muscles.empty()) return kExitFailed;
   // refused before the work, not after it: a page over one of its own inputs, say
   if (!options.page.empty() && !outputAllowed(options.page)) return kExitFailed;
-  for (std::size_t i = 0; i < study.muscles.size(); ++i)
-    studyMuscle(study.muscles[i], architecture, options.architecture.space, muscleGrams[i],
-                headGrams[i], masses.density);
+  for (MuscleStudy& m : study.muscles) {
+    const SpecimenFigures& f = m.specimen.figures;
+    // the stored line of action is read in the space the file is measured in
+    ArchitectureOptions own = architecture;
+    own.space = spaceOfFile(options.architecture.space, *m.file.model).space;
+    own = optionsForFile(own, m.file);
+    study.hasAxis = study.hasAxis || own.hasAxis;
+    studyMuscle(m, own, options.architecture.space, f.muscleGrams, f.headGrams, f.density);
+    normaliseStudyMuscle(m, options.study.optimal);
+  }
   std::vector<std::string> undrawn;
   if (!options.page.empty() &&
       !writeOutput(options.page, [&](TextOutput& out) { undrawn = writeStudyPage(study, out); }))
@@ -139,16 +154,20 @@ void addReportCommand(CLI::App& program) {
       "hull's beside it), the check findings, the file's SHA-256 and every setting; across "
       "muscles a summary table and plots side by side. A figure that cannot be computed "
       "honestly is n/a with the reason. --csv DIR writes fibres.csv, regions.csv, "
-      "volumes.csv, surfaces.csv and settings.json with the page's numbers. Methods and "
+      "volumes.csv, surfaces.csv and settings.json with the page's numbers. With --study "
+      "the page gains the specimens and the statistics across them (n specimens, mean +- "
+      "SD, median (range)), and --csv DIR also study/specimens.csv (one row per specimen, "
+      "muscle, head, region and measure) and study/across_specimens.csv. Methods and "
       "sources: " +
       std::string(kFiguresPage) + "."));
-  command->add_option("FILE", options->files, "point files (.raw), one muscle each")->required();
+  command->add_option("FILE", options->files, "point files (.raw), one muscle each");
   command->add_option("-o,--output", options->page, "the page to write (- for standard output)")
       ->option_text("PAGE.html");
   command->add_option("--csv", options->csv, "a folder for the tables (made when missing)")
       ->option_text("DIR");
   addArchitectureOptions(*command, options->architecture);
   addMassOptions(*command, options->masses);
+  addStudyOptions(*command, options->study);
   addLabelOption(*command, options->labels);
   command->callback([options] { finishCommand(runReport(*options)); });
 }

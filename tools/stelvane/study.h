@@ -9,6 +9,7 @@
 #include "model/muscle_volume.h"
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/muscle_file.h"
+#include "tools/stelvane/specimen_inputs.h"
 
 struct MuscleStudy {
   MuscleFile file;
@@ -19,6 +20,7 @@ struct MuscleStudy {
   std::vector<Region> regions;
   std::vector<PartVolume> volumes;  // the muscle, then each head of fibres
   std::vector<std::string> findings;
+  Specimen specimen;  // whose muscle it is, and what was weighed and measured
 };
 
 struct Study {
@@ -26,6 +28,7 @@ struct Study {
   bool hasAxis = false;
   double density = kMuscleDensity;
   std::string version, date;
+  StudySpecimens specimens;
   // every option that changes a number, as given: name, value (the page and settings.json)
   std::vector<std::pair<std::string, std::string>> settings;
 };

@@ -5,6 +5,7 @@
 #include "files/csv_field.h"
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/plot_library.h"
+#include "tools/stelvane/specimen_view.h"
 #include "tools/stelvane/study_page_script.h"
 #include "tools/stelvane/study_tables.h"
 
@@ -298,7 +299,8 @@ void methodsSection(TextOutput& out, const Study& study) {
            "per millimetre of its length.</dd>\n</dl>\n"
            "<p class=\"meta\">Every formula with its full reference: <a href=\"file://" +
            std::string(kFiguresPage) + "\">" + kFiguresPage +
-           "</a> (in the sources: docs/ARCHITECTURE-FIGURES.md). The CSV tables (--csv) hold the same numbers under "
+           "</a> (in the sources: docs/ARCHITECTURE-FIGURES.md). The CSV tables (--csv) hold the "
+           "same numbers under "
            "their machine names.</p>\n");
 }
 }  // namespace
@@ -358,13 +360,16 @@ std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
       "<div class=\"plots\"><div class=\"plot\" id=\"all-fbl\"></div><div "
       "class=\"plot\" id=\"all-pap\"></div><div class=\"plot\" id=\"all-pad\"></div><div "
       "class=\"plot\" id=\"all-pcsa\"></div></div>\n");
+  writeSpecimenView(study, out);
   for (std::size_t i = 0; i < study.muscles.size(); ++i) muscleSection(out, study, i, left[i]);
   methodsSection(out, study);
 
   out.text("<script>\n");
   scriptText(out, data);
   out.text(studyPageScript());
-  out.text("</script>\n</body></html>\n");
+  out.text("</script>\n");
+  writeSpecimenScript(study, out);
+  out.text("</body></html>\n");
   std::vector<std::string> undrawn;
   for (std::size_t i = 0; i < left.size(); ++i)
     if (!left[i].empty()) undrawn.push_back(study.muscles[i].label + ": " + left[i]);

@@ -9,6 +9,7 @@
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/figure_notes.h"
 #include "tools/stelvane/output_file.h"
+#include "tools/stelvane/study_statistics.h"
 
 namespace {
 const char* const kFigures[] = {"fbl_mm", "pa_proximal_deg", "pa_distal_deg", "pa_axis_deg",
@@ -223,6 +224,7 @@ bool writeStudyTables(const Study& study, const std::string& folder) {
   ok = writeTable(regionTable(study, nullptr), base + "regions.csv") && ok;
   ok = writeTable(volumeTable(study, nullptr), base + "volumes.csv") && ok;
   ok = writeTable(surfaceTable(study, nullptr), base + "surfaces.csv") && ok;
+  ok = writeSpecimenTables(study, folder) && ok;
   ok = writeSettings(study, base + "settings.json") && ok;
   return ok;
 }

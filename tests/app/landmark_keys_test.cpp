@@ -1,0 +1,54 @@
+// K in the window: the next press of the point button records the armed landmark, not a
+// fibre point; K again moves on to the next name; Escape arms none; the idle step tells
+// where the landmark went and that the line of action is there
+#include <gtest/gtest.h>
+
+#include "app/idle.h"
+#include "app/keyboard.h"
+#include "model/operator_messages.h"
+#include "tests/support/offline_ui.h"
+
+namespace {
+struct LandmarkKeysTest : OfflineUiTest {
+  LandmarkKeysTest() {
+    ui.mode = Normal;
+    app().addHead();
+    clearOperatorMessages();
+  }
+  void pressAt(float x, float y, float z) {
+    int idx = -1;
+    const float tip[3] = {x, y, z};
+    app().applySample(SampleTip::fresh, tip, 1, idx);
+    app().applySample(SampleTip::fresh, tip, 0, idx);
+    idleStep(ui);
+  }
+  std::string lastMessage() {
+    const auto all = operatorMessagesSince(0);
+    return all.empty() ? "" : all.back().text;
+  }
+};
+}  // namespace
+
+TEST_F(LandmarkKeysTest, KArmsTheOriginThenTheInsertionAndEscapeArmsNone) {
+  onKey(ui, 'k');
+  EXPECT_EQ(app().armedLandmark(), "origin");
+  pressAt(10, 0, 2);
+  EXPECT_EQ(lastMessage(), "Landmark \"origin\" recorded at 10.0 2.0 0.0 mm.");
+  onKey(ui, 'K');
+  EXPECT_EQ(app().armedLandmark(), "insertion");
+  pressAt(90, 0, 2);
+  EXPECT_EQ(lastMessage(),
+            "Landmark \"insertion\" recorded at 90.0 2.0 0.0 mm; the line of action is origin "
+            "to insertion.");
+  EXPECT_TRUE(app().heads()[0][0][0].empty());  // no fibre point was taken
+  // K steps through the names, so the origin can be touched again
+  onKey(ui, 'K');
+  EXPECT_EQ(app().armedLandmark(), "landmark 1");
+  onKey(ui, 'K');
+  EXPECT_EQ(app().armedLandmark(), "origin");
+  onKey(ui, 27);
+  EXPECT_TRUE(app().armedLandmark().empty());
+  pressAt(5, 5, 5);  // a fibre point again
+  EXPECT_EQ(app().heads()[0][0][0].size(), 1u);
+  EXPECT_EQ(app().landmarks().size(), 2u);
+}

@@ -1,0 +1,241 @@
+#include "tools/stelvane/specimen_view.h"
+
+#include <cstdio>
+#include <map>
+
+#include "tools/stelvane/study_statistics.h"
+
+namespace {
+std::string html(const std::string& s) {
+  std::string e;
+  for (char c : s) switch (c) {
+      case '&': e += "&amp;"; break;
+      case '<': e += "&lt;"; break;
+      case '>': e += "&gt;"; break;
+      case '"': e += "&quot;"; break;
+      case '\'': e += "&#39;"; break;
+      default: e += c;
+    }
+  return e;
+}
+
+// a JSON string that is safe inside a script element too
+std::string json(const std::string& s) {
+  std::string e = "\"";
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      e += '\\';
+      e += c;
+    } else if (b < 0x20 || c == '<' || c == '>' || c == '&') {
+      char u[8];
+      std::snprintf(u, sizeof u, "\\u%04x", b);
+      e += u;
+    } else {
+      e += c;
+    }
+  }
+  return e + "\"";
+}
+
+// the figures plotted per muscle, with their axis titles
+const std::pair<const char*, const char*> kPlotted[] = {
+    {"fbl_mm", "FBL (mm)"},
+    {"fbl_normalised_mm", "FBL normalised to the optimal sarcomere (mm)"},
+    {"pa_proximal_deg", "PA proximal (deg)"},
+    {"pa_distal_deg", "PA distal (deg)"},
+    {"mass_g", "mass (g)"},
+    {"pcsa_mm2", "PCSA (mm\u00b2)"}};
+
+std::vector<std::string> muscleNames(const std::vector<AcrossSpecimens>& groups) {
+  std::vector<std::string> names;
+  for (const AcrossSpecimens& g : groups)
+    if (names.empty() || names.back() != g.muscleName) {
+      bool seen = false;
+      for (const std::string& n : names) seen = seen || n == g.muscleName;
+      if (!seen) names.push_back(g.muscleName);
+    }
+  return names;
+}
+
+// the plots one muscle gets: the figures some specimen has, at the muscle and head level
+std::vector<std::size_t> plotsOf(const std::vector<AcrossSpecimens>& groups,
+                                 const std::string& muscle) {
+  std::vector<std::size_t> plots;
+  for (std::size_t k = 0; k < std::size(kPlotted); ++k)
+    for (const AcrossSpecimens& g : groups)
+      if (g.muscleName == muscle && g.region == "all" && g.measure == kPlotted[k].first &&
+          g.n > 0) {
+        plots.push_back(k);
+        break;
+      }
+  return plots;
+}
+
+void specimenList(const Study& study, TextOutput& out) {
+  out.text(
+      "<table class=\"numbers\" id=\"specimen-list\"><thead><tr><th>specimen</th><th>side</th>"
+      "<th>file</th><th>muscle</th><th>mass g</th><th>density g/cm&sup3;</th><th>density "
+      "from</th><th>sarcomere &micro;m</th>");
+  for (const std::string& c : study.specimens.freeColumns) out.text("<th>" + html(c) + "</th>");
+  out.text("</tr></thead><tbody>\n");
+  for (const MuscleStudy& m : study.muscles) {
+    const Specimen& s = m.specimen;
+    const SpecimenFigures& f = s.figures;
+    std::string sarcomere = f.sarcomeres.muscle > 0 ? fixed3(f.sarcomeres.muscle) : "";
+    if (f.sarcomeres.any() && f.sarcomeres.muscle == 0) sarcomere = "by head or layer";
+    const double grams = m.volumes.empty() ? 0 : m.volumes.front().massGrams;
+    out.text("<tr><td>" + html(s.row.specimen) + "</td><td>" + html(s.row.side) + "</td><td>" +
+             html(s.row.file) + "</td><td>" + html(specimenMuscle(s, *m.file.model)) + "</td><td>" +
+             (grams > 0 ? fixed3(grams) : "") + "</td><td>" + fixed3(f.density) + "</td><td>" +
+             html(f.densityFrom) + "</td><td>" + sarcomere + "</td>");
+    for (std::size_t c = 0; c < study.specimens.freeColumns.size(); ++c)
+      out.text("<td>" + html(c < s.row.free.size() ? s.row.free[c] : "") + "</td>");
+    out.text("</tr>\n");
+  }
+  out.text("</tbody></table>\n");
+}
+
+// n, with the specimens counted out and why
+std::string countCell(const AcrossSpecimens& g) {
+  std::string cell = std::to_string(g.n);
+  if (g.na == 0) return cell;
+  std::map<std::string, std::size_t> why;
+  for (const SpecimenValue* v : g.values)
+    if (!v->has) ++why[v->na];
+  cell += " <span class=\"note\">(" + std::to_string(g.na) + " n/a:";
+  bool first = true;
+  for (const auto& [reason, count] : why) {
+    cell +=
+        (first ? " " : "; ") + html(reason) + (count > 1 ? " &times;" + std::to_string(count) : "");
+    first = false;
+  }
+  return cell + ")</span>";
+}
+
+void acrossTable(const std::vector<AcrossSpecimens>& groups, const std::string& muscle,
+                 std::size_t k, TextOutput& out) {
+  out.text("<table class=\"numbers\" id=\"across-" + std::to_string(k) +
+           "\"><thead><tr><th>head</th><th>region</th><th>figure</th><th>n specimens</th>"
+           "<th>mean &plusmn; SD</th><th>median (min&ndash;max)</th></tr></thead><tbody>\n");
+  for (const AcrossSpecimens& g : groups) {
+    if (g.muscleName != muscle || g.measure == "fibres") continue;
+    const Spread& s = g.spread;
+    out.text("<tr><td>" + html(g.head) + "</td><td>" + html(g.region) + "</td><td>" +
+             html(g.measure) + "</td><td>" + countCell(g) + "</td><td>");
+    if (g.n > 0) out.text(fixed3(s.mean) + (g.n > 1 ? " &plusmn; " + fixed3(s.sd) : ""));
+    out.text("</td><td>");
+    if (g.n > 0)
+      out.text(fixed3(s.median) + " (" + fixed3(s.low) + "&ndash;" + fixed3(s.high) + ")");
+    out.text("</td></tr>\n");
+  }
+  out.text("</tbody></table>\n");
+}
+}  // namespace
+
+bool hasSpecimenView(const Study& study) {
+  return study.specimens.fromTable || study.muscles.size() > 1;
+}
+
+void writeSpecimenView(const Study& study, TextOutput& out) {
+  if (!hasSpecimenView(study)) return;
+  const std::vector<SpecimenValue> values = specimenValues(study);
+  const std::vector<AcrossSpecimens> groups = acrossSpecimens(values);
+  out.text(
+      "<h2 id=\"specimens\">Across specimens</h2>\n<p class=\"meta\">Each specimen's value is "
+      "the mean over its own fibres (or its mass, volume, PCSA); the statistics are over the "
+      "specimens' values, never over fibres pooled across specimens. A specimen without a "
+      "figure is counted out (n/a, with the reason). Normalised FBL = FBL &middot; " +
+      fixed3(study.specimens.optimalSarcomere) +
+      " &micro;m / the sarcomere length measured; the PCSA uses it where known. Every value: "
+      "specimens.csv; these statistics: across_specimens.csv.</p>\n<div class=\"scroll\">");
+  specimenList(study, out);
+  out.text("</div>\n");
+  const std::vector<std::string> muscles = muscleNames(groups);
+  for (std::size_t k = 0; k < muscles.size(); ++k) {
+    out.text("<h3>" + html(muscles[k]) + "</h3>\n<div class=\"plots\">");
+    for (std::size_t p : plotsOf(groups, muscles[k]))
+      out.text(
+          "<div class=\"splot\" style=\"flex:1 1 360px;min-width:320px;height:340px\" "
+          "id=\"specimens-" +
+          std::to_string(k) + "-" + kPlotted[p].first + "\"></div>");
+    out.text("</div>\n<div class=\"scroll\">");
+    acrossTable(groups, muscles[k], k, out);
+    out.text("</div>\n");
+  }
+}
+
+namespace {
+// each specimen's value and the mean +- SD per head, for one figure of one muscle
+void plotData(const std::vector<AcrossSpecimens>& groups, const std::string& muscle, std::size_t k,
+              std::size_t p, TextOutput& out) {
+  out.text("{\"id\":" + json("specimens-" + std::to_string(k) + "-" + kPlotted[p].first) +
+           ",\"title\":" + json(std::string(kPlotted[p].second)) + ",\"heads\":[");
+  bool first = true;
+  for (const AcrossSpecimens& g : groups) {
+    if (g.muscleName != muscle || g.region != "all" || g.measure != kPlotted[p].first) continue;
+    out.text(first ? "{" : ",{");
+    first = false;
+    std::string ys;
+    for (const SpecimenValue* v : g.values)
+      if (v->has) ys += (ys.empty() ? "" : ",") + fixed3(v->value);
+    std::string specimens;
+    for (const SpecimenValue* v : g.values)
+      if (v->has) specimens += (specimens.empty() ? "" : ",") + json(std::to_string(v->muscle));
+    out.text("\"name\":" + json(g.head == "all" ? "muscle" : g.head) + ",\"y\":[" + ys +
+             "],\"specimen\":[" + specimens +
+             "],\"mean\":" + (g.n > 0 ? fixed3(g.spread.mean) : "null") +
+             ",\"sd\":" + (g.n > 1 ? fixed3(g.spread.sd) : "0") + "}");
+  }
+  out.text("]}");
+}
+
+const char* const kSpecimenScript = R"(
+(function(){
+// the charting library reads a little HTML in its strings: names reach it as text
+function esc(s){return String(s).replace(/&/g,'&amp;').replace(/</g,'&lt;').replace(/>/g,'&gt;');}
+var drawn=[];
+SPECIMENS.plots.forEach(function(p){
+  var traces=[];
+  p.heads.forEach(function(h){
+    var x=h.y.map(function(){return esc(h.name);});
+    traces.push({type:'scatter',mode:'markers',x:x,y:h.y,name:esc(h.name)+': specimens',
+      text:h.specimen.map(function(i){return esc(SPECIMENS.names[+i]);}),hoverinfo:'text+y',
+      marker:{size:8,opacity:0.75}});
+    if(h.mean!==null)traces.push({type:'scatter',mode:'markers',x:[esc(h.name)],y:[h.mean],name:esc(h.name)+': mean \u00b1 SD',
+      error_y:{type:'data',array:[h.sd],visible:true,width:12},marker:{symbol:'line-ew-open',size:28,color:'#222'}});
+  });
+  try{drawn.push(Plotly.newPlot(p.id,traces,{margin:{l:55,r:10,t:36,b:45},showlegend:false,
+    title:{text:esc(p.title),x:0.01,xanchor:'left'},xaxis:{type:'category'}},{responsive:true,displaylogo:false}));}
+  catch(e){svError(String(e));}
+});
+Promise.all(drawn).then(function(){
+  var plots=document.querySelectorAll('.splot'),ok=0;
+  plots.forEach(function(p){if(p.querySelector('.main-svg'))++ok;});
+  document.documentElement.setAttribute('data-specimen-plots',String(plots.length));
+  document.documentElement.setAttribute('data-specimen-drawn',String(ok));},function(e){svError(String(e));});
+})();
+)";
+}  // namespace
+
+void writeSpecimenScript(const Study& study, TextOutput& out) {
+  if (!hasSpecimenView(study)) return;
+  const std::vector<SpecimenValue> values = specimenValues(study);
+  const std::vector<AcrossSpecimens> groups = acrossSpecimens(values);
+  const std::vector<std::string> muscles = muscleNames(groups);
+  out.text("<script>\nvar SPECIMENS={\"names\":[");
+  // each point by its specimen's label: never two alike, so two specimens stay two
+  for (std::size_t i = 0; i < study.muscles.size(); ++i)
+    out.text((i ? "," : "") + json(study.muscles[i].label));
+  out.text("],\"plots\":[");
+  bool first = true;
+  for (std::size_t k = 0; k < muscles.size(); ++k)
+    for (std::size_t p : plotsOf(groups, muscles[k])) {
+      if (!first) out.put(',');
+      first = false;
+      plotData(groups, muscles[k], k, p, out);
+    }
+  out.text("]};\n");
+  out.text(kSpecimenScript);
+  out.text("</script>\n");
+}

@@ -1,0 +1,117 @@
+// stelvane study init FILE... -o study.csv: a study table to fill in, one row per point
+// file, with a column for each head's mass and sarcomere length the files' heads call for.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/csv_field.h"
+#include "files/file_io.h"
+#include "tools/stelvane/command_line.h"
+#include "tools/stelvane/commands.h"
+#include "tools/stelvane/muscle_file.h"
+#include "tools/stelvane/output_file.h"
+
+namespace {
+struct InitOptions {
+  std::vector<std::string> files;
+  std::string table = "study.csv";
+  bool force = false;
+};
+
+struct Listed {
+  std::string file, specimen, muscle;
+};
+
+// the file as the table names it: relative to the table's folder
+std::string fromTable(const std::string& file, const std::string& table) {
+  namespace fs = std::filesystem;
+  if (table == "-") return file;
+  std::error_code error;
+  const fs::path folder = fs::absolute(fs::path(table), error).parent_path();
+  const fs::path relative = fs::absolute(fs::path(file), error).lexically_relative(folder);
+  return error || relative.empty() ? file : relative.generic_string();
+}
+
+std::string specimenName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".raw") == 0)
+    name.resize(name.size() - 4);
+  return name;
+}
+
+int runInit(const InitOptions& options) {
+  if (options.table != "-" && !options.force && fileExists(options.table.c_str())) {
+    reportError(options.table, "is there already (a table filled in?); --force writes over it");
+    return kExitFailed;
+  }
+  std::vector<Listed> rows;
+  std::vector<std::string> heads;  // every head name (or number) of any file, first seen first
+  int status = 0;
+  for (const std::string& path : options.files) {
+    MuscleFile file;
+    std::string reason;
+    if (!readMuscleFile(path, file, reason)) {
+      reportError(path, reason);
+      status = kExitFailed;
+      continue;
+    }
+    const DigitizerApplication& model = *file.model;
+    for (unsigned h = 0; h < model.headCount(); ++h) {
+      const std::string& name = model.headNames()[h];
+      const std::string head =
+          name.empty() || name.find(':') != std::string::npos ? std::to_string(h + 1) : name;
+      if (model.headCount() > 1 && std::find(heads.begin(), heads.end(), head) == heads.end())
+        heads.push_back(head);
+    }
+    rows.push_back({fromTable(path, options.table), specimenName(path), model.muscleName()});
+  }
+  if (status != 0) return status;
+  std::vector<std::string> header{"file", "specimen", "side", "muscle", "mass_g"};
+  for (const std::string& h : heads) header.push_back("head_mass_g:" + h);
+  header.insert(header.end(), {"fixation", "density_g_cm3", "sarcomere_um"});
+  for (const std::string& h : heads) header.push_back("sarcomere_um:" + h);
+  header.insert(header.end(), {"age", "sex", "notes"});
+  const bool written = writeOutput(options.table, [&](TextOutput& out) {
+    const auto line = [&](const std::vector<std::string>& cells) {
+      for (std::size_t i = 0; i < header.size(); ++i) {
+        if (i) out.put(',');
+        if (i < cells.size()) writeCsvField(out, cells[i]);
+      }
+      out.put('\n');
+    };
+    line(header);
+    for (const Listed& r : rows) line({r.file, r.specimen, "", r.muscle, "", ""});
+  });
+  if (!written) return kExitFailed;
+  if (options.table != "-")
+    std::fprintf(stderr,
+                 "stelvane: wrote %s: fill in the specimen, side, masses (g), fixation or "
+                 "density (g/cm3) and sarcomere lengths (µm) it asks for; empty cells are "
+                 "not measured. Then: stelvane report --study %s -o study.html --csv tables\n",
+                 options.table.c_str(), options.table.c_str());
+  return 0;
+}
+}  // namespace
+
+void addStudyCommand(CLI::App& program) {
+  auto options = std::make_shared<InitOptions>();
+  CLI::App* study = program.add_subcommand("study", "the study table: one row per point file");
+  study->require_subcommand(1);
+  CLI::App* init = study->add_subcommand("init", "writes a study table to fill in");
+  init->footer(wrapText(
+      "Writes a CSV table with one row per FILE (relative to the table's folder) and the "
+      "columns report --study and measure --study read: file, specimen (the file's name to "
+      "begin with), side (left or right), muscle (the file's muscle name), mass_g, "
+      "head_mass_g:HEAD for each head of the files, fixation (fresh or formaldehyde), "
+      "density_g_cm3 (wins over the fixation's), sarcomere_um for the muscle and "
+      "sarcomere_um:HEAD (or HEAD:LAYER) for a head, and free columns (age, sex, notes; add "
+      "any) that the outputs carry along. Open it in a spreadsheet, fill it in, save it as "
+      "CSV (UTF-8)."));
+  init->add_option("FILE", options->files, "point files (.raw), one row each")->required();
+  init->add_option("-o,--output", options->table, "the table to write (default study.csv)")
+      ->option_text("TABLE.csv");
+  init->add_flag("--force", options->force, "write over a table that is already there");
+  init->callback([options] { finishCommand(runInit(*options)); });
+}
