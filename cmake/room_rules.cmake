@@ -28,6 +28,7 @@ function(sv_forbid_link target forbidden)
 endfunction()
 
 sv_forbid_link(sv_model sv_arm)
+sv_forbid_link(sv_figures sv_arm)
 sv_forbid_link(sv_files sv_arm)
 sv_forbid_link(sv_view sv_arm)
 

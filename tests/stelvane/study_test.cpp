@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 #include "tests/stelvane/headless_page.h"
 #include "tests/stelvane/point_file_text.h"
 #include "tests/stelvane/stelvane_run.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 #include "tools/stelvane/muscle_file.h"
 
 // --axis: each coordinate within this many millimetres of the origin, the two points at

@@ -3,7 +3,7 @@
 // texts measure's summary, the report's tables and its page show beside the numbers.
 #include <string>
 
-#include "model/muscle_volume.h"
+#include "figures/muscle_volume.h"
 
 // "" when the part has a volume
 std::string volumeNote(const PartVolume& v, PointSpace space);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/digitizer_application.h"
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 
 // the ranges a mass (g) and a density (g/cm3) must lie in: wide enough for a mouse's
 // smallest muscle and a whale's largest, narrow enough that no volume or PCSA overflows

@@ -10,8 +10,8 @@
 
 #include "files/csv_field.h"
 #include "files/text_output.h"
-#include "model/muscle_architecture.h"
-#include "model/muscle_volume.h"
+#include "figures/muscle_architecture.h"
+#include "figures/muscle_volume.h"
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 #include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/study_table.h"
 

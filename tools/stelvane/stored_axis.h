@@ -3,7 +3,7 @@
 // and insertion, touched in the window) becomes its axis, and the command says so
 #include <string>
 
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 #include "tools/stelvane/muscle_file.h"
 
 // the options for this file: `options` as given, or with the file's stored line of action

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/muscle_architecture.h"
-#include "model/muscle_volume.h"
+#include "figures/muscle_architecture.h"
+#include "figures/muscle_volume.h"
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/specimen_inputs.h"

@@ -8,7 +8,7 @@
 
 #include "files/csv_field.h"
 #include "files/file_io.h"
-#include "model/muscle_volume.h"
+#include "figures/muscle_volume.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/output_file.h"
 

@@ -9,8 +9,8 @@
 #include <map>
 
 #include "files/csv_reader.h"
-#include "model/fixation_density.h"
-#include "model/sarcomere_length.h"
+#include "figures/fixation_density.h"
+#include "figures/sarcomere_length.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/muscle_file.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/digitizer_application.h"
-#include "model/sarcomere_length.h"
+#include "figures/sarcomere_length.h"
 
 struct StudyRow {
   std::size_t row = 0;  // as the spreadsheet numbers it: the header is row 1

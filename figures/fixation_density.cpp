@@ -1,8 +1,8 @@
-#include "model/fixation_density.h"
+#include "figures/fixation_density.h"
 
 #include <cctype>
 
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 
 namespace {
 std::string folded(const std::string& name) {

@@ -1,4 +1,4 @@
-#include "model/hull_volume.h"
+#include "figures/hull_volume.h"
 
 extern "C" {
 #include <libqhull_r/qhull_ra.h>

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "model/alpha_shape_volume.h"
-#include "model/attachment_surface.h"
+#include "figures/alpha_shape_volume.h"
+#include "figures/attachment_surface.h"
 #include "model/fibre_measures.h"
-#include "model/fibre_smoothing.h"
-#include "model/hull_volume.h"
+#include "figures/fibre_smoothing.h"
+#include "figures/hull_volume.h"
 #include "model/point_space.h"
 
 // skeletal muscle, g/cm^3 (Mendez and Keys 1960)

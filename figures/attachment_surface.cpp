@@ -1,4 +1,4 @@
-#include "model/attachment_surface.h"
+#include "figures/attachment_surface.h"
 
 #include <Eigen/Dense>
 #include <algorithm>

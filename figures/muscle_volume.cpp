@@ -1,4 +1,4 @@
-#include "model/muscle_volume.h"
+#include "figures/muscle_volume.h"
 
 namespace {
 constexpr double kMm3PerCm3 = 1000;

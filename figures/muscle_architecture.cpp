@@ -1,4 +1,4 @@
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "model/alpha_shape_volume.h"
+#include "figures/alpha_shape_volume.h"
 
 #include <CGAL/Delaunay_triangulation_3.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 
 // the optimal sarcomere length of human skeletal muscle, µm (Walker and Schrodt 1974)
 constexpr double kOptimalSarcomereUm = 2.7;

@@ -1,4 +1,4 @@
-#include "model/fibre_smoothing.h"
+#include "figures/fibre_smoothing.h"
 
 #include <Eigen/Dense>
 #include <algorithm>

@@ -7,7 +7,7 @@
 // hull stands beside each as the estimate it used to be.
 #include <vector>
 
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 
 enum class VolumeSource {
   mass,          // the part's own mass

@@ -1,7 +1,7 @@
 // the architecture figures on phantoms of known answers digitised with 0.1 mm noise:
 // bundle length within 1 %, pennation within 1 degree on average and 3 for every fibre;
 // the smoothed length of a noisy arc; PCSA to its formula; the hull of a filled box.
-#include "model/muscle_architecture.h"
+#include "figures/muscle_architecture.h"
 
 #include <gtest/gtest.h>
 

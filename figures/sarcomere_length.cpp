@@ -1,4 +1,4 @@
-#include "model/sarcomere_length.h"
+#include "figures/sarcomere_length.h"
 
 double SarcomereLengths::of(unsigned head, unsigned layer) const {
   const auto l = layers.find({head, layer});
