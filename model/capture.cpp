@@ -41,9 +41,11 @@ void DigitizerApplication::applySample(SampleTip read, const float tip[3], int b
     if (pointButtonArmed_ && buttons == kPointButton) {
       pointButtonArmed_ = false;
       if (hasHead && refPointIndex == -1 && !landmarkArmed_.empty()) {
-        // a landmark is no point of a fibre: it stays in model axes, in no layer's frame
+        // a landmark is no point of a fibre: it stays in model axes, in no layer's frame.
+        // saved at once, as a finished fibre is: it is one whole touch of work
         recordLandmark(landmarkArmed_, tipPosition_);
         landmarkArmed_.clear();
+        recoveryDue_ = true;
       } else if (hasHead && refPointIndex == -1) {
         addPoint(tipPosition_);
         ++captureCounts_.points;

@@ -2,6 +2,7 @@
 
 void DigitizerApplication::recordLandmark(const std::string& name, Point3 p) {
   ++revision_;
+  ++muscleRevision_;  // work to save: a close or a load saves it first
   ++landmarksRecorded_;
   lastLandmark_ = name;
   const Selection before = selection();

@@ -1,10 +1,14 @@
 // K in the window: the next press of the point button records the armed landmark, not a
 // fibre point; K again moves on to the next name; Escape arms none; the idle step tells
-// where the landmark went and that the line of action is there
+// where the landmark went and that the line of action is there; a touched landmark is work
+// a close saves
 #include <gtest/gtest.h>
 
+#include "app/actions.h"
 #include "app/idle.h"
 #include "app/keyboard.h"
+#include "app/save_before_exit.h"
+#include "files/landmark_file.h"
 #include "model/operator_messages.h"
 #include "tests/support/offline_ui.h"
 
@@ -22,9 +26,12 @@ struct LandmarkKeysTest : OfflineUiTest {
     app().applySample(SampleTip::fresh, tip, 0, idx);
     idleStep(ui);
   }
+  // the newest about landmarks (the save that follows a touch says its own)
   std::string lastMessage() {
     const auto all = operatorMessagesSince(0);
-    return all.empty() ? "" : all.back().text;
+    for (auto m = all.rbegin(); m != all.rend(); ++m)
+      if (m->topic == MessageTopic::landmark) return m->text;
+    return "";
   }
 };
 }  // namespace
@@ -51,4 +58,18 @@ TEST_F(LandmarkKeysTest, KArmsTheOriginThenTheInsertionAndEscapeArmsNone) {
   pressAt(5, 5, 5);  // a fibre point again
   EXPECT_EQ(app().heads()[0][0][0].size(), 1u);
   EXPECT_EQ(app().landmarks().size(), 2u);
+}
+
+TEST_F(LandmarkKeysTest, ATouchedLandmarkIsWorkTheCloseSaves) {
+  ui.savedRevision = app().muscleRevision();  // the head is on disk: nothing else to save
+  onKey(ui, 'k');
+  int idx = -1;
+  const float tip[3] = {10, 0, 2};
+  app().applySample(SampleTip::fresh, tip, 1, idx);  // no idle step between: a close at once
+  EXPECT_TRUE(hasUnsavedChanges(ui));
+  ASSERT_TRUE(saveBeforeExit(ui));
+  Landmarks saved;
+  std::string reason;
+  ASSERT_EQ(readLandmarkFile("recover1.landmarks.csv", saved, reason), LandmarkRead::read);
+  EXPECT_EQ(saved, (Landmarks{{"origin", {10, 2, 0}}}));
 }
