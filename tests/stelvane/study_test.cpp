@@ -277,6 +277,22 @@ print(rows[0]['fbl_normalised_mm'], len(rows))
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(contains(r.err, "is there already")) << r.err;
   EXPECT_EQ(readFile(table), filled);
+
+  // recovery files share their name: each specimen is guessed from its folder, above the
+  // digitiser's muscle folder, so a table filled in only with masses is one a report takes
+  runProgram({"/bin/mkdir", "-p", dir.file("s1/block"), dir.file("s2/block"), dir.file("s3")});
+  for (const char* f : {"s1/block/recover2.raw", "s2/block/recover2.raw", "s3/recover2.raw"})
+    writeBlock(dir.file(f), "block", 20, 10);
+  r = stelvane({"study", "init", dir.file("s1/block/recover2.raw"),
+                dir.file("s2/block/recover2.raw"), dir.file("s3/recover2.raw"), "-o",
+                dir.file("recovered.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string guessed = readFile(dir.file("recovered.csv"));
+  for (const char* row : {"\ns1/block/recover2.raw,s1,,block,",
+                          "\ns2/block/recover2.raw,s2,,block,", "\ns3/recover2.raw,s3,,block,"})
+    EXPECT_TRUE(contains(guessed, row)) << guessed;
+  r = stelvane({"report", "--study", dir.file("recovered.csv"), "--csv", dir.file("t3")});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // --sarcomere without a table: the normalised twin in measure's summary and table

@@ -3,6 +3,7 @@
 // summary across muscles), and with --csv DIR the same numbers as tables.
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,25 @@ std::vector<std::pair<std::string, std::string>> settingsOf(const ReportOptions&
           {"methods", kFiguresPage}};
 }
 
+// a table's rows go by the specimen they name (with the muscle where a specimen has
+// several), not by file names that recovery files share; kept only when all differ
+void tableLabels(const std::vector<Specimen>& specimens, std::vector<std::string>& labels) {
+  std::vector<std::string> named;
+  std::set<std::string> seen, bySpecimen;
+  for (const Specimen& s : specimens) bySpecimen.insert(s.fromTable ? s.row.specimen : s.path);
+  const bool specimenAlone = bySpecimen.size() == specimens.size();
+  for (std::size_t i = 0; i < specimens.size(); ++i) {
+    const Specimen& s = specimens[i];
+    std::string label = labels[i];
+    if (s.fromTable && !s.row.specimen.empty())
+      label = specimenAlone || s.row.muscle.empty() ? s.row.specimen
+                                                    : s.row.specimen + " " + s.row.muscle;
+    if (!seen.insert(label).second) return;
+    named.push_back(label);
+  }
+  labels = named;
+}
+
 int runReport(const ReportOptions& options) {
   ArchitectureOptions architecture;
   MassOptions masses;
@@ -90,6 +110,7 @@ int runReport(const ReportOptions& options) {
   std::vector<std::string> paths, labels;
   for (const Specimen& s : specimens) paths.push_back(s.path);
   if (!inputLabels(paths, options.labels, labels)) return kExitFailed;
+  if (options.labels.empty()) tableLabels(specimens, labels);
   study.hasAxis = architecture.hasAxis;
   study.settings = settingsOf(options);
   study.density = masses.density;
@@ -156,8 +177,8 @@ void addReportCommand(CLI::App& program) {
       "honestly is n/a with the reason. --csv DIR writes fibres.csv, regions.csv, "
       "volumes.csv, surfaces.csv and settings.json with the page's numbers. With --study "
       "the page gains the specimens and the statistics across them (n specimens, mean +- "
-      "SD, median (range)), and --csv DIR also study/specimens.csv (one row per specimen, "
-      "muscle, head, region and measure) and study/across_specimens.csv. Methods and "
+      "SD, median (range)), and --csv DIR also specimens.csv (one row per specimen, "
+      "muscle, head, region and measure) and across_specimens.csv. Methods and "
       "sources: " +
       std::string(kFiguresPage) + "."));
   command->add_option("FILE", options->files, "point files (.raw), one muscle each");

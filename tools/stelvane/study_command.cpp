@@ -8,6 +8,7 @@
 
 #include "files/csv_field.h"
 #include "files/file_io.h"
+#include "files/muscle_folder.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/muscle_file.h"
@@ -34,11 +35,26 @@ std::string fromTable(const std::string& file, const std::string& table) {
   return error || relative.empty() ? file : relative.generic_string();
 }
 
-std::string specimenName(const std::string& path) {
+std::string fileStem(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".raw") == 0)
     name.resize(name.size() - 4);
   return name;
+}
+
+// a first guess at the specimen a file belongs to: files of different names are named by
+// them; recovery files all share one, so then the folder they are in, and above the
+// digitiser's muscle folder the one that holds it (a body's muscles share it)
+std::string specimenGuess(const std::string& path, const std::string& muscle, bool byName) {
+  namespace fs = std::filesystem;
+  if (byName) return fileStem(path);
+  std::error_code error;
+  fs::path folder = fs::absolute(fs::path(path), error).parent_path();
+  if (folder.filename() == muscleFolder(muscle) && folder.has_parent_path() &&
+      folder.parent_path() != folder.root_path())
+    folder = folder.parent_path();
+  const std::string name = folder.filename().string();
+  return error || name.empty() ? fileStem(path) : name;
 }
 
 int runInit(const InitOptions& options) {
@@ -65,9 +81,17 @@ int runInit(const InitOptions& options) {
       if (model.headCount() > 1 && std::find(heads.begin(), heads.end(), head) == heads.end())
         heads.push_back(head);
     }
-    rows.push_back({fromTable(path, options.table), specimenName(path), model.muscleName()});
+    rows.push_back({path, "", model.muscleName()});
   }
   if (status != 0) return status;
+  std::vector<std::string> stems;
+  for (const Listed& r : rows) stems.push_back(fileStem(r.file));
+  std::sort(stems.begin(), stems.end());
+  const bool byName = std::adjacent_find(stems.begin(), stems.end()) == stems.end();
+  for (Listed& r : rows) {
+    r.specimen = specimenGuess(r.file, r.muscle, byName);
+    r.file = fromTable(r.file, options.table);
+  }
   std::vector<std::string> header{"file", "specimen", "side", "muscle", "mass_g"};
   for (const std::string& h : heads) header.push_back("head_mass_g:" + h);
   header.insert(header.end(), {"fixation", "density_g_cm3", "sarcomere_um"});
@@ -102,8 +126,10 @@ void addStudyCommand(CLI::App& program) {
   CLI::App* init = study->add_subcommand("init", "writes a study table to fill in");
   init->footer(wrapText(
       "Writes a CSV table with one row per FILE (relative to the table's folder) and the "
-      "columns report --study and measure --study read: file, specimen (the file's name to "
-      "begin with), side (left or right), muscle (the file's muscle name), mass_g, "
+      "columns report --study and measure --study read: file, specimen (to begin with the "
+      "file's name, or its folder's when the files share a name, the one above the muscle's "
+      "folder for the digitiser's recovery files), side (left or right), muscle (the file's muscle "
+      "name), mass_g, "
       "head_mass_g:HEAD for each head of the files, fixation (fresh or formaldehyde), "
       "density_g_cm3 (wins over the fixation's), sarcomere_um for the muscle and "
       "sarcomere_um:HEAD (or HEAD:LAYER) for a head, and free columns (age, sex, notes; add "

@@ -331,13 +331,17 @@ std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
   out.text("<h1>Muscle architecture study</h1>\n<p class=\"meta\">" +
            std::to_string(study.muscles.size()) + " specimen" +
            (study.muscles.size() == 1 ? "" : "s") + "; made by stelvane " + html(study.version) +
-           " on " + html(study.date) + "; density " + fixed3(study.density) +
-           " g/cm&sup3;. Methods and sources: <a href=\"file://" + std::string(kFiguresPage) +
-           "\">" + kFiguresPage + "</a> (in the sources: docs/ARCHITECTURE-FIGURES.md).</p>\n" +
+           " on " + html(study.date) + "; density " + fixed3(study.density) + " g/cm&sup3;" +
+           (study.specimens.fromTable
+                ? " where the study table gives neither a density nor a fixation"
+                : "") +
+           ". Methods and sources: <a href=\"file://" + std::string(kFiguresPage) + "\">" +
+           kFiguresPage + "</a> (in the sources: docs/ARCHITECTURE-FIGURES.md).</p>\n" +
            "<nav class=\"toc\"><a href=\"#summary\">Summary</a>");
   for (std::size_t i = 0; i < study.muscles.size(); ++i)
     out.text("<a href=\"#muscle-" + std::to_string(i) + "\">" + html(study.muscles[i].label) +
              "</a>");
+  if (hasSpecimenView(study)) out.text("<a href=\"#specimens\">Across specimens</a>");
   out.text("<a href=\"#methods\">Glossary and methods</a></nav>\n");
   out.text(
       "<p class=\"meta\" id=\"space-rule\">Coordinates: each file in the arm's axes (x forward, z "
