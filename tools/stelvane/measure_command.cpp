@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/csv_field.h"
+#include "files/csv_row.h"
 #include "files/text_output.h"
 #include "figures/muscle_architecture.h"
 #include "figures/muscle_volume.h"
@@ -239,49 +239,49 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
 bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool withPennation,
                 bool withNormalised) {
   return writeOutput(path, [&](TextOutput& out) {
-    out.text(
-        "file,muscle,head,head_name,layer,fibre,points,length_mm,chord_mm,straightness,"
-        "curvature_deg_per_mm,pennation_deg,fbl_mm,fbl_curvature_deg_per_mm,smoothing_degree,"
-        "proximal_end,pa_proximal_deg,pa_distal_deg");
-    out.text(withNormalised ? ",fbl_normalised_mm\n" : "\n");
+    std::vector<std::string> header{"file",
+                                    "muscle",
+                                    "head",
+                                    "head_name",
+                                    "layer",
+                                    "fibre",
+                                    "points",
+                                    "length_mm",
+                                    "chord_mm",
+                                    "straightness",
+                                    "curvature_deg_per_mm",
+                                    "pennation_deg",
+                                    "fbl_mm",
+                                    "fbl_curvature_deg_per_mm",
+                                    "smoothing_degree",
+                                    "proximal_end",
+                                    "pa_proximal_deg",
+                                    "pa_distal_deg"};
+    if (withNormalised) header.push_back("fbl_normalised_mm");
+    writeCsvRow(out, header);
     for (const FibreRow& r : rows) {
       const DigitizerApplication& model = *r.file->model;
-      writeCsvField(out, r.file->path);
-      out.put(',');
-      writeCsvField(out, model.muscleName());
-      out.put(',');
-      out.integer(long(r.head) + 1);
-      out.put(',');
-      writeCsvField(out, model.headNames()[r.head]);
-      out.put(',');
-      out.integer(long(r.layer) + 1);
-      out.put(',');
-      out.integer(long(r.fibre) + 1);
-      out.put(',');
-      out.integer(long(r.m.points));
+      const FibreArchitecture* a = r.a;
+      CsvRowWriter row(out);
+      row.text(r.file->path)
+          .text(model.muscleName())
+          .integer(long(r.head) + 1)
+          .text(model.headNames()[r.head])
+          .integer(long(r.layer) + 1)
+          .integer(long(r.fibre) + 1)
+          .integer(long(r.m.points));
       // a fibre too short to measure keeps its row, with its figures empty
-      for (double v : {r.m.length, r.m.chord, r.m.straightness, r.m.curvature}) {
-        out.put(',');
-        if (r.m.measured) writeCsvNumber(out, v);
-      }
-      out.put(',');
-      if (withPennation && r.m.hasPennation) writeCsvNumber(out, r.m.pennation);
+      for (double v : {r.m.length, r.m.chord, r.m.straightness, r.m.curvature})
+        row.figure(v, r.m.measured);
+      row.figure(r.m.pennation, withPennation && r.m.hasPennation);
       // the smoothed figures; the degree is empty where the polyline stands for itself
-      out.put(',');
-      if (r.a) writeCsvNumber(out, r.a->length);
-      out.put(',');
-      if (r.a) writeCsvNumber(out, r.a->curvature);
-      out.put(',');
-      if (r.a && r.a->smooth.smoothed) out.integer(r.a->smooth.degree);
-      out.put(',');
-      if (r.a) out.text(r.a->startIsProximal ? "first" : "last");
-      out.put(',');
-      if (r.a && r.a->hasPaProximal) writeCsvNumber(out, r.a->paProximal);
-      out.put(',');
-      if (r.a && r.a->hasPaDistal) writeCsvNumber(out, r.a->paDistal);
-      if (withNormalised) out.put(',');
-      if (!std::isnan(r.normalised)) writeCsvNumber(out, r.normalised);
-      out.put('\n');
+      row.figure(a ? a->length : 0, a).figure(a ? a->curvature : 0, a);
+      a && a->smooth.smoothed ? row.integer(a->smooth.degree) : row.empty();
+      a ? row.text(a->startIsProximal ? "first" : "last") : row.empty();
+      row.figure(a ? a->paProximal : 0, a && a->hasPaProximal)
+          .figure(a ? a->paDistal : 0, a && a->hasPaDistal);
+      if (withNormalised) row.figure(r.normalised, !std::isnan(r.normalised));
+      row.end();
     }
   });
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/csv_field.h"
+#include "files/csv_row.h"
 #include "files/file_io.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/figure_notes.h"
@@ -51,13 +51,7 @@ Table forMuscles(const Study& study, const MuscleStudy* only, std::vector<std::s
 
 bool writeTable(const Table& t, const std::string& path) {
   return writeOutput(path, [&](TextOutput& out) {
-    for (const auto& row : t) {
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) out.put(',');
-        writeCsvField(out, row[i]);
-      }
-      out.put('\n');
-    }
+    for (const auto& row : t) writeCsvRow(out, row);
   });
 }
 }  // namespace
@@ -126,44 +120,28 @@ Table surfaceTable(const Study& study, const MuscleStudy* only) {
 namespace {
 bool writeFibres(const Study& study, const std::string& path) {
   return writeOutput(path, [&](TextOutput& out) {
-    out.text(
-        "file,muscle,head,head_name,layer,fibre,points,third,fbl_mm,polyline_length_mm,"
-        "curvature_deg_per_mm,smoothing_degree,proximal_end,pa_proximal_deg,pa_distal_deg,"
-        "pa_axis_deg\n");
+    writeCsvRow(out, {"file", "muscle", "head", "head_name", "layer", "fibre", "points", "third",
+                      "fbl_mm", "polyline_length_mm", "curvature_deg_per_mm", "smoothing_degree",
+                      "proximal_end", "pa_proximal_deg", "pa_distal_deg", "pa_axis_deg"});
     for (const MuscleStudy& m : study.muscles)
       for (const FibreArchitecture& f : m.architecture.fibres) {
-        writeCsvField(out, m.file.path);
-        out.put(',');
-        writeCsvField(out, m.file.model->muscleName());
-        out.put(',');
-        out.integer(long(f.head) + 1);
-        out.put(',');
-        writeCsvField(out, m.file.model->headNames()[f.head]);
-        out.put(',');
-        out.integer(long(f.layer) + 1);
-        out.put(',');
-        out.integer(long(f.fibre) + 1);
-        out.put(',');
-        out.integer(long(f.polyline.points));
-        out.put(',');
-        if (f.third >= 0) out.text(f.third == 0 ? "proximal" : f.third == 1 ? "middle" : "distal");
-        out.put(',');
-        writeCsvNumber(out, f.length);
-        out.put(',');
-        writeCsvNumber(out, f.polyline.length);
-        out.put(',');
-        writeCsvNumber(out, f.curvature);
-        out.put(',');
-        if (f.smooth.smoothed) out.integer(f.smooth.degree);
-        out.put(',');
-        out.text(f.startIsProximal ? "first" : "last");
-        out.put(',');
-        if (f.hasPaProximal) writeCsvNumber(out, f.paProximal);
-        out.put(',');
-        if (f.hasPaDistal) writeCsvNumber(out, f.paDistal);
-        out.put(',');
-        if (f.polyline.hasPennation) writeCsvNumber(out, f.polyline.pennation);
-        out.put('\n');
+        CsvRowWriter row(out);
+        row.text(m.file.path)
+            .text(m.file.model->muscleName())
+            .integer(long(f.head) + 1)
+            .text(m.file.model->headNames()[f.head])
+            .integer(long(f.layer) + 1)
+            .integer(long(f.fibre) + 1)
+            .integer(long(f.polyline.points));
+        f.third >= 0 ? row.text(f.third == 0 ? "proximal" : f.third == 1 ? "middle" : "distal")
+                     : row.empty();
+        row.figure(f.length).figure(f.polyline.length).figure(f.curvature);
+        f.smooth.smoothed ? row.integer(f.smooth.degree) : row.empty();
+        row.text(f.startIsProximal ? "first" : "last")
+            .figure(f.paProximal, f.hasPaProximal)
+            .figure(f.paDistal, f.hasPaDistal)
+            .figure(f.polyline.pennation, f.polyline.hasPennation)
+            .end();
       }
   });
 }
