@@ -286,6 +286,33 @@ bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool
   });
 }
 
+// one file's rows: every fibre of its heads of fibres in the file's order, with its
+// figures where it was long enough to measure
+void fibreRows(const MuscleFile& file, const MuscleArchitecture& m, const Specimen& specimen,
+               std::vector<FibreRow>& rows) {
+  std::size_t next = 0;  // the measured fibres come in the order of the file
+  const auto& heads = file.model->heads();
+  for (unsigned h = 0; h < heads.size(); ++h) {
+    if (m.heads[h].isSurface) continue;
+    for (unsigned l = 0; l < heads[h].size(); ++l) {
+      if (m.heads[h].layerIsSurface[l]) continue;
+      for (unsigned f = 0; f < heads[h][l].size(); ++f) {
+        if (heads[h][l][f].empty()) continue;
+        const FibreArchitecture* a = nullptr;
+        double normalised = NAN;
+        if (next < m.fibres.size() && m.fibres[next].head == h && m.fibres[next].layer == l &&
+            m.fibres[next].fibre == f) {
+          normalised = specimen.normalisedLength[next];
+          a = &m.fibres[next++];
+        }
+        FibreMeasures polyline;
+        polyline.points = heads[h][l][f].size();
+        rows.push_back({&file, h, l, f, a ? a->polyline : polyline, a, normalised});
+      }
+    }
+  }
+}
+
 int runMeasure(const MeasureOptions& options) {
   ArchitectureOptions architecture;
   MassOptions masses;
@@ -297,29 +324,19 @@ int runMeasure(const MeasureOptions& options) {
   std::vector<Specimen> inputs;
   StudySpecimens shared;
   if (!specimenInputs(options.study, options.files, inputs, shared)) return kExitFailed;
+  std::vector<SpecimenFile> read;
+  bool allRead = true;
+  if (!readSpecimenFiles(inputs, options.study, masses, architecture, shared,
+                         "measured what it holds", read, allRead))
+    return kExitFailed;
+  if (!allRead) status = kExitFailed;
   std::vector<MuscleFile> files;
-  files.reserve(inputs.size());  // rows point at the files
+  files.reserve(read.size());  // rows point at the files
   std::vector<Specimen> specimens;
-  for (Specimen& specimen : inputs) {
-    MuscleFile file;
-    std::string reason;
-    if (!readMuscleFile(specimen.path, file, reason) ||
-        !surfacesFitFile(architecture, *file.model, reason) ||
-        !resolveSpecimen(specimen, options.study, masses, *file.model, reason)) {
-      reportSpecimenError(specimen, shared, reason);
-      status = kExitFailed;
-      continue;
-    }
-    if (file.endedEarly)
-      reportError(specimen.path, "ends before its counts say; measured what it holds");
-    files.push_back(std::move(file));
-    specimens.push_back(std::move(specimen));
+  for (SpecimenFile& s : read) {
+    files.push_back(std::move(s.file));
+    specimens.push_back(std::move(s.specimen));
   }
-  // a table's fault is refused before anything is written
-  std::vector<std::pair<const Specimen*, const DigitizerApplication*>> read;
-  for (std::size_t i = 0; i < files.size(); ++i)
-    read.push_back({&specimens[i], files[i].model.get()});
-  if (shared.fromTable && (status != 0 || !specimensDistinct(read, shared))) return kExitFailed;
   std::vector<MuscleArchitecture> analysed;
   std::vector<FileSpace> spaces;
   analysed.reserve(files.size());
@@ -338,27 +355,7 @@ int runMeasure(const MeasureOptions& options) {
     const SpecimenFigures& figures = specimen.figures;
     volumes.push_back(volumesOf(normaliseSpecimen(specimen, m, shared.optimalSarcomere),
                                 figures.muscleGrams, figures.headGrams, figures.density));
-    std::size_t next = 0;  // the measured fibres come in the order of the file
-    const auto& heads = file.model->heads();
-    for (unsigned h = 0; h < heads.size(); ++h) {
-      if (m.heads[h].isSurface) continue;
-      for (unsigned l = 0; l < heads[h].size(); ++l) {
-        if (m.heads[h].layerIsSurface[l]) continue;
-        for (unsigned f = 0; f < heads[h][l].size(); ++f) {
-          if (heads[h][l][f].empty()) continue;
-          const FibreArchitecture* a = nullptr;
-          double normalised = NAN;
-          if (next < m.fibres.size() && m.fibres[next].head == h && m.fibres[next].layer == l &&
-              m.fibres[next].fibre == f) {
-            normalised = specimen.normalisedLength[next];
-            a = &m.fibres[next++];
-          }
-          FibreMeasures polyline;
-          polyline.points = heads[h][l][f].size();
-          rows.push_back({&file, h, l, f, a ? a->polyline : polyline, a, normalised});
-        }
-      }
-    }
+    fibreRows(file, m, specimen, rows);
   }
   // a table that may not be written is refused before anything is printed
   if (!options.csv.empty() && !outputAllowed(options.csv)) return kExitFailed;

@@ -189,12 +189,6 @@ void normaliseStudyMuscle(MuscleStudy& m, double optimalUm) {
   m.volumes = volumesOf(n, s.figures.muscleGrams, s.figures.headGrams, s.figures.density);
 }
 
-bool specimensDistinct(const Study& study) {
-  std::vector<std::pair<const Specimen*, const DigitizerApplication*>> read;
-  for (const MuscleStudy& m : study.muscles) read.push_back({&m.specimen, m.file.model.get()});
-  return specimensDistinct(read, study.specimens);
-}
-
 namespace {
 std::string number(const std::string& measure, double v) {
   return measure == "fibres" ? std::to_string(long(v)) : fixed3(v);
