@@ -4,26 +4,13 @@
 
 #include "files/csv_field.h"
 #include "tools/stelvane/architecture_options.h"
+#include "tools/stelvane/page_text.h"
 #include "tools/stelvane/plot_library.h"
 #include "tools/stelvane/specimen_view.h"
 #include "tools/stelvane/study_page_script.h"
 #include "tools/stelvane/study_tables.h"
 
 namespace {
-// text inside HTML elements and attributes
-std::string html(const std::string& s) {
-  std::string e;
-  for (char c : s) switch (c) {
-      case '&': e += "&amp;"; break;
-      case '<': e += "&lt;"; break;
-      case '>': e += "&gt;"; break;
-      case '"': e += "&quot;"; break;
-      case '\'': e += "&#39;"; break;
-      default: e += c;
-    }
-  return e;
-}
-
 // the script element's text: "</script" nowhere inside
 void scriptText(TextOutput& out, std::string_view text) {
   for (std::size_t at = 0;;) {
