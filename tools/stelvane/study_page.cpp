@@ -226,18 +226,8 @@ void methodsSection(TextOutput& out, const Study& study) {
            "same numbers under "
            "their machine names.</p>\n");
 }
-}  // namespace
-
-std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
-  // the data first, so the sections can say what their plots leave out
-  std::string data;
-  TextOutput dataOut([&data](std::string_view block) {
-    data.append(block);
-    return true;
-  });
-  const std::vector<std::string> left = writeStudyData(study, dataOut);
-  dataOut.finish();
-
+// the head: the title, the style, the watch on script errors and the charting library
+void pageHead(TextOutput& out, const Study& study) {
   out.text("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>");
   out.text(html(study.muscles.size() == 1
                     ? "Muscle architecture: " + muscleLabel(*study.muscles[0].file.model)
@@ -251,6 +241,10 @@ std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
   out.text(", MIT licence */\n");
   scriptText(out, plotLibrary());
   out.text("\n</script>\n</head><body>\n");
+}
+
+// the title, what made the page, the contents, the coordinates' rule and the settings
+void pageIntroduction(TextOutput& out, const Study& study) {
   out.text("<h1>Muscle architecture study</h1>\n<p class=\"meta\">" +
            std::to_string(study.muscles.size()) + " specimen" +
            (study.muscles.size() == 1 ? "" : "s") + "; made by stelvane " + html(study.version) +
@@ -276,17 +270,41 @@ std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
   for (const auto& [name, value] : study.settings)
     out.text("<tr><td>" + html(name) + "</td><td>" + html(value) + "</td></tr>\n");
   out.text("</tbody></table>\n");
+}
 
+// the summary across muscles: each one's whole-muscle rows and the four plots
+void summarySection(TextOutput& out, const Study& study) {
   out.text("<h2 id=\"summary\">Summary</h2>\n");
   summaryTables(out, study);
   out.text(
       "<div class=\"plots\"><div class=\"plot\" id=\"all-fbl\"></div><div "
       "class=\"plot\" id=\"all-pap\"></div><div class=\"plot\" id=\"all-pad\"></div><div "
       "class=\"plot\" id=\"all-pcsa\"></div></div>\n");
+}
+
+// the data (var STUDY), as writeStudyData writes it, and what the plots leave out
+std::string pageData(const Study& study, std::vector<std::string>& left) {
+  std::string data;
+  TextOutput dataOut([&data](std::string_view block) {
+    data.append(block);
+    return true;
+  });
+  left = writeStudyData(study, dataOut);
+  dataOut.finish();
+  return data;
+}
+}  // namespace
+
+std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
+  // the data first, so the sections can say what their plots leave out
+  std::vector<std::string> left;
+  const std::string data = pageData(study, left);
+  pageHead(out, study);
+  pageIntroduction(out, study);
+  summarySection(out, study);
   writeSpecimenView(study, out);
   for (std::size_t i = 0; i < study.muscles.size(); ++i) muscleSection(out, study, i, left[i]);
   methodsSection(out, study);
-
   out.text("<script>\n");
   scriptText(out, data);
   out.text(studyPageScript());
