@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "files/csv_row.h"
 #include "files/csv_reader.h"
+#include "files/csv_row.h"
 #include "files/file_io.h"
 #include "files/safe_file_writer.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "files/csv_row.h"
-#include "files/text_output.h"
 #include "figures/muscle_architecture.h"
 #include "figures/muscle_volume.h"
+#include "files/csv_row.h"
+#include "files/text_output.h"
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"

@@ -1,9 +1,8 @@
 #pragma once
 // texts the report's page is made of, each made safe for where it goes: HTML text and
 // attributes, and the data the page's scripts read (JSON inside a script element)
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 // the page's data: objects keep their keys in the order they were given
 using PageData = nlohmann::ordered_json;

@@ -95,7 +95,8 @@ PageData surfaceData(Numbers& d, const std::string& name, const std::vector<Poin
     PageData rows = PageData::array();
     for (int i = 0; i < kGrid; ++i) {
       PageData row = PageData::array();
-      for (int j = 0; j < kGrid; ++j) row.push_back(d.coordinate(axisValue(grid[i * kGrid + j], axis)));
+      for (int j = 0; j < kGrid; ++j)
+        row.push_back(d.coordinate(axisValue(grid[i * kGrid + j], axis)));
       rows.push_back(std::move(row));
     }
     surface[kAxes[axis]] = std::move(rows);
@@ -113,12 +114,11 @@ PageData surfacesData(Numbers& d, const MuscleStudy& m) {
       if (!s.fitted) continue;
       const std::vector<Point3> grid = surfaceGrid(m, h, end);
       if (grid.empty()) continue;
-      surfaces.push_back(surfaceData(d,
-                                     "head " + std::to_string(h + 1) +
-                                         (end == 0 ? " proximal " : " distal ") +
-                                         surfaceKindName(s.degree) + ", RMS " + fixed3(s.rms) +
-                                         " mm",
-                                     grid));
+      surfaces.push_back(
+          surfaceData(d,
+                      "head " + std::to_string(h + 1) + (end == 0 ? " proximal " : " distal ") +
+                          surfaceKindName(s.degree) + ", RMS " + fixed3(s.rms) + " mm",
+                      grid));
     }
   }
   return surfaces;
@@ -202,8 +202,7 @@ std::vector<std::string> writeStudyData(const Study& study, TextOutput& out) {
   std::vector<std::string> left(study.muscles.size());
   PageData data = {{"muscles", PageData::array()}};
   for (std::size_t i = 0; i < study.muscles.size(); ++i)
-    data["muscles"].push_back(
-        muscleData(study.muscles[i], study.muscles[i].space.space, left[i]));
+    data["muscles"].push_back(muscleData(study.muscles[i], study.muscles[i].space.space, left[i]));
   data["pcsa"] = pcsaData(study, false, left);
   data["pcsaCos"] = pcsaData(study, true, left);
   out.text("var STUDY=");

@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
+#include "figures/muscle_volume.h"
 #include "files/csv_row.h"
 #include "files/file_io.h"
-#include "figures/muscle_volume.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/output_file.h"
 
@@ -223,12 +223,13 @@ bool writeValues(const Study& study, const std::vector<SpecimenValue>& values,
 
 bool writeAcross(const std::vector<AcrossSpecimens>& groups, const std::string& path) {
   return writeOutput(path, [&](TextOutput& out) {
-    writeCsvRow(out,
-        {"muscle", "head", "region", "measure", "n", "n_a", "mean", "sd", "median", "min", "max"});
+    writeCsvRow(out, {"muscle", "head", "region", "measure", "n", "n_a", "mean", "sd", "median",
+                      "min", "max"});
     for (const AcrossSpecimens& g : groups) {
       const Spread& s = g.spread;
       const bool any = g.n > 0;
-      writeCsvRow(out, {g.muscleName, g.head, g.region, g.measure, std::to_string(g.n),
+      writeCsvRow(
+          out, {g.muscleName, g.head, g.region, g.measure, std::to_string(g.n),
                 std::to_string(g.na), any ? fixed3(s.mean) : "", g.n > 1 ? fixed3(s.sd) : "",
                 any ? fixed3(s.median) : "", any ? fixed3(s.low) : "", any ? fixed3(s.high) : ""});
     }

@@ -20,7 +20,8 @@ std::size_t cellCount(const Column& c) {
 std::vector<std::string> Table::header() const {
   std::vector<std::string> names;
   for (const Column& c : columns) {
-    if (c.kind != ColumnKind::statistic) names.push_back(c.name);
+    if (c.kind != ColumnKind::statistic)
+      names.push_back(c.name);
     else
       for (const char* part : kSpreadParts) names.push_back(c.name + part);
   }
@@ -42,12 +43,11 @@ using Kind = ColumnKind;
 // the columns every table starts with
 const Column kFile{"file", Kind::text, "File"}, kMuscle{"muscle", Kind::text, "Muscle"};
 
-const Column kFigures[] = {
-    {"fbl_mm", Kind::statistic, "FBL (mm)"},
-    {"pa_proximal_deg", Kind::statistic, "PA proximal (&deg;)"},
-    {"pa_distal_deg", Kind::statistic, "PA distal (&deg;)"},
-    {"pa_axis_deg", Kind::statistic, "PA to the line of action (&deg;)"},
-    {"curvature_deg_per_mm", Kind::statistic, "Curvature (&deg;/mm)"}};
+const Column kFigures[] = {{"fbl_mm", Kind::statistic, "FBL (mm)"},
+                           {"pa_proximal_deg", Kind::statistic, "PA proximal (&deg;)"},
+                           {"pa_distal_deg", Kind::statistic, "PA distal (&deg;)"},
+                           {"pa_axis_deg", Kind::statistic, "PA to the line of action (&deg;)"},
+                           {"curvature_deg_per_mm", Kind::statistic, "Curvature (&deg;/mm)"}};
 
 // a figure no fibre has is n/a (the notes say why), never a number
 void addSpread(std::vector<std::string>& row, const Spread& s) {
@@ -187,7 +187,9 @@ bool writeFibres(const Study& study, const std::string& path) {
             .integer(long(f.layer) + 1)
             .integer(long(f.fibre) + 1)
             .integer(long(f.polyline.points));
-        f.third >= 0 ? row.text(f.third == 0 ? "proximal" : f.third == 1 ? "middle" : "distal")
+        f.third >= 0 ? row.text(f.third == 0   ? "proximal"
+                                : f.third == 1 ? "middle"
+                                               : "distal")
                      : row.empty();
         row.figure(f.length).figure(f.polyline.length).figure(f.curvature);
         f.smooth.smoothed ? row.integer(f.smooth.degree) : row.empty();

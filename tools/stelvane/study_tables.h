@@ -12,7 +12,7 @@
 enum class ColumnKind { text, number, statistic };
 
 struct Column {
-  std::string name;   // the CSV's, the machine's name
+  std::string name;  // the CSV's, the machine's name
   ColumnKind kind;
   std::string words;  // the page's heading, HTML, its unit in brackets
 };
