@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "files/csv_field.h"
 #include "files/csv_reader.h"
+#include "files/csv_row.h"
 #include "files/file_io.h"
 #include "files/safe_file_writer.h"
 
@@ -20,15 +20,9 @@ bool writeLandmarkFile(const std::string& path, const Landmarks& landmarks, int*
   SafeFileWriter out(path);
   bool ok = out.open();
   if (ok) {
-    out.text("name,x_mm,y_mm,z_mm\n");
-    for (const Landmark& l : landmarks) {
-      writeCsvField(out, l.name);
-      for (double v : {l.point.x, l.point.y, l.point.z}) {
-        out.put(',');
-        out.real(v);
-      }
-      out.put('\n');
-    }
+    writeCsvRow(out, {"name", "x_mm", "y_mm", "z_mm"});
+    for (const Landmark& l : landmarks)
+      CsvRowWriter(out).text(l.name).real(l.point.x).real(l.point.y).real(l.point.z).end();
     ok = out.commit();
   }
   if (!ok && error) *error = out.error();

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "files/csv_field.h"
-#include "files/text_output.h"
 #include "figures/muscle_architecture.h"
 #include "figures/muscle_volume.h"
+#include "files/csv_row.h"
+#include "files/text_output.h"
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/commands.h"
@@ -239,51 +239,78 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
 bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool withPennation,
                 bool withNormalised) {
   return writeOutput(path, [&](TextOutput& out) {
-    out.text(
-        "file,muscle,head,head_name,layer,fibre,points,length_mm,chord_mm,straightness,"
-        "curvature_deg_per_mm,pennation_deg,fbl_mm,fbl_curvature_deg_per_mm,smoothing_degree,"
-        "proximal_end,pa_proximal_deg,pa_distal_deg");
-    out.text(withNormalised ? ",fbl_normalised_mm\n" : "\n");
+    std::vector<std::string> header{"file",
+                                    "muscle",
+                                    "head",
+                                    "head_name",
+                                    "layer",
+                                    "fibre",
+                                    "points",
+                                    "length_mm",
+                                    "chord_mm",
+                                    "straightness",
+                                    "curvature_deg_per_mm",
+                                    "pennation_deg",
+                                    "fbl_mm",
+                                    "fbl_curvature_deg_per_mm",
+                                    "smoothing_degree",
+                                    "proximal_end",
+                                    "pa_proximal_deg",
+                                    "pa_distal_deg"};
+    if (withNormalised) header.push_back("fbl_normalised_mm");
+    writeCsvRow(out, header);
     for (const FibreRow& r : rows) {
       const DigitizerApplication& model = *r.file->model;
-      writeCsvField(out, r.file->path);
-      out.put(',');
-      writeCsvField(out, model.muscleName());
-      out.put(',');
-      out.integer(long(r.head) + 1);
-      out.put(',');
-      writeCsvField(out, model.headNames()[r.head]);
-      out.put(',');
-      out.integer(long(r.layer) + 1);
-      out.put(',');
-      out.integer(long(r.fibre) + 1);
-      out.put(',');
-      out.integer(long(r.m.points));
+      const FibreArchitecture* a = r.a;
+      CsvRowWriter row(out);
+      row.text(r.file->path)
+          .text(model.muscleName())
+          .integer(long(r.head) + 1)
+          .text(model.headNames()[r.head])
+          .integer(long(r.layer) + 1)
+          .integer(long(r.fibre) + 1)
+          .integer(long(r.m.points));
       // a fibre too short to measure keeps its row, with its figures empty
-      for (double v : {r.m.length, r.m.chord, r.m.straightness, r.m.curvature}) {
-        out.put(',');
-        if (r.m.measured) writeCsvNumber(out, v);
-      }
-      out.put(',');
-      if (withPennation && r.m.hasPennation) writeCsvNumber(out, r.m.pennation);
+      for (double v : {r.m.length, r.m.chord, r.m.straightness, r.m.curvature})
+        row.figure(v, r.m.measured);
+      row.figure(r.m.pennation, withPennation && r.m.hasPennation);
       // the smoothed figures; the degree is empty where the polyline stands for itself
-      out.put(',');
-      if (r.a) writeCsvNumber(out, r.a->length);
-      out.put(',');
-      if (r.a) writeCsvNumber(out, r.a->curvature);
-      out.put(',');
-      if (r.a && r.a->smooth.smoothed) out.integer(r.a->smooth.degree);
-      out.put(',');
-      if (r.a) out.text(r.a->startIsProximal ? "first" : "last");
-      out.put(',');
-      if (r.a && r.a->hasPaProximal) writeCsvNumber(out, r.a->paProximal);
-      out.put(',');
-      if (r.a && r.a->hasPaDistal) writeCsvNumber(out, r.a->paDistal);
-      if (withNormalised) out.put(',');
-      if (!std::isnan(r.normalised)) writeCsvNumber(out, r.normalised);
-      out.put('\n');
+      row.figure(a ? a->length : 0, a).figure(a ? a->curvature : 0, a);
+      a && a->smooth.smoothed ? row.integer(a->smooth.degree) : row.empty();
+      a ? row.text(a->startIsProximal ? "first" : "last") : row.empty();
+      row.figure(a ? a->paProximal : 0, a && a->hasPaProximal)
+          .figure(a ? a->paDistal : 0, a && a->hasPaDistal);
+      if (withNormalised) row.figure(r.normalised, !std::isnan(r.normalised));
+      row.end();
     }
   });
+}
+
+// one file's rows: every fibre of its heads of fibres in the file's order, with its
+// figures where it was long enough to measure
+void fibreRows(const MuscleFile& file, const MuscleArchitecture& m, const Specimen& specimen,
+               std::vector<FibreRow>& rows) {
+  std::size_t next = 0;  // the measured fibres come in the order of the file
+  const auto& heads = file.model->heads();
+  for (unsigned h = 0; h < heads.size(); ++h) {
+    if (m.heads[h].isSurface) continue;
+    for (unsigned l = 0; l < heads[h].size(); ++l) {
+      if (m.heads[h].layerIsSurface[l]) continue;
+      for (unsigned f = 0; f < heads[h][l].size(); ++f) {
+        if (heads[h][l][f].empty()) continue;
+        const FibreArchitecture* a = nullptr;
+        double normalised = NAN;
+        if (next < m.fibres.size() && m.fibres[next].head == h && m.fibres[next].layer == l &&
+            m.fibres[next].fibre == f) {
+          normalised = specimen.normalisedLength[next];
+          a = &m.fibres[next++];
+        }
+        FibreMeasures polyline;
+        polyline.points = heads[h][l][f].size();
+        rows.push_back({&file, h, l, f, a ? a->polyline : polyline, a, normalised});
+      }
+    }
+  }
 }
 
 int runMeasure(const MeasureOptions& options) {
@@ -297,29 +324,19 @@ int runMeasure(const MeasureOptions& options) {
   std::vector<Specimen> inputs;
   StudySpecimens shared;
   if (!specimenInputs(options.study, options.files, inputs, shared)) return kExitFailed;
+  std::vector<SpecimenFile> read;
+  bool allRead = true;
+  if (!readSpecimenFiles(inputs, options.study, masses, architecture, shared,
+                         "measured what it holds", read, allRead))
+    return kExitFailed;
+  if (!allRead) status = kExitFailed;
   std::vector<MuscleFile> files;
-  files.reserve(inputs.size());  // rows point at the files
+  files.reserve(read.size());  // rows point at the files
   std::vector<Specimen> specimens;
-  for (Specimen& specimen : inputs) {
-    MuscleFile file;
-    std::string reason;
-    if (!readMuscleFile(specimen.path, file, reason) ||
-        !surfacesFitFile(architecture, *file.model, reason) ||
-        !resolveSpecimen(specimen, options.study, masses, *file.model, reason)) {
-      reportSpecimenError(specimen, shared, reason);
-      status = kExitFailed;
-      continue;
-    }
-    if (file.endedEarly)
-      reportError(specimen.path, "ends before its counts say; measured what it holds");
-    files.push_back(std::move(file));
-    specimens.push_back(std::move(specimen));
+  for (SpecimenFile& s : read) {
+    files.push_back(std::move(s.file));
+    specimens.push_back(std::move(s.specimen));
   }
-  // a table's fault is refused before anything is written
-  std::vector<std::pair<const Specimen*, const DigitizerApplication*>> read;
-  for (std::size_t i = 0; i < files.size(); ++i)
-    read.push_back({&specimens[i], files[i].model.get()});
-  if (shared.fromTable && (status != 0 || !specimensDistinct(read, shared))) return kExitFailed;
   std::vector<MuscleArchitecture> analysed;
   std::vector<FileSpace> spaces;
   analysed.reserve(files.size());
@@ -338,27 +355,7 @@ int runMeasure(const MeasureOptions& options) {
     const SpecimenFigures& figures = specimen.figures;
     volumes.push_back(volumesOf(normaliseSpecimen(specimen, m, shared.optimalSarcomere),
                                 figures.muscleGrams, figures.headGrams, figures.density));
-    std::size_t next = 0;  // the measured fibres come in the order of the file
-    const auto& heads = file.model->heads();
-    for (unsigned h = 0; h < heads.size(); ++h) {
-      if (m.heads[h].isSurface) continue;
-      for (unsigned l = 0; l < heads[h].size(); ++l) {
-        if (m.heads[h].layerIsSurface[l]) continue;
-        for (unsigned f = 0; f < heads[h][l].size(); ++f) {
-          if (heads[h][l][f].empty()) continue;
-          const FibreArchitecture* a = nullptr;
-          double normalised = NAN;
-          if (next < m.fibres.size() && m.fibres[next].head == h && m.fibres[next].layer == l &&
-              m.fibres[next].fibre == f) {
-            normalised = specimen.normalisedLength[next];
-            a = &m.fibres[next++];
-          }
-          FibreMeasures polyline;
-          polyline.points = heads[h][l][f].size();
-          rows.push_back({&file, h, l, f, a ? a->polyline : polyline, a, normalised});
-        }
-      }
-    }
+    fibreRows(file, m, specimen, rows);
   }
   // a table that may not be written is refused before anything is printed
   if (!options.csv.empty() && !outputAllowed(options.csv)) return kExitFailed;

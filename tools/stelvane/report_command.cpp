@@ -116,26 +116,19 @@ int runReport(const ReportOptions& options) {
   study.density = masses.density;
   study.version = SV_VERSION;
   study.date = today();
-  study.muscles.reserve(specimens.size());
-  for (std::size_t i = 0; i < specimens.size(); ++i) {
-    Specimen& specimen = specimens[i];
+  std::vector<SpecimenFile> read;
+  bool allRead = true;
+  if (!readSpecimenFiles(specimens, options.study, masses, architecture, study.specimens,
+                         "reported what it holds", read, allRead))
+    return kExitFailed;
+  if (!allRead) status = kExitFailed;
+  for (SpecimenFile& s : read) {
     MuscleStudy m;
-    m.label = labels[i];
-    std::string reason;
-    if (!readMuscleFile(specimen.path, m.file, reason) ||
-        !surfacesFitFile(architecture, *m.file.model, reason) ||
-        !resolveSpecimen(specimen, options.study, masses, *m.file.model, reason)) {
-      reportSpecimenError(specimen, study.specimens, reason);
-      status = kExitFailed;
-      continue;
-    }
-    if (m.file.endedEarly)
-      reportError(specimen.path, "ends before its counts say; reported what it holds");
-    m.specimen = std::move(specimen);
+    m.label = labels[s.input];
+    m.file = std::move(s.file);
+    m.specimen = std::move(s.specimen);
     study.muscles.push_back(std::move(m));
   }
-  // a table's fault is refused before anything is written
-  if (study.specimens.fromTable && (status != 0 || !specimensDistinct(study))) return kExitFailed;
   if (study.muscles.empty()) return kExitFailed;
   // refused before the work, not after it: a page over one of its own inputs, say
   if (!options.page.empty() && !outputAllowed(options.page)) return kExitFailed;

@@ -86,6 +86,32 @@ bool resolveSpecimen(Specimen& s, const StudyArguments& arguments, const MassOpt
   return true;
 }
 
+bool readSpecimenFiles(std::vector<Specimen>& inputs, const StudyArguments& arguments,
+                       const MassOptions& masses, const ArchitectureOptions& architecture,
+                       const StudySpecimens& shared, const std::string& kept,
+                       std::vector<SpecimenFile>& read, bool& allRead) {
+  read.clear();
+  read.reserve(inputs.size());
+  allRead = true;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SpecimenFile s{i, std::move(inputs[i]), {}};
+    std::string reason;
+    if (!readMuscleFile(s.specimen.path, s.file, reason) ||
+        !surfacesFitFile(architecture, *s.file.model, reason) ||
+        !resolveSpecimen(s.specimen, arguments, masses, *s.file.model, reason)) {
+      reportSpecimenError(s.specimen, shared, reason);
+      allRead = false;
+      continue;
+    }
+    if (s.file.endedEarly) reportError(s.specimen.path, "ends before its counts say; " + kept);
+    read.push_back(std::move(s));
+  }
+  if (!shared.fromTable) return true;
+  std::vector<std::pair<const Specimen*, const DigitizerApplication*>> pairs;
+  for (const SpecimenFile& s : read) pairs.push_back({&s.specimen, s.file.model.get()});
+  return allRead && specimensDistinct(pairs, shared);
+}
+
 void reportSpecimenError(const Specimen& s, const StudySpecimens& shared,
                          const std::string& reason) {
   if (s.fromTable)

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "figures/muscle_architecture.h"
+#include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/mass_options.h"
+#include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/study_table.h"
 
 struct StudyArguments {
@@ -49,6 +51,23 @@ bool specimenInputs(const StudyArguments& arguments, const std::vector<std::stri
 // false, with the reason, when they name a head or layer the file has not
 bool resolveSpecimen(Specimen& s, const StudyArguments& arguments, const MassOptions& masses,
                      const DigitizerApplication& model, std::string& reason);
+
+// a specimen whose point file was read and whose figures resolve
+struct SpecimenFile {
+  std::size_t input = 0;  // its place among the inputs (for its label)
+  Specimen specimen;
+  MuscleFile file;
+};
+
+// reads every input's point file, checks the surfaces --surface names against it and
+// resolves its masses, density and sarcomere lengths; one that fails is reported, left out
+// and makes `allRead` false. a file cut short says "ends before its counts say; `kept`".
+// false, reported, when a study table's fault refuses the run before anything is written:
+// a row that failed, or one specimen and side with two files of the same muscle
+bool readSpecimenFiles(std::vector<Specimen>& inputs, const StudyArguments& arguments,
+                       const MassOptions& masses, const ArchitectureOptions& architecture,
+                       const StudySpecimens& shared, const std::string& kept,
+                       std::vector<SpecimenFile>& read, bool& allRead);
 
 // "stelvane: TABLE: row N: file F: reason" for a table's row, else "stelvane: FILE: reason"
 void reportSpecimenError(const Specimen& s, const StudySpecimens& shared,

@@ -1,43 +1,12 @@
 #include "tools/stelvane/specimen_view.h"
 
-#include <cstdio>
 #include <map>
 
+#include "tools/stelvane/page_text.h"
+#include "tools/stelvane/study_page_script.h"
 #include "tools/stelvane/study_statistics.h"
 
 namespace {
-std::string html(const std::string& s) {
-  std::string e;
-  for (char c : s) switch (c) {
-      case '&': e += "&amp;"; break;
-      case '<': e += "&lt;"; break;
-      case '>': e += "&gt;"; break;
-      case '"': e += "&quot;"; break;
-      case '\'': e += "&#39;"; break;
-      default: e += c;
-    }
-  return e;
-}
-
-// a JSON string that is safe inside a script element too
-std::string json(const std::string& s) {
-  std::string e = "\"";
-  for (char c : s) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      e += '\\';
-      e += c;
-    } else if (b < 0x20 || c == '<' || c == '>' || c == '&') {
-      char u[8];
-      std::snprintf(u, sizeof u, "\\u%04x", b);
-      e += u;
-    } else {
-      e += c;
-    }
-  }
-  return e + "\"";
-}
-
 // the figures plotted per muscle, with their axis titles
 const std::pair<const char*, const char*> kPlotted[] = {
     {"fbl_mm", "FBL (mm)"},
@@ -167,55 +136,28 @@ void writeSpecimenView(const Study& study, TextOutput& out) {
 
 namespace {
 // each specimen's value and the mean +- SD per head, for one figure of one muscle
-void plotData(const std::vector<AcrossSpecimens>& groups, const std::string& muscle, std::size_t k,
-              std::size_t p, TextOutput& out) {
-  out.text("{\"id\":" + json("specimens-" + std::to_string(k) + "-" + kPlotted[p].first) +
-           ",\"title\":" + json(std::string(kPlotted[p].second)) + ",\"heads\":[");
-  bool first = true;
+PageData plotData(const std::vector<AcrossSpecimens>& groups, const std::string& muscle,
+                  std::size_t k, std::size_t p) {
+  PageData plot = {{"id", "specimens-" + std::to_string(k) + "-" + kPlotted[p].first},
+                   {"title", kPlotted[p].second},
+                   {"heads", PageData::array()}};
   for (const AcrossSpecimens& g : groups) {
     if (g.muscleName != muscle || g.region != "all" || g.measure != kPlotted[p].first) continue;
-    out.text(first ? "{" : ",{");
-    first = false;
-    std::string ys;
+    PageData ys = PageData::array(), specimens = PageData::array();
     for (const SpecimenValue* v : g.values)
-      if (v->has) ys += (ys.empty() ? "" : ",") + fixed3(v->value);
-    std::string specimens;
-    for (const SpecimenValue* v : g.values)
-      if (v->has) specimens += (specimens.empty() ? "" : ",") + json(std::to_string(v->muscle));
-    out.text("\"name\":" + json(g.head == "all" ? "muscle" : g.head) + ",\"y\":[" + ys +
-             "],\"specimen\":[" + specimens +
-             "],\"mean\":" + (g.n > 0 ? fixed3(g.spread.mean) : "null") +
-             ",\"sd\":" + (g.n > 1 ? fixed3(g.spread.sd) : "0") + "}");
+      if (v->has) {
+        ys.push_back(asWritten("%.3f", v->value));
+        specimens.push_back(std::to_string(v->muscle));
+      }
+    plot["heads"].push_back(
+        {{"name", g.head == "all" ? "muscle" : g.head},
+         {"y", std::move(ys)},
+         {"specimen", std::move(specimens)},
+         {"mean", g.n > 0 ? PageData(asWritten("%.3f", g.spread.mean)) : PageData()},
+         {"sd", g.n > 1 ? asWritten("%.3f", g.spread.sd) : 0.0}});
   }
-  out.text("]}");
+  return plot;
 }
-
-const char* const kSpecimenScript = R"(
-(function(){
-// the charting library reads a little HTML in its strings: names reach it as text
-function esc(s){return String(s).replace(/&/g,'&amp;').replace(/</g,'&lt;').replace(/>/g,'&gt;');}
-var drawn=[];
-SPECIMENS.plots.forEach(function(p){
-  var traces=[];
-  p.heads.forEach(function(h){
-    var x=h.y.map(function(){return esc(h.name);});
-    traces.push({type:'scatter',mode:'markers',x:x,y:h.y,name:esc(h.name)+': specimens',
-      text:h.specimen.map(function(i){return esc(SPECIMENS.names[+i]);}),hoverinfo:'text+y',
-      marker:{size:8,opacity:0.75}});
-    if(h.mean!==null)traces.push({type:'scatter',mode:'markers',x:[esc(h.name)],y:[h.mean],name:esc(h.name)+': mean \u00b1 SD',
-      error_y:{type:'data',array:[h.sd],visible:true,width:12},marker:{symbol:'line-ew-open',size:28,color:'#222'}});
-  });
-  try{drawn.push(Plotly.newPlot(p.id,traces,{margin:{l:55,r:10,t:36,b:45},showlegend:false,
-    title:{text:esc(p.title),x:0.01,xanchor:'left'},xaxis:{type:'category'}},{responsive:true,displaylogo:false}));}
-  catch(e){svError(String(e));}
-});
-Promise.all(drawn).then(function(){
-  var plots=document.querySelectorAll('.splot'),ok=0;
-  plots.forEach(function(p){if(p.querySelector('.main-svg'))++ok;});
-  document.documentElement.setAttribute('data-specimen-plots',String(plots.length));
-  document.documentElement.setAttribute('data-specimen-drawn',String(ok));},function(e){svError(String(e));});
-})();
-)";
 }  // namespace
 
 void writeSpecimenScript(const Study& study, TextOutput& out) {
@@ -223,19 +165,13 @@ void writeSpecimenScript(const Study& study, TextOutput& out) {
   const std::vector<SpecimenValue> values = specimenValues(study);
   const std::vector<AcrossSpecimens> groups = acrossSpecimens(values);
   const std::vector<std::string> muscles = muscleNames(groups);
-  out.text("<script>\nvar SPECIMENS={\"names\":[");
   // each point by its specimen's label: never two alike, so two specimens stay two
-  for (std::size_t i = 0; i < study.muscles.size(); ++i)
-    out.text((i ? "," : "") + json(study.muscles[i].label));
-  out.text("],\"plots\":[");
-  bool first = true;
+  PageData data = {{"names", PageData::array()}, {"plots", PageData::array()}};
+  for (const MuscleStudy& m : study.muscles) data["names"].push_back(m.label);
   for (std::size_t k = 0; k < muscles.size(); ++k)
-    for (std::size_t p : plotsOf(groups, muscles[k])) {
-      if (!first) out.put(',');
-      first = false;
-      plotData(groups, muscles[k], k, p, out);
-    }
-  out.text("]};\n");
-  out.text(kSpecimenScript);
+    for (std::size_t p : plotsOf(groups, muscles[k]))
+      data["plots"].push_back(plotData(groups, muscles[k], k, p));
+  out.text("<script>\nvar SPECIMENS=" + scriptJson(data) + ";\n");
+  out.text(specimenViewScript());
   out.text("</script>\n");
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/csv_field.h"
+#include "files/csv_row.h"
 #include "files/file_io.h"
 #include "files/muscle_folder.h"
 #include "tools/stelvane/command_line.h"
@@ -98,15 +98,12 @@ int runInit(const InitOptions& options) {
   for (const std::string& h : heads) header.push_back("sarcomere_um:" + h);
   header.insert(header.end(), {"age", "sex", "notes"});
   const bool written = writeOutput(options.table, [&](TextOutput& out) {
-    const auto line = [&](const std::vector<std::string>& cells) {
-      for (std::size_t i = 0; i < header.size(); ++i) {
-        if (i) out.put(',');
-        if (i < cells.size()) writeCsvField(out, cells[i]);
-      }
-      out.put('\n');
-    };
-    line(header);
-    for (const Listed& r : rows) line({r.file, r.specimen, "", r.muscle, "", ""});
+    writeCsvRow(out, header);
+    for (const Listed& r : rows) {
+      std::vector<std::string> cells{r.file, r.specimen, "", r.muscle};
+      cells.resize(header.size());
+      writeCsvRow(out, cells);
+    }
   });
   if (!written) return kExitFailed;
   if (options.table != "-")

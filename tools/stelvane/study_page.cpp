@@ -4,26 +4,13 @@
 
 #include "files/csv_field.h"
 #include "tools/stelvane/architecture_options.h"
+#include "tools/stelvane/page_text.h"
 #include "tools/stelvane/plot_library.h"
 #include "tools/stelvane/specimen_view.h"
 #include "tools/stelvane/study_page_script.h"
 #include "tools/stelvane/study_tables.h"
 
 namespace {
-// text inside HTML elements and attributes
-std::string html(const std::string& s) {
-  std::string e;
-  for (char c : s) switch (c) {
-      case '&': e += "&amp;"; break;
-      case '<': e += "&lt;"; break;
-      case '>': e += "&gt;"; break;
-      case '"': e += "&quot;"; break;
-      case '\'': e += "&#39;"; break;
-      default: e += c;
-    }
-  return e;
-}
-
 // the script element's text: "</script" nowhere inside
 void scriptText(TextOutput& out, std::string_view text) {
   for (std::size_t at = 0;;) {
@@ -38,57 +25,6 @@ void scriptText(TextOutput& out, std::string_view text) {
   }
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// a table's column in words with its unit, as HTML (the CSV keeps the machine's name)
-std::string columnWords(std::string name) {
-  static const std::pair<const char*, const char*> kWords[] = {
-      {"file", "File"},
-      {"muscle", "Muscle"},
-      {"region", "Kind"},
-      {"label", "Region"},
-      {"fibres", "Fibres"},
-      {"too_few", "Too few fibres"},
-      {"fbl_mm", "FBL (mm)"},
-      {"pa_proximal_deg", "PA proximal (&deg;)"},
-      {"pa_distal_deg", "PA distal (&deg;)"},
-      {"pa_axis_deg", "PA to the line of action (&deg;)"},
-      {"curvature_deg_per_mm", "Curvature (&deg;/mm)"},
-      {"part", "Part"},
-      {"mass_g", "Mass (g)"},
-      {"volume_mm3", "Volume (mm&sup3;)"},
-      {"volume_from", "Volume from"},
-      {"mean_fbl_mm", "Mean FBL (mm)"},
-      {"mean_pa_deg", "Mean PA (&deg;)"},
-      {"pcsa_mm2", "PCSA (mm&sup2;)"},
-      {"pcsa_cos_mm2", "PCSA&middot;cos PA (mm&sup2;)"},
-      {"head", "Head"},
-      {"end", "End"},
-      {"from", "Fitted to"},
-      {"surface", "Surface"},
-      {"points", "Points"},
-      {"rms_mm", "RMS distance (mm)"},
-  };
-  for (const auto& [machine, words] : kWords)
-    if (name == machine) return words;
-  // a column this list does not know yet: its name in words, the unit in brackets
-  static const std::pair<const char*, const char*> kUnits[] = {
-      {"_mm3", " (mm&sup3;)"}, {"_mm2", " (mm&sup2;)"}, {"_deg_per_mm", " (&deg;/mm)"},
-      {"_mm", " (mm)"},        {"_deg", " (&deg;)"},    {"_g", " (g)"}};
-  std::string unit;
-  for (const auto& [tail, words] : kUnits)
-    if (endsWith(name, tail)) {
-      name.resize(name.size() - std::string(tail).size());
-      unit = words;
-      break;
-    }
-  std::replace(name.begin(), name.end(), '_', ' ');
-  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = char(name[0] - 'a' + 'A');
-  return html(name) + unit;
-}
-
 // how a table shows: from which column, which columns only with "every column" ticked,
 // and a specimen's label before each row when `specimens` is not empty
 struct TableView {
@@ -98,44 +34,36 @@ struct TableView {
   std::vector<std::string> specimens;
 };
 
-bool isSpread(const std::vector<std::string>& head, std::size_t c) {
-  return endsWith(head[c], "_n") && c + 5 < head.size();
-}
-
 bool hidden(const TableView& view, const std::string& column) {
   return std::find(view.more.begin(), view.more.end(), column) != view.more.end();
-}
-
-std::string cell(const std::string& text, bool more) {
-  std::string c = "<td";
-  if (!csvNumber(text))
-    c += more ? " class=\"t more\"" : " class=\"t\"";
-  else if (more)
-    c += " class=\"more\"";
-  return c + ">" + html(text) + "</td>";
 }
 
 void tableHead(TextOutput& out, const Table& t, const TableView& view) {
   out.text("<thead><tr>");
   if (!view.specimens.empty()) out.text("<th>Specimen</th>");
-  const auto& head = t[0];
-  for (std::size_t c = view.first; c < head.size();) {
-    if (isSpread(head, c)) {
-      // a spread's six columns show as its n (on demand) and one cell: median (min-max)
+  for (std::size_t c = view.first; c < t.columns.size(); ++c) {
+    const Column& column = t.columns[c];
+    const bool more = hidden(view, column.name);
+    if (column.kind == ColumnKind::statistic)
+      // a statistic's six cells show as its n (on demand) and one cell: median (min-max)
       // over mean +- SD
-      const std::string figure = head[c].substr(0, head[c].size() - 2);
-      const std::string more = hidden(view, figure) ? " more" : "";
-      out.text("<th class=\"more\">" + columnWords(figure) + " n</th><th class=\"spread" + more +
-               "\">" + columnWords(figure) +
+      out.text("<th class=\"more\">" + column.words + " n</th><th class=\"spread" +
+               (more ? " more" : "") + "\">" + column.words +
                "<br><small>median (min&ndash;max)<br>mean &plusmn; SD</small></th>");
-      c += 6;
-      continue;
-    }
-    out.text(std::string(hidden(view, head[c]) ? "<th class=\"more\">" : "<th>") +
-             columnWords(head[c]) + "</th>");
-    ++c;
+    else
+      out.text(std::string(more ? "<th class=\"more\">" : "<th>") + column.words + "</th>");
   }
   out.text("</tr></thead>");
+}
+
+// a text cell wraps on the left, a number stays on the right (a number column's n/a is text)
+void cell(TextOutput& out, const Column& column, const std::string& text, bool more) {
+  std::string c = "<td";
+  if (column.kind == ColumnKind::text || !csvNumber(text))
+    c += more ? " class=\"t more\"" : " class=\"t\"";
+  else if (more)
+    c += " class=\"more\"";
+  out.text(c + ">" + html(text) + "</td>");
 }
 
 void spreadCells(TextOutput& out, const std::vector<std::string>& row, std::size_t c, bool more) {
@@ -149,14 +77,28 @@ void spreadCells(TextOutput& out, const std::vector<std::string>& row, std::size
   out.text("</td>");
 }
 
+void tableRow(TextOutput& out, const Table& t, const TableView& view, std::size_t r) {
+  const auto& row = t.rows[r];
+  const std::size_t few = t.cellOf("too_few");
+  out.text(few < row.size() && row[few] == "yes" ? "<tr class=\"few\">" : "<tr>");
+  if (!view.specimens.empty()) out.text("<td class=\"t\">" + html(view.specimens[r]) + "</td>");
+  std::size_t at = t.cellOf(t.columns[view.first].name);
+  for (std::size_t c = view.first; c < t.columns.size(); ++c) {
+    const Column& column = t.columns[c];
+    if (column.kind == ColumnKind::statistic)
+      spreadCells(out, row, at, hidden(view, column.name));
+    else
+      cell(out, column, row[at], hidden(view, column.name));
+    at += cellCount(column);
+  }
+  out.text("</tr>\n");
+}
+
 void tableHtml(TextOutput& out, const Table& t, const TableView& view) {
-  const auto& head = t[0];
-  const std::size_t few =
-      std::size_t(std::find(head.begin(), head.end(), "too_few") - head.begin());
-  // the box to tick only where it shows something: a spread's count or a column on demand
+  // the box to tick only where it shows something: a statistic's count or a column on demand
   bool more = false;
-  for (std::size_t c = view.first; c < head.size(); ++c)
-    more = more || isSpread(head, c) || hidden(view, head[c]);
+  for (std::size_t c = view.first; c < t.columns.size(); ++c)
+    more = more || t.columns[c].kind == ColumnKind::statistic || hidden(view, t.columns[c].name);
   const std::string box = "cols-" + view.id;
   out.text("<div class=\"table\">");
   if (more)
@@ -165,27 +107,8 @@ void tableHtml(TextOutput& out, const Table& t, const TableView& view) {
   out.text("<div class=\"scroll\"><table class=\"numbers\" id=\"" + view.id + "\">");
   tableHead(out, t, view);
   out.text("<tbody>\n");
-  for (std::size_t r = 1; r < t.size(); ++r) {
-    const auto& row = t[r];
-    out.text(few < row.size() && row[few] == "yes" ? "<tr class=\"few\">" : "<tr>");
-    if (!view.specimens.empty())
-      out.text("<td class=\"t\">" + html(view.specimens[r - 1]) + "</td>");
-    for (std::size_t c = view.first; c < row.size();) {
-      if (isSpread(head, c)) {
-        spreadCells(out, row, c, hidden(view, head[c].substr(0, head[c].size() - 2)));
-        c += 6;
-        continue;
-      }
-      out.text(cell(row[c], hidden(view, head[c])));
-      ++c;
-    }
-    out.text("</tr>\n");
-  }
+  for (std::size_t r = 0; r < t.rows.size(); ++r) tableRow(out, t, view, r);
   out.text("</tbody></table></div></div>\n");
-}
-
-std::size_t columnOf(const Table& t, const char* name) {
-  return std::size_t(std::find(t[0].begin(), t[0].end(), name) - t[0].begin());
 }
 
 // across specimens: each file's whole-muscle row, labelled by its specimen
@@ -196,13 +119,13 @@ void summaryTables(TextOutput& out, const Study& study) {
   TableView volumeView{"summary-volumes", 0, {"file", "part"}, {}};
   for (const MuscleStudy& m : study.muscles) {
     const Table r = regionTable(study, &m), v = volumeTable(study, &m);
-    if (regions.empty()) regions.push_back(r[0]), volumes.push_back(v[0]);
-    for (std::size_t i = 1; i < r.size(); ++i)
-      if (r[i][columnOf(r, "region")] == "muscle")
-        regions.push_back(r[i]), regionView.specimens.push_back(m.label);
-    for (std::size_t i = 1; i < v.size(); ++i)
-      if (v[i][columnOf(v, "part")].rfind("muscle", 0) == 0)
-        volumes.push_back(v[i]), volumeView.specimens.push_back(m.label);
+    regions.columns = r.columns, volumes.columns = v.columns;
+    for (const auto& row : r.rows)
+      if (row[r.cellOf("region")] == "muscle")
+        regions.rows.push_back(row), regionView.specimens.push_back(m.label);
+    for (const auto& row : v.rows)
+      if (row[v.cellOf("part")].rfind("muscle", 0) == 0)
+        volumes.rows.push_back(row), volumeView.specimens.push_back(m.label);
   }
   if (!study.muscles.empty()) {
     out.text("<h3>Each specimen's figures</h3>");
@@ -303,18 +226,8 @@ void methodsSection(TextOutput& out, const Study& study) {
            "same numbers under "
            "their machine names.</p>\n");
 }
-}  // namespace
-
-std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
-  // the data first, so the sections can say what their plots leave out
-  std::string data;
-  TextOutput dataOut([&data](std::string_view block) {
-    data.append(block);
-    return true;
-  });
-  const std::vector<std::string> left = writeStudyData(study, dataOut);
-  dataOut.finish();
-
+// the head: the title, the style, the watch on script errors and the charting library
+void pageHead(TextOutput& out, const Study& study) {
   out.text("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>");
   out.text(html(study.muscles.size() == 1
                     ? "Muscle architecture: " + muscleLabel(*study.muscles[0].file.model)
@@ -328,6 +241,10 @@ std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
   out.text(", MIT licence */\n");
   scriptText(out, plotLibrary());
   out.text("\n</script>\n</head><body>\n");
+}
+
+// the title, what made the page, the contents, the coordinates' rule and the settings
+void pageIntroduction(TextOutput& out, const Study& study) {
   out.text("<h1>Muscle architecture study</h1>\n<p class=\"meta\">" +
            std::to_string(study.muscles.size()) + " specimen" +
            (study.muscles.size() == 1 ? "" : "s") + "; made by stelvane " + html(study.version) +
@@ -357,17 +274,41 @@ std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
   for (const auto& [name, value] : study.settings)
     out.text("<tr><td>" + html(name) + "</td><td>" + html(value) + "</td></tr>\n");
   out.text("</tbody></table>\n");
+}
 
+// the summary across muscles: each one's whole-muscle rows and the four plots
+void summarySection(TextOutput& out, const Study& study) {
   out.text("<h2 id=\"summary\">Summary</h2>\n");
   summaryTables(out, study);
   out.text(
       "<div class=\"plots\"><div class=\"plot\" id=\"all-fbl\"></div><div "
       "class=\"plot\" id=\"all-pap\"></div><div class=\"plot\" id=\"all-pad\"></div><div "
       "class=\"plot\" id=\"all-pcsa\"></div></div>\n");
+}
+
+// the data (var STUDY), as writeStudyData writes it, and what the plots leave out
+std::string pageData(const Study& study, std::vector<std::string>& left) {
+  std::string data;
+  TextOutput dataOut([&data](std::string_view block) {
+    data.append(block);
+    return true;
+  });
+  left = writeStudyData(study, dataOut);
+  dataOut.finish();
+  return data;
+}
+}  // namespace
+
+std::vector<std::string> writeStudyPage(const Study& study, TextOutput& out) {
+  // the data first, so the sections can say what their plots leave out
+  std::vector<std::string> left;
+  const std::string data = pageData(study, left);
+  pageHead(out, study);
+  pageIntroduction(out, study);
+  summarySection(out, study);
   writeSpecimenView(study, out);
   for (std::size_t i = 0; i < study.muscles.size(); ++i) muscleSection(out, study, i, left[i]);
   methodsSection(out, study);
-
   out.text("<script>\n");
   scriptText(out, data);
   out.text(studyPageScript());

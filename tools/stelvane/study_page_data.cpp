@@ -2,83 +2,62 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "model/point_space.h"
 
 namespace {
-// the data's numbers, with a count of those that were not finite
-struct DataOut {
-  TextOutput& out;
+// the data's numbers, with a count of those that were not finite (written as null)
+struct Numbers {
   std::size_t notFinite = 0;
 
-  void text(std::string_view s) { out.text(s); }
-  void put(char c) { out.put(c); }
-  // a coordinate of the 3-D view: a hundredth of a millimetre is finer than the screen shows
-  void coordinate(double v) {
+  // a coordinate of the 3-D view: a hundredth of a millimetre is finer than the screen shows;
+  // beyond 1e15 mm in the exponent form, as "%.2f" would spell hundreds of digits
+  PageData coordinate(double v) {
     if (!std::isfinite(v)) return missing();
-    // beyond 1e15 mm "%.2f" would spell hundreds of digits: the exponent form, which JSON reads
-    char s[32];
-    const int n = std::snprintf(s, sizeof s, std::fabs(v) < 1e15 ? "%.2f" : "%.6e", v);
-    out.text(std::string_view(s, std::size_t(std::min(n, int(sizeof s) - 1))));
+    return asWritten(std::fabs(v) < 1e15 ? "%.2f" : "%.6e", v);
   }
   // a fibre's figure as the fibres table writes it, so the page's numbers are the table's
-  void figure(bool has, double v) {
-    if (!has) return out.text("null");
+  PageData figure(bool has, double v) {
+    if (!has) return nullptr;
     if (!std::isfinite(v)) return missing();
-    out.real(v);
+    return asWritten("%f", v);
   }
-  void missing() {
+  PageData missing() {
     ++notFinite;
-    out.text("null");
+    return nullptr;
   }
 };
 
-void axisValues(DataOut& d, const std::vector<Point3>& points, int axis) {
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    const Point3& p = points[k];
-    if (k) d.put(',');
-    d.coordinate(axis == 0 ? p.x : axis == 1 ? p.y : p.z);
-  }
-}
+const char* const kAxes[] = {"x", "y", "z"};
+
+double axisValue(const Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 // the 3-D view: the shown fibres' points, a null between fibres, and which fibre each is
-void viewData(DataOut& d, const MuscleStudy& m, PointSpace space) {
+PageData viewData(Numbers& d, const MuscleStudy& m, PointSpace space) {
   const auto& heads = m.file.model->heads();
   const auto& frames = m.file.model->referencePoints();
   std::size_t points = 0;
   const std::size_t step = viewStep(m, points);
   const auto& fibres = m.architecture.fibres;
-  d.text("{\"step\":" + std::to_string(step) + ",\"points\":" + std::to_string(points));
-  const char* const axes[] = {"x", "y", "z"};
-  std::vector<Point3> shown;
-  for (int axis = 0; axis < 3; ++axis) {
-    d.text(",\"" + std::string(axes[axis]) + "\":[");
-    for (std::size_t i = 0; i < fibres.size(); i += step) {
-      const FibreArchitecture& f = fibres[i];
-      shown.clear();
-      for (const Point3& stored : heads[f.head][f.layer][f.fibre])
-        shown.push_back(pointInSpace(space, frames[f.head][f.layer], stored));
-      if (!shown.empty()) {
-        axisValues(d, shown, axis);
-        d.put(',');
-      }
-      d.text(i + step < fibres.size() ? "null," : "null");
-    }
-    d.put(']');
-  }
-  d.text(",\"fibre\":[");
+  PageData view = {{"step", step}, {"points", points}};
+  PageData xyz[3] = {PageData::array(), PageData::array(), PageData::array()};
+  PageData fibre = PageData::array(), size = PageData::array();
   for (std::size_t i = 0; i < fibres.size(); i += step) {
-    if (i) d.put(',');
-    d.out.integer(long(i));
-  }
-  d.text("],\"size\":[");
-  for (std::size_t i = 0; i < fibres.size(); i += step) {
-    if (i) d.put(',');
     const FibreArchitecture& f = fibres[i];
-    d.out.integer(long(heads[f.head][f.layer][f.fibre].size()));
+    const Fibre& stored = heads[f.head][f.layer][f.fibre];
+    for (int axis = 0; axis < 3; ++axis) {
+      for (const Point3& p : stored)
+        xyz[axis].push_back(
+            d.coordinate(axisValue(pointInSpace(space, frames[f.head][f.layer], p), axis)));
+      xyz[axis].push_back(nullptr);
+    }
+    fibre.push_back(i);
+    size.push_back(stored.size());
   }
-  d.text("]}");
+  for (int axis = 0; axis < 3; ++axis) view[kAxes[axis]] = std::move(xyz[axis]);
+  view["fibre"] = std::move(fibre);
+  view["size"] = std::move(size);
+  return view;
 }
 
 // one fitted attachment surface as a kGrid x kGrid grid over the extent of the fibre ends it
@@ -109,9 +88,24 @@ std::vector<Point3> surfaceGrid(const MuscleStudy& m, unsigned h, int end) {
   return grid;
 }
 
-void surfaceData(DataOut& d, const MuscleStudy& m) {
-  d.put('[');
-  bool first = true;
+// a surface's grid as the charting library's surface takes it: per axis, rows of points
+PageData surfaceData(Numbers& d, const std::string& name, const std::vector<Point3>& grid) {
+  PageData surface = {{"name", name}};
+  for (int axis = 0; axis < 3; ++axis) {
+    PageData rows = PageData::array();
+    for (int i = 0; i < kGrid; ++i) {
+      PageData row = PageData::array();
+      for (int j = 0; j < kGrid; ++j)
+        row.push_back(d.coordinate(axisValue(grid[i * kGrid + j], axis)));
+      rows.push_back(std::move(row));
+    }
+    surface[kAxes[axis]] = std::move(rows);
+  }
+  return surface;
+}
+
+PageData surfacesData(Numbers& d, const MuscleStudy& m) {
+  PageData surfaces = PageData::array();
   for (unsigned h = 0; h < m.architecture.heads.size(); ++h) {
     const HeadArchitecture& head = m.architecture.heads[h];
     if (head.isSurface) continue;
@@ -120,83 +114,79 @@ void surfaceData(DataOut& d, const MuscleStudy& m) {
       if (!s.fitted) continue;
       const std::vector<Point3> grid = surfaceGrid(m, h, end);
       if (grid.empty()) continue;
-      d.text(first ? "{" : ",{");
-      first = false;
-      d.text("\"name\":" +
-             jsonString("head " + std::to_string(h + 1) + (end == 0 ? " proximal " : " distal ") +
-                        surfaceKindName(s.degree) + ", RMS " + fixed3(s.rms) + " mm"));
-      const char* const axes[] = {"x", "y", "z"};
-      for (int axis = 0; axis < 3; ++axis) {
-        d.text(",\"" + std::string(axes[axis]) + "\":[");
-        for (int i = 0; i < kGrid; ++i) {
-          d.text(i ? ",[" : "[");
-          axisValues(d,
-                     std::vector<Point3>(grid.begin() + i * kGrid, grid.begin() + (i + 1) * kGrid),
-                     axis);
-          d.put(']');
-        }
-        d.put(']');
-      }
-      d.put('}');
+      surfaces.push_back(
+          surfaceData(d,
+                      "head " + std::to_string(h + 1) + (end == 0 ? " proximal " : " distal ") +
+                          surfaceKindName(s.degree) + ", RMS " + fixed3(s.rms) + " mm",
+                      grid));
     }
   }
-  d.put(']');
+  return surfaces;
 }
 
-void headsData(DataOut& d, const MuscleStudy& m) {
-  d.text("[");
-  bool first = true;
-  for (unsigned h = 0; h < m.architecture.heads.size(); ++h) {
-    if (m.architecture.heads[h].isSurface) continue;
-    d.text(first ? "" : ",");
-    first = false;
-    d.text("{\"head\":" + std::to_string(h) + ",\"name\":" +
-           jsonString("head " + std::to_string(h + 1) + " (" + headLabel(*m.file.model, h) + ")") +
-           "}");
-  }
-  d.text("]");
+PageData headsData(const MuscleStudy& m) {
+  PageData heads = PageData::array();
+  for (unsigned h = 0; h < m.architecture.heads.size(); ++h)
+    if (!m.architecture.heads[h].isSurface)
+      heads.push_back(
+          {{"head", h},
+           {"name", "head " + std::to_string(h + 1) + " (" + headLabel(*m.file.model, h) + ")"}});
+  return heads;
 }
 
-// per muscle: its names, the 3-D view, the heads of fibres, and every fibre's head and
-// figures (the rows of the fibres table, in its order); what its plots leave out
-std::string muscleData(TextOutput& out, const MuscleStudy& m, PointSpace space) {
-  DataOut d{out};
-  // the arm's axes stand z up, the stored (the digitiser's model axes) y up
-  d.text("{\"name\":" + jsonString(muscleLabel(*m.file.model)) +
-         ",\"label\":" + jsonString(m.label) + ",\"file\":" + jsonString(m.file.path) +
-         ",\"up\":\"" + (space == PointSpace::arm ? "z" : "y") + "\",\"view\":");
-  viewData(d, m, space);
-  d.text(",\"surfaces\":");
-  surfaceData(d, m);
-  const std::size_t view = d.notFinite;
-  d.text(",\"heads\":");
-  headsData(d, m);
-  const auto& fibres = m.architecture.fibres;
-  d.text(",\"head\":[");
-  for (std::size_t i = 0; i < fibres.size(); ++i) {
-    if (i) d.put(',');
-    d.out.integer(long(fibres[i].head));
-  }
-  const char* const names[] = {"fbl", "pap", "pad"};
-  for (int k = 0; k < 3; ++k) {
-    d.text("],\"" + std::string(names[k]) + "\":[");
-    for (std::size_t i = 0; i < fibres.size(); ++i) {
-      const FibreArchitecture& f = fibres[i];
-      if (i) d.put(',');
-      if (k == 0) d.figure(true, f.length);
-      if (k == 1) d.figure(f.hasPaProximal, f.paProximal);
-      if (k == 2) d.figure(f.hasPaDistal, f.paDistal);
-    }
-  }
-  d.text("]}");
+// what a muscle's plots leave out: n coordinates of the view, then n figures
+std::string leftOut(std::size_t view, std::size_t figures) {
   std::string left;
   if (view)
     left = "the 3-D view leaves out " + std::to_string(view) +
            " coordinates that are not finite numbers";
-  if (d.notFinite > view)
+  if (figures)
     left += (left.empty() ? "" : "; ") + std::string("the plots leave out ") +
-            std::to_string(d.notFinite - view) + " figures that are not finite numbers";
+            std::to_string(figures) + " figures that are not finite numbers";
   return left;
+}
+
+// per muscle: its names, the 3-D view, the heads of fibres, and every fibre's head and
+// figures (the rows of the fibres table, in its order); what its plots leave out
+PageData muscleData(const MuscleStudy& m, PointSpace space, std::string& left) {
+  Numbers d;
+  // the arm's axes stand z up, the stored (the digitiser's model axes) y up
+  PageData muscle = {{"name", muscleLabel(*m.file.model)},
+                     {"label", m.label},
+                     {"file", m.file.path},
+                     {"up", space == PointSpace::arm ? "z" : "y"}};
+  muscle["view"] = viewData(d, m, space);
+  muscle["surfaces"] = surfacesData(d, m);
+  const std::size_t view = d.notFinite;
+  muscle["heads"] = headsData(m);
+  PageData head = PageData::array(), fbl = PageData::array(), pap = PageData::array(),
+           pad = PageData::array();
+  for (const FibreArchitecture& f : m.architecture.fibres) {
+    head.push_back(f.head);
+    fbl.push_back(d.figure(true, f.length));
+    pap.push_back(d.figure(f.hasPaProximal, f.paProximal));
+    pad.push_back(d.figure(f.hasPaDistal, f.paDistal));
+  }
+  muscle["head"] = std::move(head);
+  muscle["fbl"] = std::move(fbl);
+  muscle["pap"] = std::move(pap);
+  muscle["pad"] = std::move(pad);
+  left = leftOut(view, d.notFinite - view);
+  return muscle;
+}
+
+// the muscles' PCSA as their volume table shows it; one not finite is no bar
+PageData pcsaData(const Study& study, bool cosine, std::vector<std::string>& left) {
+  PageData bars = PageData::array();
+  for (std::size_t i = 0; i < study.muscles.size(); ++i) {
+    const Pcsa& p = study.muscles[i].volumes.front().pcsa;
+    const double v = cosine ? p.areaCosine : p.area;
+    const bool has = p.valid && (!cosine || p.hasPennation);
+    bars.push_back(has && std::isfinite(v) ? PageData(asWritten("%.3f", v)) : PageData());
+    if (has && !std::isfinite(v))
+      left[i] += (left[i].empty() ? "" : "; ") + std::string("its PCSA is not a finite number");
+  }
+  return bars;
 }
 }  // namespace
 
@@ -208,44 +198,15 @@ std::size_t viewStep(const MuscleStudy& m, std::size_t& points) {
   return points > kViewPoints ? (points + kViewPoints - 1) / kViewPoints : 1;
 }
 
-std::string jsonString(const std::string& s) {
-  std::string e = "\"";
-  for (char c : s) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      e += '\\';
-      e += c;
-    } else if (b < 0x20 || c == '<' || c == '>' || c == '&') {
-      char u[8];
-      std::snprintf(u, sizeof u, "\\u%04x", b);
-      e += u;
-    } else {
-      e += c;
-    }
-  }
-  return e + "\"";
-}
-
 std::vector<std::string> writeStudyData(const Study& study, TextOutput& out) {
-  std::vector<std::string> left;
-  out.text("var STUDY={\"muscles\":[");
-  for (std::size_t i = 0; i < study.muscles.size(); ++i) {
-    if (i) out.put(',');
-    left.push_back(muscleData(out, study.muscles[i], study.muscles[i].space.space));
-  }
-  // the muscles' PCSA as their volume table shows it; one not finite is no bar
-  for (int cosine = 0; cosine < 2; ++cosine) {
-    out.text(cosine ? "],\"pcsaCos\":[" : "],\"pcsa\":[");
-    for (std::size_t i = 0; i < study.muscles.size(); ++i) {
-      const Pcsa& p = study.muscles[i].volumes.front().pcsa;
-      if (i) out.put(',');
-      const double v = cosine ? p.areaCosine : p.area;
-      const bool has = p.valid && (!cosine || p.hasPennation) && std::isfinite(v);
-      out.text(has ? fixed3(v) : "null");
-      if (p.valid && (!cosine || p.hasPennation) && !std::isfinite(v))
-        left[i] += (left[i].empty() ? "" : "; ") + std::string("its PCSA is not a finite number");
-    }
-  }
-  out.text("]};\n");
+  std::vector<std::string> left(study.muscles.size());
+  PageData data = {{"muscles", PageData::array()}};
+  for (std::size_t i = 0; i < study.muscles.size(); ++i)
+    data["muscles"].push_back(muscleData(study.muscles[i], study.muscles[i].space.space, left[i]));
+  data["pcsa"] = pcsaData(study, false, left);
+  data["pcsaCos"] = pcsaData(study, true, left);
+  out.text("var STUDY=");
+  out.text(scriptJson(data));
+  out.text(";\n");
   return left;
 }

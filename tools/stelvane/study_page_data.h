@@ -1,11 +1,13 @@
 #pragma once
-// the page's data: the study as a JavaScript object (var STUDY) for the drawing script. a
-// number that is not finite is written as null, never as a bare inf or nan that would stop
-// the script, and counted so the page and the command can say what was left out.
+// the page's data: the study as a JavaScript object (var STUDY) for the drawing script,
+// written through the JSON library. a number that is not finite is written as null, never
+// as a bare inf or nan that would stop the script, and counted so the page and the command
+// can say what was left out.
 #include <string>
 #include <vector>
 
 #include "files/text_output.h"
+#include "tools/stelvane/page_text.h"
 #include "tools/stelvane/study.h"
 
 // a muscle's 3-D view shows at most this many points; a larger one every k-th fibre
@@ -14,9 +16,6 @@ constexpr std::size_t kViewPoints = 150000;
 // fibres of the view: every fibre, or every step-th when the muscle has more points than the
 // view shows; `points` the muscle's points
 std::size_t viewStep(const MuscleStudy& m, std::size_t& points);
-
-// a JSON string that is also safe inside a script element
-std::string jsonString(const std::string& s);
 
 // writes "var STUDY={...};"; returns, per muscle in the study's order, what its plots leave
 // out (empty when nothing)

@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "files/csv_field.h"
-#include "files/file_io.h"
 #include "figures/muscle_volume.h"
+#include "files/csv_row.h"
+#include "files/file_io.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/output_file.h"
 
@@ -189,23 +189,9 @@ void normaliseStudyMuscle(MuscleStudy& m, double optimalUm) {
   m.volumes = volumesOf(n, s.figures.muscleGrams, s.figures.headGrams, s.figures.density);
 }
 
-bool specimensDistinct(const Study& study) {
-  std::vector<std::pair<const Specimen*, const DigitizerApplication*>> read;
-  for (const MuscleStudy& m : study.muscles) read.push_back({&m.specimen, m.file.model.get()});
-  return specimensDistinct(read, study.specimens);
-}
-
 namespace {
 std::string number(const std::string& measure, double v) {
   return measure == "fibres" ? std::to_string(long(v)) : fixed3(v);
-}
-
-void row(TextOutput& out, const std::vector<std::string>& cells) {
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i) out.put(',');
-    writeCsvField(out, cells[i]);
-  }
-  out.put('\n');
 }
 
 bool writeValues(const Study& study, const std::vector<SpecimenValue>& values,
@@ -214,7 +200,7 @@ bool writeValues(const Study& study, const std::vector<SpecimenValue>& values,
     std::vector<std::string> header{"specimen", "side",  "file", "muscle", "head",  "region",
                                     "measure",  "value", "n_a",  "source", "fibres"};
     for (const std::string& c : study.specimens.freeColumns) header.push_back(c);
-    row(out, header);
+    writeCsvRow(out, header);
     for (const SpecimenValue& v : values) {
       const Specimen& s = study.muscles[v.muscle].specimen;
       std::vector<std::string> cells{s.row.specimen,
@@ -230,19 +216,20 @@ bool writeValues(const Study& study, const std::vector<SpecimenValue>& values,
                                      std::to_string(v.fibres)};
       for (std::size_t c = 0; c < study.specimens.freeColumns.size(); ++c)
         cells.push_back(c < s.row.free.size() ? s.row.free[c] : "");
-      row(out, cells);
+      writeCsvRow(out, cells);
     }
   });
 }
 
 bool writeAcross(const std::vector<AcrossSpecimens>& groups, const std::string& path) {
   return writeOutput(path, [&](TextOutput& out) {
-    row(out,
-        {"muscle", "head", "region", "measure", "n", "n_a", "mean", "sd", "median", "min", "max"});
+    writeCsvRow(out, {"muscle", "head", "region", "measure", "n", "n_a", "mean", "sd", "median",
+                      "min", "max"});
     for (const AcrossSpecimens& g : groups) {
       const Spread& s = g.spread;
       const bool any = g.n > 0;
-      row(out, {g.muscleName, g.head, g.region, g.measure, std::to_string(g.n),
+      writeCsvRow(
+          out, {g.muscleName, g.head, g.region, g.measure, std::to_string(g.n),
                 std::to_string(g.na), any ? fixed3(s.mean) : "", g.n > 1 ? fixed3(s.sd) : "",
                 any ? fixed3(s.median) : "", any ? fixed3(s.low) : "", any ? fixed3(s.high) : ""});
     }

@@ -35,9 +35,6 @@ std::vector<AcrossSpecimens> acrossSpecimens(const std::vector<SpecimenValue>& v
 // PCSA from them (after studyMuscle)
 void normaliseStudyMuscle(MuscleStudy& m, double optimalUm);
 
-// false, reported, when one specimen and side has two files of the same muscle
-bool specimensDistinct(const Study& study);
-
 // specimens.csv (one row per specimen x muscle x head x region x measure, the table's free
 // columns at the end) and across_specimens.csv; false, reported, when one cannot be written
 bool writeSpecimenTables(const Study& study, const std::string& folder);

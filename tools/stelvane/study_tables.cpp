@@ -4,16 +4,50 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/csv_field.h"
+#include "files/csv_row.h"
 #include "files/file_io.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/figure_notes.h"
 #include "tools/stelvane/output_file.h"
 #include "tools/stelvane/study_statistics.h"
 
+const char* const kSpreadParts[] = {"_n", "_median", "_min", "_max", "_mean", "_sd"};
+
+std::size_t cellCount(const Column& c) {
+  return c.kind == ColumnKind::statistic ? std::size(kSpreadParts) : 1;
+}
+
+std::vector<std::string> Table::header() const {
+  std::vector<std::string> names;
+  for (const Column& c : columns) {
+    if (c.kind != ColumnKind::statistic)
+      names.push_back(c.name);
+    else
+      for (const char* part : kSpreadParts) names.push_back(c.name + part);
+  }
+  return names;
+}
+
+std::size_t Table::cellOf(const std::string& name) const {
+  std::size_t at = 0;
+  for (const Column& c : columns) {
+    if (c.name == name) return at;
+    at += cellCount(c);
+  }
+  return at;
+}
+
 namespace {
-const char* const kFigures[] = {"fbl_mm", "pa_proximal_deg", "pa_distal_deg", "pa_axis_deg",
-                                "curvature_deg_per_mm"};
+using Kind = ColumnKind;
+
+// the columns every table starts with
+const Column kFile{"file", Kind::text, "File"}, kMuscle{"muscle", Kind::text, "Muscle"};
+
+const Column kFigures[] = {{"fbl_mm", Kind::statistic, "FBL (mm)"},
+                           {"pa_proximal_deg", Kind::statistic, "PA proximal (&deg;)"},
+                           {"pa_distal_deg", Kind::statistic, "PA distal (&deg;)"},
+                           {"pa_axis_deg", Kind::statistic, "PA to the line of action (&deg;)"},
+                           {"curvature_deg_per_mm", Kind::statistic, "Curvature (&deg;/mm)"}};
 
 // a figure no fibre has is n/a (the notes say why), never a number
 void addSpread(std::vector<std::string>& row, const Spread& s) {
@@ -41,34 +75,32 @@ std::string regionNotes(const Study& study, const MuscleStudy& m, const Region& 
 }
 
 template <class Rows>
-Table forMuscles(const Study& study, const MuscleStudy* only, std::vector<std::string> header,
+Table forMuscles(const Study& study, const MuscleStudy* only, std::vector<Column> columns,
                  Rows rows) {
-  Table t{std::move(header)};
+  Table t{std::move(columns), {}};
   for (const MuscleStudy& m : study.muscles)
-    if (!only || only == &m) rows(m, t);
+    if (!only || only == &m) rows(m, t.rows);
   return t;
 }
 
 bool writeTable(const Table& t, const std::string& path) {
   return writeOutput(path, [&](TextOutput& out) {
-    for (const auto& row : t) {
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) out.put(',');
-        writeCsvField(out, row[i]);
-      }
-      out.put('\n');
-    }
+    writeCsvRow(out, t.header());
+    for (const auto& row : t.rows) writeCsvRow(out, row);
   });
 }
 }  // namespace
 
 Table regionTable(const Study& study, const MuscleStudy* only) {
-  std::vector<std::string> header{"file", "muscle", "region", "label", "fibres", "too_few"};
-  for (const char* f : kFigures)
-    for (const char* part : {"_n", "_median", "_min", "_max", "_mean", "_sd"})
-      header.push_back(std::string(f) + part);
-  header.push_back("notes");
-  return forMuscles(study, only, header, [&](const MuscleStudy& m, Table& t) {
+  std::vector<Column> columns{kFile,
+                              kMuscle,
+                              {"region", Kind::text, "Kind"},
+                              {"label", Kind::text, "Region"},
+                              {"fibres", Kind::number, "Fibres"},
+                              {"too_few", Kind::text, "Too few fibres"}};
+  columns.insert(columns.end(), std::begin(kFigures), std::end(kFigures));
+  columns.push_back({"notes", Kind::text, "Notes"});
+  return forMuscles(study, only, columns, [&](const MuscleStudy& m, auto& rows) {
     for (const Region& r : m.regions) {
       if (r.kind == RegionKind::third && (!study.hasAxis || m.architecture.mixedFrames)) continue;
       std::vector<std::string> row{
@@ -77,93 +109,95 @@ Table regionTable(const Study& study, const MuscleStudy* only) {
       for (const Spread* s : {&r.length, &r.paProximal, &r.paDistal, &r.paAxis, &r.curvature})
         addSpread(row, *s);
       row.push_back(regionNotes(study, m, r));
-      t.push_back(row);
+      rows.push_back(row);
     }
   });
 }
 
 Table volumeTable(const Study& study, const MuscleStudy* only) {
-  return forMuscles(
-      study, only,
-      {"file", "muscle", "part", "fibres", "mass_g", "volume_mm3", "volume_from", "hull_mm3",
-       "alpha_shape_mm3", "mean_fbl_mm", "mean_pa_deg", "pcsa_mm2", "pcsa_cos_mm2", "notes"},
-      [&](const MuscleStudy& m, Table& t) {
-        const auto cell = [](bool has, double v) { return has ? fixed3(v) : "n/a"; };
-        for (const PartVolume& v : m.volumes) {
-          const Pcsa& p = v.pcsa;
-          const bool cosine = p.valid && p.hasPennation;
-          t.push_back({m.file.path, m.file.model->muscleName(), volumeLabel(m, v),
-                       std::to_string(v.fibres), v.massGrams > 0 ? fixed3(v.massGrams) : "",
-                       cell(v.source != VolumeSource::none, p.volume), volumeSourceName(v.source),
-                       cell(v.hull.estimated && v.fibres >= kVolumeFibres, v.hull.mm3),
-                       cell(v.envelope.estimated, v.envelope.mm3), cell(p.valid, p.meanLength),
-                       cell(cosine, p.meanPennation), cell(p.valid, p.area),
-                       cell(cosine, p.areaCosine), pcsaNote(v, m.architecture, study.hasAxis)});
-        }
-      });
+  const std::vector<Column> columns{kFile,
+                                    kMuscle,
+                                    {"part", Kind::text, "Part"},
+                                    {"fibres", Kind::number, "Fibres"},
+                                    {"mass_g", Kind::number, "Mass (g)"},
+                                    {"volume_mm3", Kind::number, "Volume (mm&sup3;)"},
+                                    {"volume_from", Kind::text, "Volume from"},
+                                    {"hull_mm3", Kind::number, "Hull (mm&sup3;)"},
+                                    {"alpha_shape_mm3", Kind::number, "Alpha shape (mm&sup3;)"},
+                                    {"mean_fbl_mm", Kind::number, "Mean FBL (mm)"},
+                                    {"mean_pa_deg", Kind::number, "Mean PA (&deg;)"},
+                                    {"pcsa_mm2", Kind::number, "PCSA (mm&sup2;)"},
+                                    {"pcsa_cos_mm2", Kind::number, "PCSA&middot;cos PA (mm&sup2;)"},
+                                    {"notes", Kind::text, "Notes"}};
+  return forMuscles(study, only, columns, [&](const MuscleStudy& m, auto& rows) {
+    const auto cell = [](bool has, double v) { return has ? fixed3(v) : "n/a"; };
+    for (const PartVolume& v : m.volumes) {
+      const Pcsa& p = v.pcsa;
+      const bool cosine = p.valid && p.hasPennation;
+      rows.push_back({m.file.path, m.file.model->muscleName(), volumeLabel(m, v),
+                      std::to_string(v.fibres), v.massGrams > 0 ? fixed3(v.massGrams) : "",
+                      cell(v.source != VolumeSource::none, p.volume), volumeSourceName(v.source),
+                      cell(v.hull.estimated && v.fibres >= kVolumeFibres, v.hull.mm3),
+                      cell(v.envelope.estimated, v.envelope.mm3), cell(p.valid, p.meanLength),
+                      cell(cosine, p.meanPennation), cell(p.valid, p.area),
+                      cell(cosine, p.areaCosine), pcsaNote(v, m.architecture, study.hasAxis)});
+    }
+  });
 }
 
 Table surfaceTable(const Study& study, const MuscleStudy* only) {
-  return forMuscles(
-      study, only, {"file", "muscle", "head", "end", "from", "surface", "points", "rms_mm"},
-      [&](const MuscleStudy& m, Table& t) {
-        const auto& heads = m.architecture.heads;
-        for (unsigned h = 0; h < heads.size(); ++h) {
-          if (heads[h].isSurface) continue;
-          for (int end = 0; end < 2; ++end) {
-            const AttachmentSurface& s = end == 0 ? heads[h].proximal : heads[h].distal;
-            t.push_back({m.file.path, m.file.model->muscleName(),
-                         "head " + std::to_string(h + 1) + " (" + headLabel(*m.file.model, h) + ")",
-                         end == 0 ? "proximal" : "distal",
-                         end == 0 ? heads[h].proximalFrom : heads[h].distalFrom,
-                         s.fitted ? surfaceKindName(s.degree) : "n/a", std::to_string(s.points),
-                         s.fitted ? fixed3(s.rms) : "n/a"});
-          }
-        }
-      });
+  const std::vector<Column> columns{kFile,
+                                    kMuscle,
+                                    {"head", Kind::text, "Head"},
+                                    {"end", Kind::text, "End"},
+                                    {"from", Kind::text, "Fitted to"},
+                                    {"surface", Kind::text, "Surface"},
+                                    {"points", Kind::number, "Points"},
+                                    {"rms_mm", Kind::number, "RMS distance (mm)"}};
+  return forMuscles(study, only, columns, [&](const MuscleStudy& m, auto& rows) {
+    const auto& heads = m.architecture.heads;
+    for (unsigned h = 0; h < heads.size(); ++h) {
+      if (heads[h].isSurface) continue;
+      for (int end = 0; end < 2; ++end) {
+        const AttachmentSurface& s = end == 0 ? heads[h].proximal : heads[h].distal;
+        rows.push_back({m.file.path, m.file.model->muscleName(),
+                        "head " + std::to_string(h + 1) + " (" + headLabel(*m.file.model, h) + ")",
+                        end == 0 ? "proximal" : "distal",
+                        end == 0 ? heads[h].proximalFrom : heads[h].distalFrom,
+                        s.fitted ? surfaceKindName(s.degree) : "n/a", std::to_string(s.points),
+                        s.fitted ? fixed3(s.rms) : "n/a"});
+      }
+    }
+  });
 }
 
 namespace {
 bool writeFibres(const Study& study, const std::string& path) {
   return writeOutput(path, [&](TextOutput& out) {
-    out.text(
-        "file,muscle,head,head_name,layer,fibre,points,third,fbl_mm,polyline_length_mm,"
-        "curvature_deg_per_mm,smoothing_degree,proximal_end,pa_proximal_deg,pa_distal_deg,"
-        "pa_axis_deg\n");
+    writeCsvRow(out, {"file", "muscle", "head", "head_name", "layer", "fibre", "points", "third",
+                      "fbl_mm", "polyline_length_mm", "curvature_deg_per_mm", "smoothing_degree",
+                      "proximal_end", "pa_proximal_deg", "pa_distal_deg", "pa_axis_deg"});
     for (const MuscleStudy& m : study.muscles)
       for (const FibreArchitecture& f : m.architecture.fibres) {
-        writeCsvField(out, m.file.path);
-        out.put(',');
-        writeCsvField(out, m.file.model->muscleName());
-        out.put(',');
-        out.integer(long(f.head) + 1);
-        out.put(',');
-        writeCsvField(out, m.file.model->headNames()[f.head]);
-        out.put(',');
-        out.integer(long(f.layer) + 1);
-        out.put(',');
-        out.integer(long(f.fibre) + 1);
-        out.put(',');
-        out.integer(long(f.polyline.points));
-        out.put(',');
-        if (f.third >= 0) out.text(f.third == 0 ? "proximal" : f.third == 1 ? "middle" : "distal");
-        out.put(',');
-        writeCsvNumber(out, f.length);
-        out.put(',');
-        writeCsvNumber(out, f.polyline.length);
-        out.put(',');
-        writeCsvNumber(out, f.curvature);
-        out.put(',');
-        if (f.smooth.smoothed) out.integer(f.smooth.degree);
-        out.put(',');
-        out.text(f.startIsProximal ? "first" : "last");
-        out.put(',');
-        if (f.hasPaProximal) writeCsvNumber(out, f.paProximal);
-        out.put(',');
-        if (f.hasPaDistal) writeCsvNumber(out, f.paDistal);
-        out.put(',');
-        if (f.polyline.hasPennation) writeCsvNumber(out, f.polyline.pennation);
-        out.put('\n');
+        CsvRowWriter row(out);
+        row.text(m.file.path)
+            .text(m.file.model->muscleName())
+            .integer(long(f.head) + 1)
+            .text(m.file.model->headNames()[f.head])
+            .integer(long(f.layer) + 1)
+            .integer(long(f.fibre) + 1)
+            .integer(long(f.polyline.points));
+        f.third >= 0 ? row.text(f.third == 0   ? "proximal"
+                                : f.third == 1 ? "middle"
+                                               : "distal")
+                     : row.empty();
+        row.figure(f.length).figure(f.polyline.length).figure(f.curvature);
+        f.smooth.smoothed ? row.integer(f.smooth.degree) : row.empty();
+        row.text(f.startIsProximal ? "first" : "last")
+            .figure(f.paProximal, f.hasPaProximal)
+            .figure(f.paDistal, f.hasPaDistal)
+            .figure(f.polyline.pennation, f.polyline.hasPennation)
+            .end();
       }
   });
 }
