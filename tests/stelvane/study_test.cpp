@@ -77,19 +77,16 @@ void writeStudy(const TempDir& dir, const std::vector<Phantom>& phantoms) {
   writeFile(dir.file("study.csv"), studyTable(phantoms));
 }
 
-// the tidy table read by Python's csv module (and pandas, where it is installed) as
+// the tidy table read by Python's csv module (and by pandas, pivoted without reshaping) as
 // "specimen|head|region|measure|value|n_a|source|age|notes" lines
 const char* const kTidy = R"(
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1] + '/specimens.csv', newline='')))
 for r in rows:
     print('|'.join(r[k] for k in ('specimen', 'side', 'head', 'region', 'measure', 'value', 'n_a', 'source', 'age', 'notes')))
-try:
-    import pandas
-except ImportError:
-    sys.exit(0)
+import pandas
 frame = pandas.read_csv(sys.argv[1] + '/specimens.csv')
-wide = frame[(frame.head == 'all') & (frame.region == 'all')].pivot(index='specimen', columns='measure', values='value')
+wide = frame[(frame['head'] == 'all') & (frame['region'] == 'all')].pivot(index='specimen', columns='measure', values='value')
 print('pandas', len(wide), wide['fbl_mm'].count())
 )";
 
@@ -102,6 +99,7 @@ std::map<std::string, std::vector<std::string>> tidyRows(const TempDir& dir) {
     std::vector<std::string> cells;
     std::istringstream parts(line);
     for (std::string c; std::getline(parts, c, '|');) cells.push_back(c);
+    if (line.rfind("pandas ", 0) == 0) rows["pandas"] = {line};
     if (cells.size() >= 5)
       rows[cells[0] + " " + cells[2] + " " + cells[3] + " " + cells[4]] = cells;
   }
@@ -117,6 +115,9 @@ TEST(StelvaneStudy, ADozenSpecimensGiveTheirKnownFiguresInTheTidyTableAndAcrossT
                                     dir.file("s.html"), "--csv", dir.file("t")});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto rows = tidyRows(dir);
+  // pandas pivots it straight into one row per specimen, a column per measure
+  ASSERT_TRUE(rows.count("pandas"));
+  EXPECT_EQ(rows.at("pandas")[0], "pandas 12 12");
   const auto value = [&](const Phantom& p, const std::string& measure) {
     const auto at = rows.find(p.specimen + " all all " + measure);
     return at == rows.end() || at->second[5].empty() ? NAN : std::stod(at->second[5]);
@@ -173,10 +174,11 @@ for r in csv.DictReader(open(sys.argv[1] + '/across_specimens.csv', newline=''))
   EXPECT_TRUE(contains(root, "data-specimen-plots=\"6\"")) << root;
   EXPECT_TRUE(contains(root, "data-specimen-drawn=\"6\"")) << root;
   char cell[256];
-  std::snprintf(cell, sizeof cell,
-                "<td>fbl_normalised_mm</td><td>11 <span class=\"note\">(1 n/a: no "
-                "sarcomere length)</span></td><td>%.3f ± %.3f</td><td>%.3f (%.3f–%.3f)</td>",
-                want.mean, want.sd, want.median, want.low, want.high);
+  std::snprintf(
+      cell, sizeof cell,
+      "<td>FBL normalised to the optimal sarcomere (mm)</td><td>11 <span class=\"note\">(1 n/a: no "
+      "sarcomere length)</span></td><td>%.3f ± %.3f</td><td>%.3f (%.3f–%.3f)</td>",
+      want.mean, want.sd, want.median, want.low, want.high);
   EXPECT_TRUE(contains(shown.out, cell)) << cell;
 }
 

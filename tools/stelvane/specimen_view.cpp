@@ -7,14 +7,9 @@
 #include "tools/stelvane/study_statistics.h"
 
 namespace {
-// the figures plotted per muscle, with their axis titles
-const std::pair<const char*, const char*> kPlotted[] = {
-    {"fbl_mm", "FBL (mm)"},
-    {"fbl_normalised_mm", "FBL normalised to the optimal sarcomere (mm)"},
-    {"pa_proximal_deg", "PA proximal (deg)"},
-    {"pa_distal_deg", "PA distal (deg)"},
-    {"mass_g", "mass (g)"},
-    {"pcsa_mm2", "PCSA (mm\u00b2)"}};
+// the figures plotted per muscle
+const char* const kPlotted[] = {"fbl_mm", "fbl_normalised_mm", "pa_proximal_deg", "pa_distal_deg",
+                                "mass_g", "pcsa_mm2"};
 
 std::vector<std::string> muscleNames(const std::vector<AcrossSpecimens>& groups) {
   std::vector<std::string> names;
@@ -33,8 +28,7 @@ std::vector<std::size_t> plotsOf(const std::vector<AcrossSpecimens>& groups,
   std::vector<std::size_t> plots;
   for (std::size_t k = 0; k < std::size(kPlotted); ++k)
     for (const AcrossSpecimens& g : groups)
-      if (g.muscleName == muscle && g.region == "all" && g.measure == kPlotted[k].first &&
-          g.n > 0) {
+      if (g.muscleName == muscle && g.region == "all" && g.measure == kPlotted[k] && g.n > 0) {
         plots.push_back(k);
         break;
       }
@@ -91,7 +85,7 @@ void acrossTable(const std::vector<AcrossSpecimens>& groups, const std::string& 
     if (g.muscleName != muscle || g.measure == "fibres") continue;
     const Spread& s = g.spread;
     out.text("<tr><td>" + html(g.head) + "</td><td>" + html(g.region) + "</td><td>" +
-             html(g.measure) + "</td><td>" + countCell(g) + "</td><td>");
+             html(measureWords(g.measure)) + "</td><td>" + countCell(g) + "</td><td>");
     if (g.n > 0) out.text(fixed3(s.mean) + (g.n > 1 ? " &plusmn; " + fixed3(s.sd) : ""));
     out.text("</td><td>");
     if (g.n > 0)
@@ -127,7 +121,7 @@ void writeSpecimenView(const Study& study, TextOutput& out) {
       out.text(
           "<div class=\"splot\" style=\"flex:1 1 360px;min-width:320px;height:340px\" "
           "id=\"specimens-" +
-          std::to_string(k) + "-" + kPlotted[p].first + "\"></div>");
+          std::to_string(k) + "-" + kPlotted[p] + "\"></div>");
     out.text("</div>\n<div class=\"scroll\">");
     acrossTable(groups, muscles[k], k, out);
     out.text("</div>\n");
@@ -138,11 +132,11 @@ namespace {
 // each specimen's value and the mean +- SD per head, for one figure of one muscle
 PageData plotData(const std::vector<AcrossSpecimens>& groups, const std::string& muscle,
                   std::size_t k, std::size_t p) {
-  PageData plot = {{"id", "specimens-" + std::to_string(k) + "-" + kPlotted[p].first},
-                   {"title", kPlotted[p].second},
+  PageData plot = {{"id", "specimens-" + std::to_string(k) + "-" + kPlotted[p]},
+                   {"title", measureWords(kPlotted[p])},
                    {"heads", PageData::array()}};
   for (const AcrossSpecimens& g : groups) {
-    if (g.muscleName != muscle || g.region != "all" || g.measure != kPlotted[p].first) continue;
+    if (g.muscleName != muscle || g.region != "all" || g.measure != kPlotted[p]) continue;
     PageData ys = PageData::array(), specimens = PageData::array();
     for (const SpecimenValue* v : g.values)
       if (v->has) {

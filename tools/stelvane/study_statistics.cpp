@@ -243,3 +243,23 @@ bool writeSpecimenTables(const Study& study, const std::string& folder) {
   bool ok = writeValues(study, values, base + "specimens.csv");
   return writeAcross(acrossSpecimens(values), base + "across_specimens.csv") && ok;
 }
+
+std::string measureWords(const std::string& measure) {
+  static const std::pair<const char*, const char*> kWords[] = {
+      {"fibres", "fibres"},
+      {"fbl_mm", "FBL (mm)"},
+      {"fbl_normalised_mm", "FBL normalised to the optimal sarcomere (mm)"},
+      {"sarcomere_um", "sarcomere length (\u00b5m)"},
+      {"pa_proximal_deg", "PA proximal (\u00b0)"},
+      {"pa_distal_deg", "PA distal (\u00b0)"},
+      {"pa_axis_deg", "PA to the line of action (\u00b0)"},
+      {"curvature_deg_per_mm", "curvature (\u00b0/mm)"},
+      {"mass_g", "mass (g)"},
+      {"density_g_cm3", "density (g/cm\u00b3)"},
+      {"volume_mm3", "volume (mm\u00b3)"},
+      {"pcsa_mm2", "PCSA (mm\u00b2)"},
+      {"pcsa_cos_mm2", "PCSA \u00b7 cos PA (mm\u00b2)"}};
+  for (const auto& [name, words] : kWords)
+    if (measure == name) return words;
+  return measure;
+}

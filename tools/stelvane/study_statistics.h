@@ -23,6 +23,10 @@ struct SpecimenValue {
 // per muscle, in the study's order: the muscle, its heads, their layers, the thirds
 std::vector<SpecimenValue> specimenValues(const Study& study);
 
+// a measure's name in words with its unit, as the page shows it ("FBL (mm)" for fbl_mm);
+// the tables keep the machine's name
+std::string measureWords(const std::string& measure);
+
 struct AcrossSpecimens {
   std::string muscleName, head, region, measure;
   std::size_t n = 0, na = 0;

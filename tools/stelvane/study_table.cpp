@@ -8,16 +8,16 @@
 #include <cstring>
 #include <map>
 
-#include "files/csv_reader.h"
 #include "figures/fixation_density.h"
 #include "figures/sarcomere_length.h"
+#include "files/csv_reader.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/number_range.h"
 
 namespace {
-enum class Column {
+enum class TableColumn {
   file,
   specimen,
   side,
@@ -30,8 +30,8 @@ enum class Column {
   free
 };
 
-struct ColumnKind {
-  Column kind = Column::free;
+struct TableColumnKind {
+  TableColumn kind = TableColumn::free;
   std::string head;    // head_mass_g:HEAD, sarcomere_um:HEAD[:LAYER]
   unsigned layer = 0;  // from 1
 };
@@ -56,27 +56,27 @@ bool counting(const std::string& text, unsigned& n) {
 }
 
 // the column a header names; false, with the reason, for a known column spelt wrong
-bool columnOf(const std::string& header, ColumnKind& c, std::string& reason) {
+bool columnOf(const std::string& header, TableColumnKind& c, std::string& reason) {
   const std::string h = lower(trimmed(header));
-  static const std::map<std::string, Column> plain = {
-      {"file", Column::file},         {"specimen", Column::specimen},
-      {"side", Column::side},         {"muscle", Column::muscle},
-      {"mass_g", Column::mass},       {"density_g_cm3", Column::density},
-      {"fixation", Column::fixation}, {"sarcomere_um", Column::sarcomere}};
+  static const std::map<std::string, TableColumn> plain = {
+      {"file", TableColumn::file},         {"specimen", TableColumn::specimen},
+      {"side", TableColumn::side},         {"muscle", TableColumn::muscle},
+      {"mass_g", TableColumn::mass},       {"density_g_cm3", TableColumn::density},
+      {"fixation", TableColumn::fixation}, {"sarcomere_um", TableColumn::sarcomere}};
   const auto p = plain.find(h);
   if (p != plain.end()) {
     c.kind = p->second;
     return true;
   }
   for (const auto& [prefix, kind] :
-       {std::pair<std::string, Column>{"head_mass_g:", Column::headMass},
-        {"sarcomere_um:", Column::sarcomere}}) {
+       {std::pair<std::string, TableColumn>{"head_mass_g:", TableColumn::headMass},
+        {"sarcomere_um:", TableColumn::sarcomere}}) {
     if (h.compare(0, prefix.size(), prefix) != 0) continue;
     c.kind = kind;
     // the head as written (a name keeps its case); a layer after a last colon
     std::string rest = trimmed(trimmed(header).substr(prefix.size()));
     const std::size_t colon = rest.rfind(':');
-    if (kind == Column::sarcomere && colon != std::string::npos &&
+    if (kind == TableColumn::sarcomere && colon != std::string::npos &&
         counting(trimmed(rest.substr(colon + 1)), c.layer))
       rest = trimmed(rest.substr(0, colon));
     c.head = rest;
@@ -86,7 +86,7 @@ bool columnOf(const std::string& header, ColumnKind& c, std::string& reason) {
     }
     return true;
   }
-  c.kind = Column::free;
+  c.kind = TableColumn::free;
   return true;
 }
 
@@ -104,7 +104,7 @@ bool inRange(const std::string& text, const char* what, double low, double high,
 struct TableReader {
   StudyTable& table;
   std::string folder;
-  std::vector<ColumnKind> columns;
+  std::vector<TableColumnKind> columns;
   bool ok = true;
 
   void fault(std::size_t row, const std::string& reason) {
@@ -112,7 +112,7 @@ struct TableReader {
     ok = false;
   }
   bool header(const CsvRow& row);
-  void cell(StudyRow& r, const ColumnKind& c, const std::string& value);
+  void cell(StudyRow& r, const TableColumnKind& c, const std::string& value);
   void fileOf(StudyRow& r);
 };
 
@@ -120,12 +120,12 @@ bool TableReader::header(const CsvRow& row) {
   bool file = false, specimen = false;
   std::map<std::string, std::size_t> seen;
   for (const std::string& name : row.fields) {
-    ColumnKind c;
+    TableColumnKind c;
     std::string reason;
     if (!columnOf(name, c, reason)) fault(row.number, reason);
-    if (c.kind == Column::file) file = true;
-    if (c.kind == Column::specimen) specimen = true;
-    if (c.kind == Column::free) table.freeColumns.push_back(trimmed(name));
+    if (c.kind == TableColumn::file) file = true;
+    if (c.kind == TableColumn::specimen) specimen = true;
+    if (c.kind == TableColumn::free) table.freeColumns.push_back(trimmed(name));
     const std::string key = lower(trimmed(name));
     if (!key.empty() && seen[key]++ == 1)
       fault(row.number, "column \"" + printableName(name) + "\" is there twice");
@@ -139,15 +139,15 @@ bool TableReader::header(const CsvRow& row) {
   return ok;
 }
 
-void TableReader::cell(StudyRow& r, const ColumnKind& c, const std::string& raw) {
+void TableReader::cell(StudyRow& r, const TableColumnKind& c, const std::string& raw) {
   const std::string v = trimmed(raw);
   std::string reason;
   double x = 0;
   switch (c.kind) {
-    case Column::file: r.file = v; break;
-    case Column::specimen: r.specimen = v; break;
-    case Column::muscle: r.muscle = v; break;
-    case Column::side: {
+    case TableColumn::file: r.file = v; break;
+    case TableColumn::specimen: r.specimen = v; break;
+    case TableColumn::muscle: r.muscle = v; break;
+    case TableColumn::side: {
       const std::string s = lower(v);
       if (s == "l" || s == "left")
         r.side = "left";
@@ -157,30 +157,30 @@ void TableReader::cell(StudyRow& r, const ColumnKind& c, const std::string& raw)
         fault(r.row, "side \"" + printableName(v) + "\" is not left, right or empty");
       break;
     }
-    case Column::fixation: r.fixation = v; break;
-    case Column::mass:
-    case Column::headMass:
-    case Column::density:
-    case Column::sarcomere: {
+    case TableColumn::fixation: r.fixation = v; break;
+    case TableColumn::mass:
+    case TableColumn::headMass:
+    case TableColumn::density:
+    case TableColumn::sarcomere: {
       if (v.empty()) break;  // not weighed or not measured
-      const char* what = c.kind == Column::density     ? "density"
-                         : c.kind == Column::sarcomere ? "sarcomere length"
-                                                       : "mass";
-      const bool inside = c.kind == Column::density
+      const char* what = c.kind == TableColumn::density     ? "density"
+                         : c.kind == TableColumn::sarcomere ? "sarcomere length"
+                                                            : "mass";
+      const bool inside = c.kind == TableColumn::density
                               ? inRange(v, what, kMinDensity, kMaxDensity, "g/cm3", x, reason)
-                          : c.kind == Column::sarcomere
+                          : c.kind == TableColumn::sarcomere
                               ? inRange(v, what, kMinSarcomereUm, kMaxSarcomereUm, "µm", x, reason)
                               : inRange(v, what, kMinGrams, kMaxGrams, "g", x, reason);
       if (!inside) return fault(r.row, reason);
-      if (c.kind == Column::mass) r.massGrams = x;
-      if (c.kind == Column::headMass) r.headMasses.push_back({c.head, x});
-      if (c.kind == Column::density) r.density = x;
-      if (c.kind == Column::sarcomere && c.head.empty()) r.sarcomere = x;
-      if (c.kind == Column::sarcomere && !c.head.empty())
+      if (c.kind == TableColumn::mass) r.massGrams = x;
+      if (c.kind == TableColumn::headMass) r.headMasses.push_back({c.head, x});
+      if (c.kind == TableColumn::density) r.density = x;
+      if (c.kind == TableColumn::sarcomere && c.head.empty()) r.sarcomere = x;
+      if (c.kind == TableColumn::sarcomere && !c.head.empty())
         r.sarcomeres.push_back({c.head, c.layer, x});
       break;
     }
-    case Column::free: r.free.push_back(raw); break;
+    case TableColumn::free: r.free.push_back(raw); break;
   }
 }
 
