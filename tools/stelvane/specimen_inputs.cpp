@@ -9,15 +9,13 @@
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/number_range.h"
 
-namespace {
-// the file's name without its folder and ".raw"
-std::string baseName(const std::string& path) {
+std::string fileStem(const std::string& path) {
   std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".raw") == 0)
     name.resize(name.size() - 4);
   return name;
 }
-}  // namespace
+
 
 void addStudyOptions(CLI::App& command, StudyArguments& arguments) {
   command
@@ -64,7 +62,7 @@ bool specimenInputs(const StudyArguments& arguments, const std::vector<std::stri
     s.path = files[i];
     s.fileIndex = i;
     s.row.file = files[i];
-    s.row.specimen = baseName(files[i]);
+    s.row.specimen = fileStem(files[i]);
     s.row.free.assign(shared.freeColumns.size(), "");
     specimens.push_back(std::move(s));
   }

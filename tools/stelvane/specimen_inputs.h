@@ -22,6 +22,9 @@ struct StudyArguments {
 // after addMassOptions: --study, --sarcomere, --optimal-sarcomere
 void addStudyOptions(CLI::App& command, StudyArguments& arguments);
 
+// the file's name without its folder and ".raw": a specimen's name when nothing names it
+std::string fileStem(const std::string& path);
+
 struct Specimen {
   std::string path;
   StudyRow row;  // a file named on the command line: its specimen is its name, no more

@@ -13,6 +13,7 @@
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/output_file.h"
+#include "tools/stelvane/specimen_inputs.h"
 
 namespace {
 struct InitOptions {
@@ -33,13 +34,6 @@ std::string fromTable(const std::string& file, const std::string& table) {
   const fs::path folder = fs::absolute(fs::path(table), error).parent_path();
   const fs::path relative = fs::absolute(fs::path(file), error).lexically_relative(folder);
   return error || relative.empty() ? file : relative.generic_string();
-}
-
-std::string fileStem(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".raw") == 0)
-    name.resize(name.size() - 4);
-  return name;
 }
 
 // a first guess at the specimen a file belongs to: files of different names are named by
