@@ -82,7 +82,9 @@ ArmOwner::~ArmOwner() {
 }
 
 void ArmOwner::startSampling(std::function<void()> wake) {
-  if (!tried_ || sampler_ || !session_ || connecting()) return;
+  // the connecting thread writes tried_ and session_: asked first, so neither is read
+  // before that thread has been joined
+  if (connecting() || !tried_ || sampler_ || !session_) return;
   sampler_ = std::make_unique<ArmSampler>(std::move(session_), std::move(wake));
   sampler_->start(connected_);
 }

@@ -43,6 +43,8 @@ class ArmOwner {
   bool connecting() const { return connectThread_.joinable(); }
   // what the console asks while a start-up prompt waits for the answer, a line each
   std::vector<std::string> consoleQuestion() const;
+  // connected, port, baud and session are the connecting thread's until takeSamples has
+  // joined it (connectionEnded): the window's thread reads them only after that
   bool connected() const { return connected_; }
   // the port and rate in use, as the link normalised them (a prompt may have changed the
   // ones asked for); those asked for until a connection was tried

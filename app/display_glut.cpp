@@ -36,16 +36,7 @@ constexpr std::chrono::milliseconds kFlashFrame{33};
 }  // namespace
 
 void displayFrame(UiState& ui, int width, int height) {
-  // the grid and the fibres are kept as pictures while they stay the same: a frame that
-  // only moves the stylus marker or changes the overlay costs no walk over the muscle
-  static ScenePicture scene;
-  // the last frame shown, while the back buffer still holds it: the next draws over it
-  // only where something changed, so a capture's frame costs about its point and texts
-  static bool backHoldsLast = false;
-  static int lastWidth = 0, lastHeight = 0;
-  static Overlay lastOverlay;
-  static std::optional<FlashRing> lastRing;
-
+  UiState::ShownFrame& last = ui.shown;
   const Clock::time_point now = Clock::now();
   StatusLine status = buildStatusLine(
       {ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr), hasUnsavedChanges(ui)});
@@ -75,19 +66,19 @@ void displayFrame(UiState& ui, int width, int height) {
       redrawBy = std::min(redrawBy, now + kFlashFrame);
   }
 
-  const bool sameSize = width == lastWidth && height == lastHeight;
-  if (!sameSize && lastWidth > 0) followWindowSize(backHoldsLast);
-  const bool overLast = backHoldsLast && sameSize;
+  const bool sameSize = width == last.width && height == last.height;
+  if (!sameSize && last.width > 0) followWindowSize(last.backHoldsIt);
+  const bool overLast = last.backHoldsIt && sameSize;
   OverlayChanges overlayChanged;
   if (overLast)
-    overlayChanged =
-        overlayChanges({&lastOverlay, lastRing}, {&overlay, ring}, width, height, overlayTextWidth);
+    overlayChanged = overlayChanges({&last.overlay, last.ring}, {&overlay, ring}, width, height,
+                                    overlayTextWidth);
   std::optional<std::vector<PixelRect>> drawn;
   if (ui.camera) {
     const StylusMarks marks =
         ui.app ? stylusMarks(*ui.app, ui.viewCentre, !referenceFrameEntry) : StylusMarks{};
-    drawn = scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width, height,
-                       ui.viewMoving, overLast ? &overlayChanged.rects : nullptr);
+    drawn = last.scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width,
+                            height, ui.viewMoving, overLast ? &overlayChanged.rects : nullptr);
   } else {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const ScenePass pass;
@@ -106,13 +97,13 @@ void displayFrame(UiState& ui, int width, int height) {
     for (const PixelRect& r : *drawn) changed = unite(changed, r);
     if (overlayChanged.ringAdded) changed = unite(changed, ringReach(*ring));
   }
-  backHoldsLast = presentFrame(width, height, changed);
-  lastWidth = width, lastHeight = height;
-  lastOverlay = overlay;
-  lastRing = ring;
+  last.backHoldsIt = presentFrame(width, height, changed);
+  last.width = width, last.height = height;
+  last.overlay = overlay;
+  last.ring = ring;
   // a point drawn over this frame goes into the kept picture now it is on screen (drawing
   // it there: the back buffer no longer holds the frame)
-  if (ui.camera && ui.app && scene.catchUp(*ui.camera, *ui.app, width, height))
-    backHoldsLast = false;
+  if (ui.camera && ui.app && last.scene.catchUp(*ui.camera, *ui.app, width, height))
+    last.backHoldsIt = false;
   noteFrameDrawn(ui, told.empty() ? 0 : told.back().sequence, redrawBy);
 }

@@ -2,12 +2,17 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <initializer_list>
 
 #include "app/loop_wake.h"
 
 namespace {
-volatile sig_atomic_t received = 0;
+// the kernel may run the handler on the sampler's or the start-up connection's thread, and
+// a volatile sig_atomic_t is only safe within one thread: a lock-free atomic is both
+// async-signal-safe and seen by the window's thread
+std::atomic<int> received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 
 void onStopSignal(int signal) {
   received = signal;

@@ -14,6 +14,7 @@
 #include "render/camera.h"
 #include "render/capture_flash.h"
 #include "render/overlay.h"
+#include "render/scene_picture_gl.h"
 
 enum UiMode : int {
   Normal = 0,
@@ -45,6 +46,20 @@ struct UiState {
   unsigned gridList = 0;
   UiTextures textures;
   ArmStatus armStatus;  // as the link news last told it (arm_news.cpp)
+  // what the last frame drew, so the next draws over it only where something changed
+  // (app/display_glut.cpp); the window's thread alone touches it
+  struct ShownFrame {
+    // the grid and the fibres kept as pictures while they stay the same: a frame that only
+    // moves the stylus marker or changes the overlay costs no walk over the muscle
+    ScenePicture scene;
+    // the back buffer still holds the last frame: the next draws over it only where
+    // something changed, so a capture's frame costs about its point and texts
+    bool backHoldsIt = false;
+    int width = 0, height = 0;
+    Overlay overlay;
+    std::optional<FlashRing> ring;
+  };
+  ShownFrame shown;
   // what the last frame showed, so the loop draws again only when it changed (app/redraw.h)
   std::uint64_t drawnRevision = ~std::uint64_t(0);
   Point3 drawnTip;

@@ -125,7 +125,8 @@ TEST(LineFaults, CostNoPressAndNeverStopTheWindow) {
   const std::vector<std::string> lines = linesOf(readFile(dir.file("m/recover1.raw")));
   ASSERT_GT(lines.size(), 20u);
   EXPECT_EQ(lines.back(), "0");
-  ASSERT_EQ(lines[lines.size() - 2 - 18], "6") << readFile(dir.file("m/recover1.raw"));
+  ASSERT_EQ(lines[lines.size() - 2 - 18], "6")
+      << readFile(dir.file("m/recover1.raw")) << digitizer.stderrText();
   // each where the arm stood (arm x, 0, 100 is model x, 100, 0 here): a damaged position
   // byte must not move a point
   for (int i = 0; i < 6; ++i) {

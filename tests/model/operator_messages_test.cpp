@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/digitizer_application.h"
@@ -58,6 +62,60 @@ TEST(OperatorMessages, OneTopicKeepsOnlyItsNewestMessage) {
   for (const OperatorMessage& m : kept) texts.push_back(m.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"other", "Could not export PA",
                                              "Could not save m/recover1.raw"}));
+}
+
+namespace {
+// a sink the threads share, as standard error is shared in the digitiser
+std::mutex sinkMutex;
+std::vector<std::string> sunk;
+void sinkLine(const char* text) {
+  const std::lock_guard<std::mutex> lock(sinkMutex);
+  sunk.emplace_back(text);
+}
+}  // namespace
+
+// the start-up connection's thread and the sampler's news tell the operator while the
+// window's thread reads what is kept: each message is logged whole, once, in its
+// thread's order, and what is kept comes in the order told (the thread sanitizer's build
+// runs this: one shared buffer or an unguarded list would show there)
+TEST(OperatorMessages, ToldFromSeveralThreadsAtOnceStayWholeAndInOrder) {
+  clearOperatorMessages();
+  sunk.clear();
+  setLogSink(sinkLine);
+  constexpr int kThreads = 3, kEach = 200;
+  const std::string padding(600, 'p');  // long: two threads in one buffer would garble it
+  std::atomic<int> done{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i)
+        tellOperator(MessageKind::info, "thread %d message %d %s\n", t, i, padding.c_str());
+      ++done;
+    });
+  std::uint64_t last = 0;
+  bool ordered = true;
+  while (done.load() < kThreads)
+    for (const OperatorMessage& m : operatorMessagesSince(last)) {
+      ordered = ordered && m.sequence > last;
+      last = m.sequence;
+    }
+  for (std::thread& t : threads) t.join();
+  setLogSink(nullptr);
+  EXPECT_TRUE(ordered);
+
+  ASSERT_EQ(sunk.size(), std::size_t(kThreads * kEach));
+  int next[kThreads] = {};
+  for (const std::string& line : sunk) {
+    int t = -1, i = -1, end = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "thread %d message %d %n", &t, &i, &end), 2) << line;
+    ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+    EXPECT_EQ(i, next[t]++) << line;
+    EXPECT_EQ(line.substr(std::size_t(end)), padding + "\n");
+  }
+  const std::vector<OperatorMessage> kept = operatorMessagesSince(0);
+  ASSERT_FALSE(kept.empty());
+  for (std::size_t k = 1; k < kept.size(); ++k)
+    EXPECT_EQ(kept[k].sequence, kept[k - 1].sequence + 1);
 }
 
 TEST(ModelRevision, ChangesWithEveryEditAndNotWithReads) {
