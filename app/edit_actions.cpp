@@ -106,7 +106,7 @@ void confirmedDeletion(UiState& ui, PendingDeletion::What what,
         layerPlace(h, l) + ": " + counted(t.fibres, "fibre") + ", " + counted(t.points, "point");
   } else {
     const MuscleTally t = tally(app.heads()[h]);
-    p.text = editText("head %u \"%s\": ", h + 1, app.headNames()[h].c_str()) +
+    p.text = formatText("head %u \"%s\": ", h + 1, app.headNames()[h].c_str()) +
              counted(t.layers, "layer") + ", " + counted(t.fibres, "fibre") + ", " +
              counted(t.points, "point");
   }
@@ -186,8 +186,8 @@ namespace {
 std::string nameProblem(const UiState& ui) {
   if (ui.edit.renaming == Renaming::head) {
     if (ui.typedText.size() <= kMaxHeadNameBytes) return "";
-    return editText("The head name is too long (%zu bytes, at most %zu).", ui.typedText.size(),
-                    kMaxHeadNameBytes);
+    return formatText("The head name is too long (%zu bytes, at most %zu).", ui.typedText.size(),
+                      kMaxHeadNameBytes);
   }
   std::string problem = muscleNameProblem(ui.typedText);
   while (!problem.empty() && problem.back() == '\n') problem.pop_back();
@@ -203,16 +203,16 @@ Outcome rename(UiState& ui) {
     const std::string old = app.headNames()[h];
     if (old == ui.typedText) return {};
     app.setHeadName(ui.typedText);
-    return {true, editText("Renamed head %u from \"%s\" to \"%s\"", h + 1, old.c_str(),
-                           ui.typedText.c_str())};
+    return {true, formatText("Renamed head %u from \"%s\" to \"%s\"", h + 1, old.c_str(),
+                             ui.typedText.c_str())};
   }
   const std::string old = app.muscleName();
   if (old == ui.typedText) return {};
   app.setMuscleName(ui.typedText);
   // what is written stays where it is; this save and the later ones follow the new name
-  return {true, editText("Renamed the muscle from \"%s\" to \"%s\": its files are saved in the "
-                         "folder \"%s\" from now on",
-                         old.c_str(), ui.typedText.c_str(), muscleFolder(ui.typedText).c_str())};
+  return {true, formatText("Renamed the muscle from \"%s\" to \"%s\": its files are saved in the "
+                           "folder \"%s\" from now on",
+                           old.c_str(), ui.typedText.c_str(), muscleFolder(ui.typedText).c_str())};
 }
 }  // namespace
 
