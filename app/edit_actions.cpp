@@ -89,15 +89,9 @@ void confirmedDeletion(UiState& ui, PendingDeletion::What what,
     return;
   }
   p = PendingDeletion{};
-  if (layer && app.layerCount(h) <= 1) {
-    tellOperator(MessageKind::info,
-                 "Nothing deleted: layer 1 is the only layer of head %u; delete the head "
-                 "instead.\n",
-                 h + 1);
-    return;
-  }
-  if (!layer && app.headCount() <= 1) {
-    tellOperator(MessageKind::info, "Nothing deleted: the muscle keeps its last head.\n");
+  const std::string refusal = layer ? app.layerDeletionRefusal() : app.headDeletionRefusal();
+  if (!refusal.empty()) {
+    tellOperator(MessageKind::info, "%s\n", refusal.c_str());
     return;
   }
   if (layer) {

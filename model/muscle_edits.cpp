@@ -94,13 +94,26 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentFibre() {
   return {true, std::move(what)};
 }
 
-DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentLayer() {
+std::string DigitizerApplication::layerDeletionRefusal() const {
   if (currentHead_ >= heads_.size() || currentLayer_ >= layerCount(currentHead_))
-    return {false, "There is no layer to delete."};
+    return "There is no layer to delete.";
   if (layerCount(currentHead_) == 1)
-    return {false, formatText("Nothing deleted: layer 1 is the only layer of head %u; delete the "
-                              "head instead.",
-                              currentHead_ + 1)};
+    return formatText(
+        "Nothing deleted: layer 1 is the only layer of head %u; delete the "
+        "head instead.",
+        currentHead_ + 1);
+  return "";
+}
+
+std::string DigitizerApplication::headDeletionRefusal() const {
+  if (currentHead_ >= heads_.size()) return "There is no head to delete.";
+  if (heads_.size() == 1) return "Nothing deleted: the muscle keeps its last head.";
+  return "";
+}
+
+DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentLayer() {
+  std::string refusal = layerDeletionRefusal();
+  if (!refusal.empty()) return {false, std::move(refusal)};
   ++revision_;
   ++muscleRevision_;
   const Selection before = selection();
@@ -116,8 +129,8 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentLayer() {
 }
 
 DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentHead() {
-  if (currentHead_ >= heads_.size()) return {false, "There is no head to delete."};
-  if (heads_.size() == 1) return {false, "Nothing deleted: the muscle keeps its last head."};
+  std::string refusal = headDeletionRefusal();
+  if (!refusal.empty()) return {false, std::move(refusal)};
   ++revision_;
   ++muscleRevision_;
   const Selection before = selection();
