@@ -37,9 +37,6 @@ bool noteSave(UiState& ui, const RawSaveResult& r) {
   return false;
 }
 
-namespace {
-
-// a save's failure names the file and the reason, every time
 bool reportSave(UiState& ui, const RawSaveResult& r) {
   if (noteSave(ui, r)) return true;
   tellOperatorAbout(MessageTopic::save, MessageKind::error,
@@ -47,6 +44,8 @@ bool reportSave(UiState& ui, const RawSaveResult& r) {
                     ui.saveStatus.reason.c_str());
   return false;
 }
+
+namespace {
 
 // a loaded file's muscle name names the folder of every later save; one that cannot be a
 // folder leaves the files in the working directory
