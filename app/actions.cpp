@@ -96,7 +96,7 @@ void exportScene(UiState& ui) {
 }
 
 void saveRecoveryFile(UiState& ui) {
-  const RawSaveResult r = exportRaw(*ui.app, "recover1.raw", ui.viewCentre);
+  const RawSaveResult r = exportRaw(*ui.app, kRecoveryFiles[0], ui.viewCentre);
   if (noteSave(ui, r))
     tellOperatorAbout(MessageTopic::save, MessageKind::success,
                       "Successfully exported RAW to %s.\n", r.path.c_str());
@@ -107,9 +107,7 @@ void saveRecoveryFile(UiState& ui) {
 }
 
 bool autosave(UiState& ui) {
-  const char* name = ui.useSecondRecoveryFile ? "recover2.raw" : "recover1.raw";
-  ui.useSecondRecoveryFile = !ui.useSecondRecoveryFile;
-  const RawSaveResult r = exportRaw(*ui.app, name, ui.viewCentre);
+  const RawSaveResult r = exportRaw(*ui.app, ui.recovery.take(), ui.viewCentre);
   if (!reportSave(ui, r)) return false;
   tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved %s.\n", r.path.c_str());
   return true;

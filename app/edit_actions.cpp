@@ -30,9 +30,8 @@ struct StateBefore {
 };
 
 StateBefore stateBefore(const UiState& ui) {
-  const char* next = ui.useSecondRecoveryFile ? "recover2.raw" : "recover1.raw";
   return {hasUnsavedChanges(ui),
-          !ui.saveStatus.failing && fileName(ui.saveStatus.lastPath) == next};
+          !ui.saveStatus.failing && fileName(ui.saveStatus.lastPath) == ui.recovery.next()};
 }
 
 using Step = Outcome (DigitizerApplication::*)();
@@ -54,7 +53,7 @@ void finish(UiState& ui, const StateBefore& before, const Outcome& r, Step back,
       (app.*forth)();
     }
   } else if (before.onlyInNext) {
-    ui.useSecondRecoveryFile = !ui.useSecondRecoveryFile;
+    ui.recovery.skip();
   }
   autosave(ui);
   tellOperator(MessageKind::success, "%s. %s\n", done.c_str(), hint);
