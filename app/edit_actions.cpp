@@ -4,6 +4,7 @@
 
 #include "app/actions.h"
 #include "files/muscle_folder.h"
+#include "files/path_parts.h"
 #include "files/raw_file.h"
 #include "model/operator_messages.h"
 
@@ -18,11 +19,6 @@ std::string sentence(std::string s) {
   return s;
 }
 
-std::string fileName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // where the muscle as it is now stands on disk, read before an edit
 struct StateBefore {
   bool unsaved = false;     // no file holds it
@@ -31,7 +27,7 @@ struct StateBefore {
 
 StateBefore stateBefore(const UiState& ui) {
   return {hasUnsavedChanges(ui),
-          !ui.saveStatus.failing && fileName(ui.saveStatus.lastPath) == ui.recovery.next()};
+          !ui.saveStatus.failing && fileNameOf(ui.saveStatus.lastPath) == ui.recovery.next()};
 }
 
 using Step = Outcome (DigitizerApplication::*)();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "files/path_parts.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/number_range.h"
@@ -12,7 +13,7 @@
 namespace {
 // the file's name without its folder and ".raw"
 std::string baseName(const std::string& path) {
-  std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  std::string name = fileNameOf(path);
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".raw") == 0)
     name.resize(name.size() - 4);
   return name;
