@@ -37,9 +37,6 @@ bool noteSave(UiState& ui, const RawSaveResult& r) {
   return false;
 }
 
-namespace {
-
-// a save's failure names the file and the reason, every time
 bool reportSave(UiState& ui, const RawSaveResult& r) {
   if (noteSave(ui, r)) return true;
   tellOperatorAbout(MessageTopic::save, MessageKind::error,
@@ -47,6 +44,8 @@ bool reportSave(UiState& ui, const RawSaveResult& r) {
                     ui.saveStatus.reason.c_str());
   return false;
 }
+
+namespace {
 
 // a loaded file's muscle name names the folder of every later save; one that cannot be a
 // folder leaves the files in the working directory
@@ -97,7 +96,7 @@ void exportScene(UiState& ui) {
 }
 
 void saveRecoveryFile(UiState& ui) {
-  const RawSaveResult r = exportRaw(*ui.app, "recover1.raw", ui.viewCentre);
+  const RawSaveResult r = exportRaw(*ui.app, kRecoveryFiles[0], ui.viewCentre);
   if (noteSave(ui, r))
     tellOperatorAbout(MessageTopic::save, MessageKind::success,
                       "Successfully exported RAW to %s.\n", r.path.c_str());
@@ -108,9 +107,7 @@ void saveRecoveryFile(UiState& ui) {
 }
 
 bool autosave(UiState& ui) {
-  const char* name = ui.useSecondRecoveryFile ? "recover2.raw" : "recover1.raw";
-  ui.useSecondRecoveryFile = !ui.useSecondRecoveryFile;
-  const RawSaveResult r = exportRaw(*ui.app, name, ui.viewCentre);
+  const RawSaveResult r = exportRaw(*ui.app, ui.recovery.take(), ui.viewCentre);
   if (!reportSave(ui, r)) return false;
   tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved %s.\n", r.path.c_str());
   return true;

@@ -27,6 +27,8 @@ void beginSaveElsewhere(UiState& ui);
 // keeps what a save did in saveStatus (a failure stays on show until a save succeeds) and
 // tells the operator about an earlier file it kept aside. true when saved
 bool noteSave(UiState& ui, const RawSaveResult& r);
+// noteSave, and a failure told to the operator with the file and the reason, every time
+bool reportSave(UiState& ui, const RawSaveResult& r);
 // whether the model changed since it was last saved or loaded
 bool hasUnsavedChanges(const UiState& ui);
 // replaces the model by a point file's, saving unsaved work first; reports the outcome.

@@ -89,8 +89,17 @@ void ArmOwner::startSampling(std::function<void()> wake) {
   sampler_->start(connected_);
 }
 
-ArmOwner::News ArmOwner::takeSamples(DigitizerApplication& app, int& refPointIndex) {
+ArmOwner::News ArmOwner::takeNews(DigitizerApplication& app, int& refPointIndex) {
   News news;
+  noteStartUpConnection(news);
+  if (!sampler_) return news;
+  applySamples(app, refPointIndex, news);
+  news.events = sampler_->takeEvents();
+  tellArmFound(news.events);
+  return news;
+}
+
+void ArmOwner::noteStartUpConnection(News& news) {
   if (console_ && console_->version() != questionShown_) {
     questionShown_ = console_->version();
     news.questionChanged = true;
@@ -101,7 +110,9 @@ ArmOwner::News ArmOwner::takeSamples(DigitizerApplication& app, int& refPointInd
     news.connectionEnded = true;
     startSampling(wake_);
   }
-  if (!sampler_) return news;
+}
+
+void ArmOwner::applySamples(DigitizerApplication& app, int& refPointIndex, News& news) {
   taken_.clear();
   sampler_->takeSamples(taken_);
   for (const ArmSample& s : taken_) {
@@ -110,13 +121,14 @@ ArmOwner::News ArmOwner::takeSamples(DigitizerApplication& app, int& refPointInd
     app.applySample(SampleTip::fresh, s.tip, s.buttons, refPointIndex);
   }
   news.samples = taken_.size();
-  news.events = sampler_->takeEvents();
-  for (const LinkEvent& e : news.events) {
+}
+
+void ArmOwner::tellArmFound(const std::vector<LinkEvent>& events) {
+  for (const LinkEvent& e : events) {
     if (e.kind != LinkEvent::Kind::found) continue;
     connected_ = true;
     tellOperator(MessageKind::success, "Successfully connected to arm at COM%i baud rate %i.\n",
                  port_, baud_);
     reportTipOffsets(e.tipOffsets);
   }
-  return news;
 }

@@ -3,7 +3,7 @@
 // takes the session over. the connection at start-up (console prompts included) runs on
 // a thread of its own while the window goes on (startConnecting), or on the caller's
 // (connect); from startSampling on, only the sampler's thread touches the session, and
-// the window's thread hears of the arm through takeSamples and the sampler's counters.
+// the window's thread hears of the arm through takeNews and the sampler's counters.
 // an arm that did not connect at start-up is looked for by the sampler until it answers.
 // the model never sees the link: samples reach it through applySample.
 #include <atomic>
@@ -35,7 +35,7 @@ class ArmOwner {
   bool connect(int port, int baud);
   // the same connection on a thread of its own, so the window goes on while the console
   // asks: the prompts read consoleFd and print to echo through a ConsoleRelay, whose
-  // question the window shows. when it ends, takeSamples starts sampling (which looks for
+  // question the window shows. when it ends, takeNews starts sampling (which looks for
   // an arm that did not connect). wake is called whenever there is news for the window
   void startConnecting(int port, int baud, int consoleFd, std::ostream& echo,
                        std::function<void()> wake);
@@ -57,7 +57,7 @@ class ArmOwner {
   void startSampling(std::function<void()> wake);
   bool sampling() const { return sampler_ != nullptr; }
 
-  // what the samples and news taken by takeSamples brought
+  // what the samples and news taken by takeNews brought
   struct News {
     std::size_t samples = 0;
     bool buttonsChanged = false;
@@ -65,8 +65,11 @@ class ArmOwner {
     bool connectionEnded = false;  // the start-up connection's thread has ended
     bool questionChanged = false;  // what the console asks (consoleQuestion) changed
   };
-  // every sample the sampler handed over goes through the model's capture rules, in order
-  News takeSamples(DigitizerApplication& app, int& refPointIndex);
+  // what the arm's threads brought since the last call: the console's question changed,
+  // the start-up connection ended (sampling then starts), every sample the sampler handed
+  // over put through the model's capture rules in order, and the link's events (the
+  // operator told when the arm is found)
+  News takeNews(DigitizerApplication& app, int& refPointIndex);
   // the sampler's view of the link (for the status): answering, packets dropped
   bool answering() const { return !sampler_ || sampler_->answering(); }
   unsigned droppedPackets() const { return sampler_ ? sampler_->droppedPackets() : 0; }
@@ -76,6 +79,10 @@ class ArmOwner {
   const ArmSession* session() const { return session_.get(); }
 
  private:
+  void noteStartUpConnection(News& news);
+  void applySamples(DigitizerApplication& app, int& refPointIndex, News& news);
+  void tellArmFound(const std::vector<LinkEvent>& events);
+
   std::unique_ptr<ArmSession> session_;  // held here until the sampler takes it over
   std::unique_ptr<ArmSampler> sampler_;  // owns the session while it runs
   bool tried_ = false;                   // a connection was tried: disconnect at the end

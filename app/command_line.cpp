@@ -61,6 +61,41 @@ bool parseRate(const std::string& s, int& baud) {
     }
   return false;
 }
+
+// a shell pattern after --open that matched several files: the refusal naming them, or ""
+// (the port and rate read into out when the two files after the first are they)
+std::string openPatternProblem(const std::vector<std::string>& openFiles,
+                               const std::vector<std::string>& positional, CommandLine& out) {
+  if (openFiles.size() <= 1 ||
+      (positional.size() == 2 && openFiles.size() == 3 && parsePort(positional[0], out.port) &&
+       parseRate(positional[1], out.baud)))
+    return "";
+  bool files = true;
+  for (std::size_t k = 1; k < openFiles.size(); ++k)
+    files = files && fileExists(openFiles[k].c_str());
+  if (!files) return "";
+  std::string names;
+  for (const std::string& f : openFiles) names += " " + f;
+  return "--open takes one file, but a pattern matched " + std::to_string(openFiles.size()) + ":" +
+         names + "; name one of them";
+}
+
+// the port and the rate given by position, or neither
+CommandLine withPortAndRate(CommandLine out, const std::vector<std::string>& positional) {
+  if (positional.empty()) return out;
+  if (positional.size() != 2)
+    return refuse("expected a port and a rate (or neither), got " +
+                  std::to_string(positional.size()) + " argument" +
+                  (positional.size() == 1 ? "" : "s"));
+  if (!parsePort(positional[0], out.port))
+    return refuse("port \"" + positional[0] + "\" is not a port number from 1 to " +
+                  std::to_string(kLastPort));
+  if (!parseRate(positional[1], out.baud))
+    return refuse("rate \"" + positional[1] +
+                  "\" is not one of 9600, 14400, 19200, 38400, 57600, 115200 "
+                  "(or a short form such as 19 or 192)");
+  return out;
+}
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -108,32 +143,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
     }
     afterOpen = false;
   }
-  if (openFiles.size() > 1 &&
-      !(positional.size() == 2 && openFiles.size() == 3 && parsePort(positional[0], out.port) &&
-        parseRate(positional[1], out.baud))) {
-    bool files = true;
-    for (std::size_t k = 1; k < openFiles.size(); ++k)
-      files = files && fileExists(openFiles[k].c_str());
-    if (files) {
-      std::string names;
-      for (const std::string& f : openFiles) names += " " + f;
-      return refuse("--open takes one file, but a pattern matched " +
-                    std::to_string(openFiles.size()) + ":" + names + "; name one of them");
-    }
-  }
-  if (positional.empty()) return out;
-  if (positional.size() != 2)
-    return refuse("expected a port and a rate (or neither), got " +
-                  std::to_string(positional.size()) + " argument" +
-                  (positional.size() == 1 ? "" : "s"));
-  if (!parsePort(positional[0], out.port))
-    return refuse("port \"" + positional[0] + "\" is not a port number from 1 to " +
-                  std::to_string(kLastPort));
-  if (!parseRate(positional[1], out.baud))
-    return refuse("rate \"" + positional[1] +
-                  "\" is not one of 9600, 14400, 19200, 38400, 57600, 115200 "
-                  "(or a short form such as 19 or 192)");
-  return out;
+  const std::string problem = openPatternProblem(openFiles, positional, out);
+  if (!problem.empty()) return refuse(problem);
+  return withPortAndRate(out, positional);
 }
 
 std::string usageText() {

@@ -4,6 +4,7 @@
 
 #include "app/actions.h"
 #include "files/muscle_folder.h"
+#include "files/path_parts.h"
 #include "files/raw_file.h"
 #include "model/operator_messages.h"
 
@@ -18,11 +19,6 @@ std::string sentence(std::string s) {
   return s;
 }
 
-std::string fileName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // where the muscle as it is now stands on disk, read before an edit
 struct StateBefore {
   bool unsaved = false;     // no file holds it
@@ -30,9 +26,8 @@ struct StateBefore {
 };
 
 StateBefore stateBefore(const UiState& ui) {
-  const char* next = ui.useSecondRecoveryFile ? "recover2.raw" : "recover1.raw";
   return {hasUnsavedChanges(ui),
-          !ui.saveStatus.failing && fileName(ui.saveStatus.lastPath) == next};
+          !ui.saveStatus.failing && fileNameOf(ui.saveStatus.lastPath) == ui.recovery.next()};
 }
 
 using Step = Outcome (DigitizerApplication::*)();
@@ -54,7 +49,7 @@ void finish(UiState& ui, const StateBefore& before, const Outcome& r, Step back,
       (app.*forth)();
     }
   } else if (before.onlyInNext) {
-    ui.useSecondRecoveryFile = !ui.useSecondRecoveryFile;
+    ui.recovery.skip();
   }
   autosave(ui);
   tellOperator(MessageKind::success, "%s. %s\n", done.c_str(), hint);
@@ -89,15 +84,9 @@ void confirmedDeletion(UiState& ui, PendingDeletion::What what,
     return;
   }
   p = PendingDeletion{};
-  if (layer && app.layerCount(h) <= 1) {
-    tellOperator(MessageKind::info,
-                 "Nothing deleted: layer 1 is the only layer of head %u; delete the head "
-                 "instead.\n",
-                 h + 1);
-    return;
-  }
-  if (!layer && app.headCount() <= 1) {
-    tellOperator(MessageKind::info, "Nothing deleted: the muscle keeps its last head.\n");
+  const std::string refusal = layer ? app.layerDeletionRefusal() : app.headDeletionRefusal();
+  if (!refusal.empty()) {
+    tellOperator(MessageKind::info, "%s\n", refusal.c_str());
     return;
   }
   if (layer) {
@@ -106,7 +95,7 @@ void confirmedDeletion(UiState& ui, PendingDeletion::What what,
         layerPlace(h, l) + ": " + counted(t.fibres, "fibre") + ", " + counted(t.points, "point");
   } else {
     const MuscleTally t = tally(app.heads()[h]);
-    p.text = editText("head %u \"%s\": ", h + 1, app.headNames()[h].c_str()) +
+    p.text = formatText("head %u \"%s\": ", h + 1, app.headNames()[h].c_str()) +
              counted(t.layers, "layer") + ", " + counted(t.fibres, "fibre") + ", " +
              counted(t.points, "point");
   }
@@ -186,8 +175,8 @@ namespace {
 std::string nameProblem(const UiState& ui) {
   if (ui.edit.renaming == Renaming::head) {
     if (ui.typedText.size() <= kMaxHeadNameBytes) return "";
-    return editText("The head name is too long (%zu bytes, at most %zu).", ui.typedText.size(),
-                    kMaxHeadNameBytes);
+    return formatText("The head name is too long (%zu bytes, at most %zu).", ui.typedText.size(),
+                      kMaxHeadNameBytes);
   }
   std::string problem = muscleNameProblem(ui.typedText);
   while (!problem.empty() && problem.back() == '\n') problem.pop_back();
@@ -203,16 +192,16 @@ Outcome rename(UiState& ui) {
     const std::string old = app.headNames()[h];
     if (old == ui.typedText) return {};
     app.setHeadName(ui.typedText);
-    return {true, editText("Renamed head %u from \"%s\" to \"%s\"", h + 1, old.c_str(),
-                           ui.typedText.c_str())};
+    return {true, formatText("Renamed head %u from \"%s\" to \"%s\"", h + 1, old.c_str(),
+                             ui.typedText.c_str())};
   }
   const std::string old = app.muscleName();
   if (old == ui.typedText) return {};
   app.setMuscleName(ui.typedText);
   // what is written stays where it is; this save and the later ones follow the new name
-  return {true, editText("Renamed the muscle from \"%s\" to \"%s\": its files are saved in the "
-                         "folder \"%s\" from now on",
-                         old.c_str(), ui.typedText.c_str(), muscleFolder(ui.typedText).c_str())};
+  return {true, formatText("Renamed the muscle from \"%s\" to \"%s\": its files are saved in the "
+                           "folder \"%s\" from now on",
+                           old.c_str(), ui.typedText.c_str(), muscleFolder(ui.typedText).c_str())};
 }
 }  // namespace
 

@@ -39,15 +39,10 @@ std::string fallbackSavePath(const UiState& ui, const std::vector<std::string>& 
 
 bool saveElsewhere(UiState& ui, const std::string& path) {
   const RawSaveResult r = saveRawAs(*ui.app, path, ui.viewCentre);
-  if (noteSave(ui, r)) {
-    tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved the muscle to %s.\n",
-                      r.path.c_str());
-    return true;
-  }
-  tellOperatorAbout(MessageTopic::save, MessageKind::error,
-                    "Could not save %s: %s. The work is not saved yet.\n", r.path.c_str(),
-                    ui.saveStatus.reason.c_str());
-  return false;
+  if (!reportSave(ui, r)) return false;
+  tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved the muscle to %s.\n",
+                    r.path.c_str());
+  return true;
 }
 
 bool saveToFallback(UiState& ui, const std::vector<std::string>& folders,

@@ -27,7 +27,7 @@ bool isTextEntry(int mode) {
          mode == SaveElsewhereEntry;
 }
 
-void editText(UiState& ui, unsigned char key) {
+void formatText(UiState& ui, unsigned char key) {
   if (key == kBackspace) {
     // a whole character goes, with the continuation bytes of its UTF-8 form
     while (!ui.typedText.empty() &&
@@ -60,7 +60,7 @@ unsigned previous(unsigned index, unsigned count) { return index == 0 ? count - 
 
 void onKey(UiState& ui, unsigned char key, int modifiers) {
   if (closeKeyOverlay(ui)) return;
-  if (isTextEntry(ui.mode)) return editText(ui, key);
+  if (isTextEntry(ui.mode)) return formatText(ui, key);
   if (ui.mode != Normal && ui.mode != ReferenceFrameEntry) return;
   if (onEditKey(ui, key, modifiers)) return;
   DigitizerApplication& app = *ui.app;

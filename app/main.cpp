@@ -27,10 +27,9 @@
 #include "model/printable_text.h"
 #include "render/textures.h"
 
-int main(int argc, char** argv) {
-  reserveStandardStreams();  // before the window system opens its socket
-  // read before the window system starts: help and refusals need no display
-  const CommandLine args = parseCommandLine(argc, argv);
+namespace {
+// help, version and a refused command line need no display: the exit status, or -1 to run
+int answerWithoutWindow(const CommandLine& args) {
   switch (args.action) {
     case CommandLine::Action::help: std::fputs(usageText().c_str(), stdout); return 0;
     case CommandLine::Action::version: std::fputs(versionText().c_str(), stdout); return 0;
@@ -40,30 +39,33 @@ int main(int argc, char** argv) {
       return 2;
     case CommandLine::Action::run: break;
   }
-  returnLargeBlocksToTheSystem();
-  installStopSignals();
-  // a file size limit makes a save fail with "File too large", which is reported and
-  // keeps the work, instead of ending the process with everything not yet saved
-  signal(SIGXFSZ, SIG_IGN);
-  // the file is read once, here: one that cannot be loaded ends the start before the arm
-  // and the window, and the model read is the one the window then works on
-  std::unique_ptr<DigitizerApplication> opened;
-  RawLoadResult openResult;
-  Point3 openCentre;
-  if (!args.openPath.empty()) {
-    opened = std::make_unique<DigitizerApplication>();
-    openResult = importRaw(*opened, args.openPath, openCentre);
-    const RawLoadResult& r = openResult;
-    if (!r) {
-      const std::string where = r.line > 0 ? ", line " + std::to_string(r.line) : "";
-      std::fprintf(stderr, "Cannot open %s%s: %s.\n", printableName(args.openPath).c_str(),
-                   where.c_str(), r.reason.c_str());
-      return 2;
-    }
-  }
+  return -1;
+}
+
+// the file given to open, read once before the arm and the window: the model read is the
+// one the window then works on
+struct OpenedFile {
+  std::unique_ptr<DigitizerApplication> app;
+  RawLoadResult result;
+  Point3 centre;
+};
+
+// false, told on standard error, when the file cannot be loaded
+bool readOpenedFile(const std::string& path, OpenedFile& opened) {
+  opened.app = std::make_unique<DigitizerApplication>();
+  opened.result = importRaw(*opened.app, path, opened.centre);
+  const RawLoadResult& r = opened.result;
+  if (r) return true;
+  const std::string where = r.line > 0 ? ", line " + std::to_string(r.line) : "";
+  std::fprintf(stderr, "Cannot open %s%s: %s.\n", printableName(path).c_str(), where.c_str(),
+               r.reason.c_str());
+  return false;
+}
+
+void openWindow(int& argc, char** argv, bool geometryGiven) {
   glutInit(&argc, argv);
   // most of the screen, unless -geometry (read by glutInit) said otherwise
-  if (!args.geometryGiven) {
+  if (!geometryGiven) {
     const WindowSize size =
         startWindowSize(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
     glutInitWindowSize(size.width, size.height);
@@ -72,21 +74,10 @@ int main(int argc, char** argv) {
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
   glutCreateWindow("Stelvane Digitizer Application");
   registerCallbacks();
+}
 
-  initialiseImageLibrary();
-
-  UiState& ui = uiState();
-  ui.app = opened ? std::move(opened) : std::make_unique<DigitizerApplication>();
-  ui.arm = std::make_unique<ArmOwner>();
-  ui.camera = std::make_unique<Camera>();  // at home
-  ui.quiet = args.quiet;
-  ui.app->setLandmarkCount(args.landmarks);
-  ui.ringBell = ringWindowBell;
-
-  glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
-
+void loadInterfaceTextures(UiTextures& t) {
   const std::vector<std::string> imagesDirs = interfaceImageFolders(runningExecutable());
-  UiTextures& t = ui.textures;
   t.logoTexture = loadInterfaceTexture("ortelanlogo.tif", imagesDirs);
   t.textInputTexture = loadInterfaceTexture("textinputwindow.tif", imagesDirs);
   t.tabTexture = loadInterfaceTexture("texttab.tif", imagesDirs);
@@ -95,11 +86,51 @@ int main(int argc, char** argv) {
   t.buttonTexture = loadInterfaceTexture("button.tif", imagesDirs);
   t.viewOneTexture = loadInterfaceTexture("viewone.tif", imagesDirs);
   t.viewAllTexture = loadInterfaceTexture("viewall.tif", imagesDirs);
+}
+
+// the connection runs on its own thread, so the window is drawn and takes keys while the
+// console asks; the arm is then read (or looked for) on the sampler's thread
+void startConnectingTheArm(UiState& ui, const CommandLine& args) {
+  ui.armStatus.port = args.port;
+  ui.armStatus.baud = args.baud;
+  ui.armStatus.since = std::chrono::steady_clock::now();
+  ui.armStatus.state = ArmStatus::State::connecting;
+  ui.arm->startConnecting(args.port, args.baud, STDIN_FILENO, std::cout, wakeMainLoop);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  reserveStandardStreams();  // before the window system opens its socket
+  // read before the window system starts: help and refusals need no display
+  const CommandLine args = parseCommandLine(argc, argv);
+  if (const int status = answerWithoutWindow(args); status >= 0) return status;
+  returnLargeBlocksToTheSystem();
+  installStopSignals();
+  // a file size limit makes a save fail with "File too large", which is reported and
+  // keeps the work, instead of ending the process with everything not yet saved
+  signal(SIGXFSZ, SIG_IGN);
+  // a file that cannot be loaded ends the start before the arm and the window
+  OpenedFile opened;
+  if (!args.openPath.empty() && !readOpenedFile(args.openPath, opened)) return 2;
+  openWindow(argc, argv, args.geometryGiven);
+
+  initialiseImageLibrary();
+
+  UiState& ui = uiState();
+  ui.app = opened.app ? std::move(opened.app) : std::make_unique<DigitizerApplication>();
+  ui.arm = std::make_unique<ArmOwner>();
+  ui.camera = std::make_unique<Camera>();  // at home
+  ui.quiet = args.quiet;
+  ui.app->setLandmarkCount(args.landmarks);
+  ui.ringBell = ringWindowBell;
+
+  glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
+  loadInterfaceTextures(ui.textures);
 
   ui.savedRevision = ui.app->muscleRevision();  // nothing to save until the operator does something
   if (!args.openPath.empty()) {
-    ui.viewCentre = openCentre;
-    acceptLoadedFile(ui, args.openPath, openResult);
+    ui.viewCentre = opened.centre;
+    acceptLoadedFile(ui, args.openPath, opened.result);
     // the file names the muscle and its heads: no name panels
     viewLoadedMuscle(ui);
     ui.mode = Normal;
@@ -107,13 +138,7 @@ int main(int argc, char** argv) {
 
   // the window loop sleeps until news: the arm's threads and the stop signals wake it
   initialiseLoopWake();
-  // the connection runs on its own thread, so the window is drawn and takes keys while
-  // the console asks; the arm is then read (or looked for) on the sampler's thread
-  ui.armStatus.port = args.port;
-  ui.armStatus.baud = args.baud;
-  ui.armStatus.since = std::chrono::steady_clock::now();
-  ui.armStatus.state = ArmStatus::State::connecting;
-  ui.arm->startConnecting(args.port, args.baud, STDIN_FILENO, std::cout, wakeMainLoop);
+  startConnectingTheArm(ui, args);
 
   atexit(exitHook);
   runMainLoop();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/operator_messages.h"
+#include "model/units.h"
 
 void noteInput(UiState& ui) { ui.inputSinceFrame = true; }
 
@@ -10,7 +11,8 @@ bool frameWanted(const UiState& ui, bool armNews, std::chrono::steady_clock::tim
   if (armNews || ui.inputSinceFrame || now >= ui.redrawBy) return true;
   if (ui.app) {
     const Point3 moved = ui.app->tipPosition() - ui.drawnTip;
-    if (ui.app->revision() != ui.drawnRevision || dot(moved, moved) > kVisibleMove * kVisibleMove)
+    if (ui.app->revision() != ui.drawnRevision ||
+        dot(moved, moved) > kVisibleMoveMm * kVisibleMoveMm)
       return true;
   }
   return !operatorMessagesSince(ui.drawnMessage).empty();

@@ -1,7 +1,7 @@
 #pragma once
 // the one place that decides when the window draws. a frame is wanted when something it
 // shows changed since the last frame: an input (key, mouse, resize), the model's
-// revision, the stylus marker by more than kVisibleMove, the buttons or the arm's state,
+// revision, the stylus marker by more than kVisibleMoveMm, the buttons or the arm's state,
 // an operator message told since, or the moment the last frame named (a message expires,
 // a capture ring fades). the window loop asks for the frame and sleeps no longer than
 // until the next one falls due; the frame notes what it showed.
@@ -9,9 +9,6 @@
 #include <cstdint>
 
 #include "app/ui_state.h"
-
-// the stylus marker moved by less than this (mm) shows no change worth a frame
-constexpr double kVisibleMove = 0.05;
 
 // an input may have changed anything on show
 void noteInput(UiState& ui);

@@ -8,6 +8,7 @@
 
 #include "app/arm_owner.h"
 #include "app/edit_state.h"
+#include "files/muscle_folder.h"
 #include "files/save_status.h"
 #include "model/arm_status.h"
 #include "model/digitizer_application.h"
@@ -36,7 +37,7 @@ struct UiState {
   std::string typedText;
   int refPointIndex = -1;
   Point3 viewCentre;
-  bool useSecondRecoveryFile = false;
+  RecoveryAlternation recovery;  // which recovery file the next autosave writes
   bool rotateDrag = false;
   bool panDrag = false;
   bool zoomDrag = false;

@@ -3,9 +3,6 @@
 #include "arm/packets.h"
 
 namespace {
-// which headers answer the request is the packet table's rule
-bool sameHeader(int header, int asked) { return isMotionHeader(header, asked); }
-
 bool oneBitApart(int a, int b) {
   const int d = a ^ b;
   return d != 0 && (d & (d - 1)) == 0;
@@ -17,8 +14,9 @@ AnswerFramer::AnswerFramer(int asked) : asked_(asked), askedLength_(packetDataLe
 bool AnswerFramer::finish(FramedAnswer& out, FramedAnswer::Kind kind) {
   current_.kind = kind;
   current_.buttons = -1;
-  if (kind == FramedAnswer::Kind::damaged && current_.size >= 2 && current_.bytes[1] < 0x80 &&
-      (sameHeader(current_.bytes[0], asked_) || oneBitApart(current_.bytes[0], asked_)))
+  if (kind == FramedAnswer::Kind::damaged && current_.size >= 2 &&
+      !isHeaderByte(current_.bytes[1]) &&
+      (isMotionHeader(current_.bytes[0], asked_) || oneBitApart(current_.bytes[0], asked_)))
     current_.buttons = current_.bytes[1];
   out = current_;
   state_ = State::idle;
@@ -32,7 +30,7 @@ bool AnswerFramer::startHeader(unsigned char b, bool& began) {
   current_.bytes[0] = b;
   current_.size = 1;
   dataDamaged_ = false;
-  const int length = b >= 0x80 ? packetDataLength(b) : -1;
+  const int length = packetDataLength(b);
   if (length >= 0) {
     began = true;
     remaining_ = length;
@@ -48,27 +46,27 @@ bool AnswerFramer::take(unsigned char b, FramedAnswer& out, bool& began) {
   began = false;
   if (state_ == State::idle) {
     if (!startHeader(b, began)) return false;
-    return finish(out,
-                  sameHeader(b, asked_) ? FramedAnswer::Kind::packet : FramedAnswer::Kind::damaged);
+    return finish(
+        out, isMotionHeader(b, asked_) ? FramedAnswer::Kind::packet : FramedAnswer::Kind::damaged);
   }
-  if (b >= 0x80) {
+  if (isHeaderByte(b)) {
     if (state_ == State::guess) {
       // what came before was stray bytes, not an answer: this is the next header
       ++stray_;
       if (startHeader(b, began))
-        return finish(
-            out, sameHeader(b, asked_) ? FramedAnswer::Kind::packet : FramedAnswer::Kind::damaged);
+        return finish(out, isMotionHeader(b, asked_) ? FramedAnswer::Kind::packet
+                                                     : FramedAnswer::Kind::damaged);
       return false;
     }
-    if (!sameHeader(current_.bytes[0], asked_)) {
+    if (!isMotionHeader(current_.bytes[0], asked_)) {
       // a damaged header gave the wrong length: this is the next answer's header. the
       // damaged answer ends here and the next one begins
       FramedAnswer damaged;
       finish(damaged, FramedAnswer::Kind::damaged);
       if (startHeader(b, began)) {
         // both whole at once: the damaged one is of no use to anybody, give the packet
-        return finish(
-            out, sameHeader(b, asked_) ? FramedAnswer::Kind::packet : FramedAnswer::Kind::damaged);
+        return finish(out, isMotionHeader(b, asked_) ? FramedAnswer::Kind::packet
+                                                     : FramedAnswer::Kind::damaged);
       }
       out = damaged;
       return true;
@@ -83,6 +81,6 @@ bool AnswerFramer::take(unsigned char b, FramedAnswer& out, bool& began) {
     began = true;  // as many bytes as an answer holds, all data: the answer's header was hit
     return finish(out, FramedAnswer::Kind::damaged);
   }
-  const bool whole = sameHeader(current_.bytes[0], asked_) && !dataDamaged_;
+  const bool whole = isMotionHeader(current_.bytes[0], asked_) && !dataDamaged_;
   return finish(out, whole ? FramedAnswer::Kind::packet : FramedAnswer::Kind::damaged);
 }

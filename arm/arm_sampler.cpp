@@ -10,6 +10,7 @@
 #include "arm/packets.h"
 #include "arm/serial_port.h"
 #include "arm/tick.h"
+#include "model/units.h"
 
 namespace {
 constexpr int kTimeoutsForOutage = 3;       // in a row: the module is not answering
@@ -19,7 +20,7 @@ constexpr uint32_t kBurstReportMs = 10000;  // a burst that goes on is reported 
 constexpr int kWaitSliceMs = 50;            // how long a wait may miss the stop flag
 constexpr int kResyncMs = 50;               // after a time-out, the line settles
 // a tip that moved less than this since the window last heard is not worth a wake
-constexpr float kVisibleMove = 0.05f;
+constexpr float kVisibleMove = float(kVisibleMoveMm);
 // the window is woken when this many samples wait, even with nothing to show: a quarter
 // of the queue, so it takes them long before the queue fills and the thread has to wait
 constexpr std::size_t kWakeQueueDepth = 64;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "arm/serial_port.h"
+#include "model/formatted_text.h"
 
 namespace {
 std::istream* consoleIn = nullptr;
@@ -22,12 +23,10 @@ std::ostream& out() { return consoleOut ? *consoleOut : std::cout; }
 
 void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void print(const char* format, ...) {
-  char text[512];
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  out() << formatTextV(format, args) << std::flush;
   va_end(args);
-  out() << text << std::flush;
 }
 
 // what went wrong, in the words the user guide uses: the box between the arm and the

@@ -46,7 +46,7 @@ void countRequest(HciLink& link) {
 bool takeByte(HciLink& link, unsigned char b) {
   if (link.awaitingHeader) {
     link.packet[0] = b;
-    if (b < 0x80) {
+    if (!isHeaderByte(b)) {
       link.strayByte = true;
       return true;  // completion reports it
     }
@@ -201,9 +201,11 @@ int motionRequestByte(bool withTimer, int analogCount, int encoderCount) {
          groupFor(kEncoders, encoderCount);
 }
 
+bool isHeaderByte(int b) { return b >= kTopBit && b <= 0xFF; }
+
 int packetDataLength(int header) {
-  if (header < 0x80 || header > 0xFF) return -1;
-  if (header < 0xC0) {
+  if (!isHeaderByte(header)) return -1;
+  if (header < kFirstSpecialHeader) {
     // buttons; the time stamp; the channels' high bits and one byte of their low bits;
     // two 7-bit bytes an encoder
     const int channels = kAnalogChannels[analogGroup(header)];
@@ -223,7 +225,7 @@ int packetDataLength(int header) {
 }
 
 bool isMotionHeader(int header, int requestByte) {
-  return header >= kTopBit && header < kFirstSpecialHeader &&
+  return isHeaderByte(header) && header < kFirstSpecialHeader &&
          (header & kGroupBits) == (requestByte & kGroupBits);
 }
 
@@ -232,7 +234,7 @@ bool isMotionAnswer(const HciLink& link, int requestByte) {
   if (!isMotionHeader(header, requestByte)) return false;
   const int n = packetDataLength(header);
   for (int i = 1; i <= n; ++i)
-    if (link.packet[i] & kTopBit) return false;
+    if (isHeaderByte(link.packet[i])) return false;
   return true;
 }
 

@@ -8,6 +8,8 @@
 // the request byte: 0x20 time stamp, 0x0C analogue group, 0x03 encoder group; each group
 // the smallest that carries the count asked for (the largest when none does)
 int motionRequestByte(bool withTimer, int analogCount, int encoderCount);
+// whether a byte can be a header: the top bit, set in a header and never in a data byte
+bool isHeaderByte(int b);
 // data bytes after a header byte; -1 for a byte that is no header or has no defined length
 int packetDataLength(int header);
 

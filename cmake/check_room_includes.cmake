@@ -2,7 +2,8 @@
 # includes a header it may not. the model and render include nothing of arm/; the files
 # take only the formats of the tip-offset and arm-correction files from it (a library of
 # their own, sv_tip_offsets);
-# the arm takes nothing of the model but its units (model/units.h, header only); the
+# the arm takes nothing of the model but its units and its printf into a string
+# (model/units.h, model/formatted_text.h, both header only); the
 # figures (figures/) only the muscle's plain data, and none of the digitiser's rooms them.
 cmake_policy(SET CMP0057 NEW)
 set(problems "")
@@ -24,7 +25,7 @@ endfunction()
 check_room(model arm "")
 check_room(render arm "")
 check_room(files arm "arm/tip_offset_file.h;arm/arm_correction_file.h;arm/settings_file.h")
-check_room(arm model "model/units.h")
+check_room(arm model "model/units.h;model/formatted_text.h")
 # the figures take a muscle as plain data: nothing of the editor, capture, files, arm or
 # window; and nothing the digitiser builds reaches them (they are the companion's)
 check_room(figures model "model/muscle.h;model/point3.h;model/units.h;model/point_space.h;model/reference_frame.h;model/fibre_measures.h")

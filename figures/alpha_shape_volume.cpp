@@ -71,38 +71,34 @@ std::size_t root(std::vector<std::size_t>& parent, std::size_t i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
   return i;
 }
-}  // namespace
 
-AlphaShapeVolume alphaShapeVolume(const std::vector<Fibre>& fibres) {
-  AlphaShapeVolume out;
-  std::vector<Kernel::Point_3> points = thinned(fibres);
-  out.points = points.size();
-  if (points.size() < 4) return out;
-  // exact predicates on coordinates far beyond any muscle (a damaged file) take the
-  // triangulation into arbitrary precision for minutes: no estimate there
-  for (const Kernel::Point_3& p : points)
-    for (int i = 0; i < 3; ++i)
-      if (!(std::fabs(p[i]) <= kAlphaShapeReach)) return out;
-  const Delaunay dt(points.begin(), points.end());
-  if (dt.dimension() < 3) return out;
+// every finite cell, numbered, with its squared circumradius and its volume
+struct Cells {
+  std::vector<Delaunay::Cell_handle> handles;
+  std::vector<double> radius, volume;
+};
 
-  // every finite cell's squared circumradius and volume, numbered
-  std::vector<Delaunay::Cell_handle> cells;
+// false when coordinates so large that a cell's size overflows give no volume (and a nan
+// would never join its neighbours)
+bool numberCells(const Delaunay& dt, Cells& out) {
+  std::vector<Delaunay::Cell_handle>& cells = out.handles;
   cells.reserve(dt.number_of_finite_cells());
   for (auto c = dt.finite_cells_begin(); c != dt.finite_cells_end(); ++c) {
     c->info() = cells.size();
     cells.push_back(c);
   }
-  std::vector<double> radius(cells.size()), volume(cells.size());
+  out.radius.resize(cells.size());
+  out.volume.resize(cells.size());
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    radius[i] = squaredRadius(cells[i]);
-    volume[i] = std::fabs(dt.tetrahedron(cells[i]).volume());
-    // coordinates so large that a cell's size overflows give no volume (and a nan would
-    // never join its neighbours below)
-    if (!std::isfinite(radius[i]) || !std::isfinite(volume[i])) return out;
+    out.radius[i] = squaredRadius(cells[i]);
+    out.volume[i] = std::fabs(dt.tetrahedron(cells[i]).volume());
+    if (!std::isfinite(out.radius[i]) || !std::isfinite(out.volume[i])) return false;
   }
+  return true;
+}
 
-  // every point held: alpha at least each vertex's smallest cell
+// every point held: alpha at least each vertex's smallest cell
+double coveringRadius(const Delaunay& dt, const std::vector<double>& radius) {
   double cover = 0;
   for (auto v = dt.finite_vertices_begin(); v != dt.finite_vertices_end(); ++v) {
     std::vector<Delaunay::Cell_handle> around;
@@ -111,14 +107,18 @@ AlphaShapeVolume alphaShapeVolume(const std::vector<Fibre>& fibres) {
     for (const auto& c : around) least = std::min(least, radius[c->info()]);
     cover = std::max(cover, least);
   }
+  return cover;
+}
 
-  // one solid piece: cells joined through shared faces in order of size, as in Kruskal's
-  // algorithm, until every point is held and the pieces are one
-  std::vector<std::size_t> order(cells.size()), parent(cells.size());
+// one solid piece: cells joined through shared faces in order of size, as in Kruskal's
+// algorithm, until every point is held and the pieces are one
+void joinCells(const Delaunay& dt, const Cells& c, double cover, AlphaShapeVolume& out) {
+  const std::vector<double>& radius = c.radius;
+  std::vector<std::size_t> order(radius.size()), parent(radius.size());
   std::iota(order.begin(), order.end(), std::size_t(0));
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return radius[a] < radius[b]; });
-  std::vector<bool> in(cells.size(), false);
+  std::vector<bool> in(radius.size(), false);
   std::size_t pieces = 0, k = 0;
   double sum = 0;
   while (k < order.size()) {
@@ -129,9 +129,9 @@ AlphaShapeVolume alphaShapeVolume(const std::vector<Fibre>& fibres) {
       in[i] = true;
       parent[i] = i;
       ++pieces;
-      sum += volume[i];
+      sum += c.volume[i];
       for (int f = 0; f < 4; ++f) {
-        const auto n = cells[i]->neighbor(f);
+        const auto n = c.handles[i]->neighbor(f);
         if (dt.is_infinite(n) || !in[n->info()]) continue;
         const std::size_t a = root(parent, i), b = root(parent, n->info());
         if (a != b) {
@@ -147,5 +147,23 @@ AlphaShapeVolume alphaShapeVolume(const std::vector<Fibre>& fibres) {
   }
   out.mm3 = sum;
   out.estimated = sum > 0;
+}
+}  // namespace
+
+AlphaShapeVolume alphaShapeVolume(const std::vector<Fibre>& fibres) {
+  AlphaShapeVolume out;
+  std::vector<Kernel::Point_3> points = thinned(fibres);
+  out.points = points.size();
+  if (points.size() < 4) return out;
+  // exact predicates on coordinates far beyond any muscle (a damaged file) take the
+  // triangulation into arbitrary precision for minutes: no estimate there
+  for (const Kernel::Point_3& p : points)
+    for (int i = 0; i < 3; ++i)
+      if (!(std::fabs(p[i]) <= kAlphaShapeReach)) return out;
+  const Delaunay dt(points.begin(), points.end());
+  if (dt.dimension() < 3) return out;
+  Cells cells;
+  if (!numberCells(dt, cells)) return out;
+  joinCells(dt, cells, coveringRadius(dt, cells.radius), out);
   return out;
 }

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "model/units.h"
+
 namespace {
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 // below this ratio of the second spread to the first the ends lie on a line, and no plane
 // through them is better than any other
 constexpr double kLineLikeRatio = 1e-3;

@@ -5,8 +5,9 @@
 #include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
 
+#include "model/units.h"
+
 namespace {
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 // the chance that noise alone earns a straight fibre a bend
 constexpr double kDegreeSignificance = 0.001;
 

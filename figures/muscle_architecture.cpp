@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
+#include "model/units.h"
 
+namespace {
 std::string surfaceName(const SurfaceLayer& s) {
   std::string name = "head " + std::to_string(s.head + 1);
   if (s.layer >= 0) name += " layer " + std::to_string(s.layer + 1);

@@ -41,7 +41,7 @@ bool createMuscleFolder(const std::string& muscleName) {
 std::string newestRecoveryFile(const std::string& muscleName) {
   std::string newest;
   long long newestTime = 0;
-  for (const char* name : {"recover1.raw", "recover2.raw"}) {
+  for (const char* name : kRecoveryFiles) {
     const std::string path = pathInMuscleFolder(muscleName, name);
     long long t;
     // to the nanosecond: saves go 1, 2, 1 ... and an undo can write recover1 a moment

@@ -24,6 +24,25 @@ std::string pathInMuscleFolder(const std::string& muscleName, const std::string&
 // folder does not exist afterwards.
 bool createMuscleFolder(const std::string& muscleName);
 
+// the muscle's two recovery files: autosaves alternate between them, so a save cut short
+// leaves the one before it whole; S saves the first
+constexpr const char* kRecoveryFiles[2] = {"recover1.raw", "recover2.raw"};
+
+// the alternation of the autosaves between the recovery files
+struct RecoveryAlternation {
+  bool second = false;  // the next autosave writes the second file
+  // the file the next autosave writes
+  const char* next() const { return kRecoveryFiles[second ? 1 : 0]; }
+  // the next file, and the alternation moves on
+  const char* take() {
+    const char* name = next();
+    skip();
+    return name;
+  }
+  // the next autosave writes the other file
+  void skip() { second = !second; }
+};
+
 // the recovery file of the muscle that was written last ("<folder>/recover2.raw" when it is
 // newer than recover1.raw), the one a load most likely wants; "" when it has neither
 std::string newestRecoveryFile(const std::string& muscleName);

@@ -15,6 +15,7 @@
 #include "files/line_reader.h"
 #include "files/muscle_folder.h"
 #include "files/number_parse.h"
+#include "files/path_parts.h"
 #include "files/safe_file_writer.h"
 
 namespace {
@@ -316,9 +317,7 @@ RawSaveResult saveRawAs(const DigitizerApplication& app, const std::string& path
     result.error = error;
     return result;
   };
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = folderOf(path), name = fileNameOf(path);
   if (name.empty()) return failed(EISDIR);
   const std::string absolutePath = path[0] == '/' ? path : absolute(path);
   if (!stillOurs(absolutePath, path) && !keepEarlierFile(folder, name, result.keptEarlier))
@@ -400,9 +399,7 @@ RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Poin
   if (readLandmarkFile(landmarkPath, landmarks, result.landmarks) == LandmarkRead::refused) {
     // the next save writes this muscle's landmarks (none) over it: what the file holds is
     // kept under a dated name first, so a file that only this version cannot read is not lost
-    const std::size_t slash = landmarkPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : landmarkPath.substr(0, slash);
-    const std::string name = landmarkPath.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string folder = folderOf(landmarkPath), name = fileNameOf(landmarkPath);
     std::string kept;
     result.landmarks = landmarkPath + ", " + result.landmarks;
     if (keepEarlierFile(folder, name, kept) && !kept.empty())

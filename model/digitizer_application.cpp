@@ -74,7 +74,7 @@ void DigitizerApplication::addHead() {
   headNames_.emplace_back();
   showAllLayers_.push_back(true);
   if (recording())
-    record(editText("added head %u", currentHead_ + 1), before,
+    record(formatText("added head %u", currentHead_ + 1), before,
            edit::HeadSlot{currentHead_, {}, {}, true, {}, false});
 }
 
@@ -121,7 +121,7 @@ void DigitizerApplication::addPoint(Point3 p) {
   currentFibreRef().push_back(toReferenceFrame(p));
   lastAppend_ = {revision_, currentHead_, currentLayer_, currentFibre_};
   if (recording())
-    record(editText("captured point %zu of ", currentFibreRef().size()) +
+    record(formatText("captured point %zu of ", currentFibreRef().size()) +
                fibrePlace(currentHead_, currentLayer_, currentFibre_),
            selection(), edit::Points{currentHead_, currentLayer_, currentFibre_, 1, {}, false});
 }
@@ -181,13 +181,13 @@ void DigitizerApplication::setHeadName(const std::string& name) {
       last && !last->ops.empty() ? std::get_if<edit::HeadSlot>(&last->ops.back()) : nullptr;
   if (added && !added->removes && added->head == currentHead_ && op.other.empty()) {
     history_.joinNewest(std::move(op),
-                        editText("added head %u \"%s\"", currentHead_ + 1, name.c_str()));
+                        formatText("added head %u \"%s\"", currentHead_ + 1, name.c_str()));
     return;
   }
   // the words before the call: its arguments may be built in any order, and the operation
   // moved into one of them takes the old name with it
-  std::string what = editText("renamed head %u from \"%s\" to \"%s\"", currentHead_ + 1,
-                              op.other.c_str(), name.c_str());
+  std::string what = formatText("renamed head %u from \"%s\" to \"%s\"", currentHead_ + 1,
+                                op.other.c_str(), name.c_str());
   record(std::move(what), selection(), std::move(op));
 }
 
@@ -209,8 +209,8 @@ void DigitizerApplication::setReferencePoint(unsigned head, unsigned layer, unsi
   edit::FramePoint op{head, layer, index, referencePoints_[head][layer][index]};
   referencePoints_[head][layer][index] = p;
   if (recording())
-    record(editText("set reference point %u of ", index + 1) + layerPlace(head, layer), selection(),
-           op);
+    record(formatText("set reference point %u of ", index + 1) + layerPlace(head, layer),
+           selection(), op);
 }
 
 Point3 DigitizerApplication::toReferenceFrame(Point3 p) const {
@@ -235,7 +235,7 @@ void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
   edit::Op op = edit::WholeMuscle{std::move(from.muscleName_),      std::move(from.headNames_),
                                   std::move(from.showAllLayers_),   std::move(from.heads_),
                                   std::move(from.referencePoints_), std::move(from.landmarks_)};
-  edit::redo(op, fields());
+  edit::perform(op, fields());
   currentHead_ = from.currentHead_;
   currentLayer_ = from.currentLayer_;
   currentFibre_ = from.currentFibre_;
@@ -243,7 +243,7 @@ void DigitizerApplication::takeMuscle(DigitizerApplication& from) {
   landmarkTemplate_.clear();
   from.clearMuscle();
   if (recording())
-    record(editText("loaded muscle \"%s\" over muscle \"%s\"", muscleName_.c_str(), was.c_str()),
+    record(formatText("loaded muscle \"%s\" over muscle \"%s\"", muscleName_.c_str(), was.c_str()),
            before, std::move(op));
 }
 
@@ -262,13 +262,13 @@ void DigitizerApplication::removeLastHead() {
   if (onlyAdded)
     history_.dropNewest(fields());
   else
-    edit::redo(op, fields());
+    edit::perform(op, fields());
   if (heads_.empty())
     currentHead_ = currentLayer_ = currentFibre_ = 0;
   else
     selectHead(unsigned(heads_.size() - 1));
   if (!onlyAdded && recording())
-    record(editText("removed head %u", last + 1), before, std::move(op));
+    record(formatText("removed head %u", last + 1), before, std::move(op));
 }
 
 void DigitizerApplication::clearMuscle() {
@@ -285,6 +285,6 @@ void DigitizerApplication::clearMuscle() {
   }
   // the name stays; everything else waits in the step
   edit::Op op = edit::WholeMuscle{muscleName_, {}, {}, {}, {}, {}};
-  edit::redo(op, fields());
+  edit::perform(op, fields());
   record("cleared the muscle", selection(), std::move(op));
 }

@@ -139,6 +139,9 @@ class DigitizerApplication {
   EditOutcome deleteCurrentLayer();
   // the current head goes (never the last); the head before it becomes current
   EditOutcome deleteCurrentHead();
+  // why the current layer or head cannot go, in words for the operator; "" when it can
+  std::string layerDeletionRefusal() const;
+  std::string headDeletionRefusal() const;
   // the current fibre goes to the previous (-1) or next (+1) layer of its head, its points
   // re-expressed from the old layer's frame into the new one's, and stays current there
   EditOutcome moveCurrentFibre(int towards);

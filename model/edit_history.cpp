@@ -1,8 +1,6 @@
 #include "model/edit_history.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <iterator>
 #include <utility>
 
@@ -133,7 +131,7 @@ void apply(Op& op, MuscleFields m, bool forward) {
 }
 }  // namespace
 
-void redo(Op& op, MuscleFields m) { apply(op, m, true); }
+void perform(Op& op, MuscleFields m) { apply(op, m, true); }
 
 void undo(Op& op, MuscleFields m) { apply(op, m, false); }
 
@@ -144,7 +142,7 @@ Op& keep(std::vector<Op>& ops, Op op) {
 
 Op& perform(std::vector<Op>& ops, Op op, MuscleFields m) {
   Op& kept = keep(ops, std::move(op));
-  redo(kept, m);
+  perform(kept, m);
   return kept;
 }
 }  // namespace edit
@@ -263,7 +261,7 @@ const EditStep* EditHistory::undo(MuscleFields m) {
 const EditStep* EditHistory::redo(MuscleFields m) {
   if (undone_.empty()) return nullptr;
   EditStep& s = undone_.back();
-  for (edit::Op& op : s.ops) edit::redo(op, m);
+  for (edit::Op& op : s.ops) edit::perform(op, m);
   // its operations hold again what they held when it was recorded
   s.bytes = heldBytes(s);
   doneBytes_ += s.bytes;
@@ -299,27 +297,14 @@ MuscleTally tally(const Head& head) {
   return t;
 }
 
-std::string editText(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string out(n > 0 ? std::size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
-  va_end(again);
-  return out;
-}
-
 std::string fibrePlace(unsigned head, unsigned layer, unsigned fibre) {
-  return editText("fibre %u of layer %u of head %u", fibre + 1, layer + 1, head + 1);
+  return formatText("fibre %u of layer %u of head %u", fibre + 1, layer + 1, head + 1);
 }
 
 std::string layerPlace(unsigned head, unsigned layer) {
-  return editText("layer %u of head %u", layer + 1, head + 1);
+  return formatText("layer %u of head %u", layer + 1, head + 1);
 }
 
 std::string counted(std::size_t n, const char* noun) {
-  return editText("%zu %s%s", n, noun, n == 1 ? "" : "s");
+  return formatText("%zu %s%s", n, noun, n == 1 ? "" : "s");
 }

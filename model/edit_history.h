@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/formatted_text.h"
 #include "model/landmarks.h"
 #include "model/muscle.h"
 
@@ -85,8 +86,9 @@ struct WholeMuscle {
 using Op = std::variant<Points, FibreSlot, LayerSlot, HeadSlot, Name, FramePoint, WholeMuscle,
                         LandmarkList>;
 
-// an operation given indices the muscle does not have changes nothing
-void redo(Op& op, MuscleFields m);
+// an operation given indices the muscle does not have changes nothing. `perform` does it
+// to the muscle: the first time, and again when its step is redone; `undo` takes it back
+void perform(Op& op, MuscleFields m);
 void undo(Op& op, MuscleFields m);
 // op kept at the end of ops; `perform` also does it to the muscle
 Op& keep(std::vector<Op>& ops, Op op);
@@ -172,9 +174,8 @@ struct MuscleTally {
 MuscleTally tally(const Layer& layer);
 MuscleTally tally(const Head& head);
 
-// printf-style words for a step, and the places they name, numbered from 1 as the window
-// shows them: "fibre 3 of layer 2 of head 1"
-std::string editText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// the places a step's words name, numbered from 1 as the window shows them: "fibre 3 of
+// layer 2 of head 1"
 std::string fibrePlace(unsigned head, unsigned layer, unsigned fibre);
 std::string layerPlace(unsigned head, unsigned layer);
 // "1 point", "520 points"

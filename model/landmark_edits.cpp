@@ -15,9 +15,9 @@ void DigitizerApplication::recordLandmark(const std::string& name, Point3 p) {
     }
   if (!replaced) next.push_back({name, p});
   edit::Op op = edit::LandmarkList{std::move(next)};
-  edit::redo(op, fields());
+  edit::perform(op, fields());
   if (recording())
-    record(editText("%s landmark \"%s\"", replaced ? "touched again" : "recorded", name.c_str()),
+    record(formatText("%s landmark \"%s\"", replaced ? "touched again" : "recorded", name.c_str()),
            before, std::move(op));
 }
 

@@ -18,7 +18,7 @@ void DigitizerApplication::setMuscleName(const std::string& name) {
   // the words before the call: its arguments may be built in any order, and the operation
   // moved into one of them takes the old name with it
   std::string what =
-      editText("renamed the muscle from \"%s\" to \"%s\"", op.other.c_str(), name.c_str());
+      formatText("renamed the muscle from \"%s\" to \"%s\"", op.other.c_str(), name.c_str());
   record(std::move(what), selection(), std::move(op));
 }
 
@@ -94,13 +94,26 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentFibre() {
   return {true, std::move(what)};
 }
 
-DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentLayer() {
+std::string DigitizerApplication::layerDeletionRefusal() const {
   if (currentHead_ >= heads_.size() || currentLayer_ >= layerCount(currentHead_))
-    return {false, "There is no layer to delete."};
+    return "There is no layer to delete.";
   if (layerCount(currentHead_) == 1)
-    return {false, editText("Nothing deleted: layer 1 is the only layer of head %u; delete the "
-                            "head instead.",
-                            currentHead_ + 1)};
+    return formatText(
+        "Nothing deleted: layer 1 is the only layer of head %u; delete the "
+        "head instead.",
+        currentHead_ + 1);
+  return "";
+}
+
+std::string DigitizerApplication::headDeletionRefusal() const {
+  if (currentHead_ >= heads_.size()) return "There is no head to delete.";
+  if (heads_.size() == 1) return "Nothing deleted: the muscle keeps its last head.";
+  return "";
+}
+
+DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentLayer() {
+  std::string refusal = layerDeletionRefusal();
+  if (!refusal.empty()) return {false, std::move(refusal)};
   ++revision_;
   ++muscleRevision_;
   const Selection before = selection();
@@ -116,8 +129,8 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentLayer() {
 }
 
 DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentHead() {
-  if (currentHead_ >= heads_.size()) return {false, "There is no head to delete."};
-  if (heads_.size() == 1) return {false, "Nothing deleted: the muscle keeps its last head."};
+  std::string refusal = headDeletionRefusal();
+  if (!refusal.empty()) return {false, std::move(refusal)};
   ++revision_;
   ++muscleRevision_;
   const Selection before = selection();
@@ -128,7 +141,7 @@ DigitizerApplication::EditOutcome DigitizerApplication::deleteCurrentHead() {
   currentHead_ = currentHead_ > 0 ? currentHead_ - 1 : 0;
   currentLayer_ = layerCount(currentHead_) - 1;
   selectFirstEmptyFibre(ops);
-  std::string what = editText("deleted head %u \"%s\" (", before.head + 1, name.c_str()) +
+  std::string what = formatText("deleted head %u \"%s\" (", before.head + 1, name.c_str()) +
                      counted(t.layers, "layer") + ", " + counted(t.fibres, "fibre") + ", " +
                      counted(t.points, "point") + ")";
   if (recording()) record(what, before, std::move(ops));
@@ -142,8 +155,8 @@ DigitizerApplication::EditOutcome DigitizerApplication::moveCurrentFibre(int tow
   if (currentFibreRef().empty()) return {false, "Nothing moved: " + place + " holds no point."};
   const unsigned layers = layerCount(currentHead_);
   if ((towards < 0 && currentLayer_ == 0) || (towards > 0 && currentLayer_ + 1 >= layers))
-    return {false, editText("Nothing moved: layer %u is the %s layer of head %u.",
-                            currentLayer_ + 1, towards < 0 ? "first" : "last", currentHead_ + 1)};
+    return {false, formatText("Nothing moved: layer %u is the %s layer of head %u.",
+                              currentLayer_ + 1, towards < 0 ? "first" : "last", currentHead_ + 1)};
   ++revision_;
   ++muscleRevision_;
   const unsigned target = towards < 0 ? currentLayer_ - 1 : currentLayer_ + 1;
@@ -183,11 +196,11 @@ DigitizerApplication::EditOutcome DigitizerApplication::undo() {
   // opposite
   const auto* name = step->ops.size() == 1 ? std::get_if<edit::Name>(&step->ops[0]) : nullptr;
   if (name && name->head == edit::kMuscleName)
-    return {true, editText("renamed the muscle from \"%s\" back to \"%s\"", name->other.c_str(),
-                           muscleName_.c_str())};
+    return {true, formatText("renamed the muscle from \"%s\" back to \"%s\"", name->other.c_str(),
+                             muscleName_.c_str())};
   if (name && name->head < headNames_.size())
-    return {true, editText("renamed head %u from \"%s\" back to \"%s\"", name->head + 1,
-                           name->other.c_str(), headNames_[name->head].c_str())};
+    return {true, formatText("renamed head %u from \"%s\" back to \"%s\"", name->head + 1,
+                             name->other.c_str(), headNames_[name->head].c_str())};
   return {true, step->what};
 }
 

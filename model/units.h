@@ -11,3 +11,7 @@ constexpr double kMmPerInch = 25.4;
 // or a third point closer than that to the line through the first two, cannot give a
 // sound frame: the digitiser refuses them at entry, and `stelvane check` reports them
 constexpr double kTouchToleranceMm = 1.0;
+
+// the stylus tip moved by less than this shows no change on screen: the window draws no
+// frame for it, and the sampler does not wake the window for it
+constexpr double kVisibleMoveMm = 0.05;

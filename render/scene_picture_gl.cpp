@@ -133,14 +133,9 @@ std::optional<std::vector<PixelRect>> ScenePicture::draw(
   const ScenePass pass;
   const bool wasKept = lastKept_;
   lastKept_ = false;
-  if (!checkedStencil_) {
-    GLint bits = 0;
-    glGetIntegerv(GL_STENCIL_BITS, &bits);
-    hasStencil_ = bits > 0;
-    checkedStencil_ = true;
-  }
+  const bool stencil = hasStencil();
   camera.applyView();
-  if (!app || !hasStencil_ || width <= 0 || height <= 0) {
+  if (!app || !stencil || width <= 0 || height <= 0) {
     // nothing worth keeping, or no stencil to lay the fibres over the marker with
     drawDirect(gridList, centre, app, marks);
     return std::nullopt;
@@ -160,38 +155,16 @@ std::optional<std::vector<PixelRect>> ScenePicture::draw(
   // the grid's picture kept, the back buffer is still the last frame
   const bool overLast = overLastFrame && wasKept && viewKept;
   Rect redo = stylusReach(marks);
-  const bool appended = viewKept && app->revision() != revision_ &&
-                        appendable(*app, revision_, head_, layer_, fibre_);
-  if (viewKept && app->revision() == revision_) {
-    made_ = Made::reused;
-  } else if (appended) {
-    // the point goes over the frame as it stands: where its depth beats the scene's, as it
-    // would beat the fibres' in their picture and then the grid's and the marker's
-    const Fibre& f = app->heads()[head_][layer_][fibre_];
-    const std::size_t n = f.size() >= 2 ? 2 : f.size();
-    const Rect p = reach(f.data() + f.size() - n, n);
-    redo = {std::min(redo.x0, p.x0), std::min(redo.y0, p.y0), std::max(redo.x1, p.x1),
-            std::max(redo.y1, p.y1)};
-    made_ = Made::appendedPoint;
-  } else {
-    keepFibresPicture(*app);
-    keepScenePicture(camera);
-  }
+  const bool appended = refreshPictures(camera, *app, viewKept, redo);
   // the frame: the scene's picture (over the last frame: only where the overlay changed
   // and where the marker was), and where the marker (and a new point) can reach, the
   // grid, the marker and the fibres laid together again
   rasterAtOrigin(width, height);
   std::optional<std::vector<PixelRect>> drawn;
-  if (overLast && made_ != Made::everything) {
-    drawn = *overLastFrame;
-    addRect(*drawn, lastRedo_);
-    // compose lays everything in redo again: a still marker costs no put-back
-    for (const Rect& r : *drawn)
-      if (!contains(redo, r)) putColour(scene_, r);
-    addRect(*drawn, redo);
-  } else {
+  if (overLast && made_ != Made::everything)
+    drawn = putSceneOverLastFrame(*overLastFrame, redo);
+  else
     putColour(scene_, whole());
-  }
   compose(camera, &marks, redo);
   if (appended) {
     glEnable(GL_SCISSOR_TEST);
@@ -203,6 +176,49 @@ std::optional<std::vector<PixelRect>> ScenePicture::draw(
   }
   lastKept_ = true;
   lastRedo_ = redo;
+  return drawn;
+}
+
+bool ScenePicture::hasStencil() {
+  if (!checkedStencil_) {
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    hasStencil_ = bits > 0;
+    checkedStencil_ = true;
+  }
+  return hasStencil_;
+}
+
+bool ScenePicture::refreshPictures(const Camera& camera, const DigitizerApplication& app,
+                                   bool viewKept, Rect& redo) {
+  const bool appended =
+      viewKept && app.revision() != revision_ && appendable(app, revision_, head_, layer_, fibre_);
+  if (viewKept && app.revision() == revision_) {
+    made_ = Made::reused;
+  } else if (appended) {
+    // the point goes over the frame as it stands: where its depth beats the scene's, as it
+    // would beat the fibres' in their picture and then the grid's and the marker's
+    const Fibre& f = app.heads()[head_][layer_][fibre_];
+    const std::size_t n = f.size() >= 2 ? 2 : f.size();
+    const Rect p = reach(f.data() + f.size() - n, n);
+    redo = {std::min(redo.x0, p.x0), std::min(redo.y0, p.y0), std::max(redo.x1, p.x1),
+            std::max(redo.y1, p.y1)};
+    made_ = Made::appendedPoint;
+  } else {
+    keepFibresPicture(app);
+    keepScenePicture(camera);
+  }
+  return appended;
+}
+
+std::vector<PixelRect> ScenePicture::putSceneOverLastFrame(
+    const std::vector<PixelRect>& overLastFrame, Rect redo) {
+  std::vector<PixelRect> drawn = overLastFrame;
+  addRect(drawn, lastRedo_);
+  // compose lays everything in redo again: a still marker costs no put-back
+  for (const Rect& r : drawn)
+    if (!contains(redo, r)) putColour(scene_, r);
+  addRect(drawn, redo);
   return drawn;
 }
 

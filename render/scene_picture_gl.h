@@ -72,6 +72,16 @@ class ScenePicture {
   // between them; the grid's and the fibres' pictures laid together everywhere, kept
   void compose(const Camera& camera, const StylusMarks* marks, Rect r);
   void keepScenePicture(const Camera& camera);
+  // whether the window has a stencil buffer (asked once)
+  bool hasStencil();
+  // the pictures brought up to the model: reused, the new point to draw over the frame
+  // (true; redo grows by where it lands), or made again
+  bool refreshPictures(const Camera& camera, const DigitizerApplication& app, bool viewKept,
+                       Rect& redo);
+  // the scene's picture put back over the last frame where the overlay changed and where
+  // the marker was: the rectangles the frame changed
+  std::vector<PixelRect> putSceneOverLastFrame(const std::vector<PixelRect>& overLastFrame,
+                                               Rect redo);
   void drawMoving(const Camera& camera, unsigned& gridList, Point3 centre,
                   const DigitizerApplication& app, const StylusMarks& marks, int height);
 

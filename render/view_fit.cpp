@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/units.h"
 #include "render/camera.h"
 #include "render/scene.h"
 
@@ -10,7 +11,6 @@ namespace {
 // room around the muscle, and the least radius (one point alone still gets a view)
 constexpr double kMargin = 1.1;
 constexpr double kLeastRadius = 20;  // mm
-constexpr double kPi = 3.141592653589793;
 }  // namespace
 
 std::optional<ViewFit> fitMuscle(const DigitizerApplication& app, const Camera& camera) {

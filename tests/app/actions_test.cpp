@@ -40,7 +40,7 @@ TEST_F(ActionsTest, ExportAndSaveReportTheirOutcome) {
       << logged;
   EXPECT_EQ(logged.find("Could not"), std::string::npos) << logged;
   EXPECT_TRUE(fileExists(dir.file("m/recover1.raw")));
-  EXPECT_FALSE(ui.useSecondRecoveryFile);
+  EXPECT_FALSE(ui.recovery.second);
 
   log.clear();
   blockMuscleFolder();

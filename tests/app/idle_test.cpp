@@ -87,7 +87,7 @@ TEST_F(IdleTest, FailedAutosaveStillFlipsTheAlternation) {
   ui.mode = Normal;
   finishFibre();
   idleStep(ui);
-  EXPECT_TRUE(ui.useSecondRecoveryFile);
+  EXPECT_TRUE(ui.recovery.second);
   EXPECT_EQ(readFile(dir.file("blocked")), "a file where the muscle folder should be");
 
   app().setMuscleName("m");

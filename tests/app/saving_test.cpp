@@ -228,7 +228,7 @@ TEST_F(SavingTest, AFullFileSystemIsReported) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit r{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &r);
-    ui.useSecondRecoveryFile = false;
+    ui.recovery.second = false;
     const bool saved = autosave(ui);
     _exit(!saved && ui.saveStatus.failing && ui.saveStatus.reason == "File too large" ? 0 : 1);
   }

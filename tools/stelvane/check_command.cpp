@@ -42,8 +42,7 @@ class Findings {
     ++count_;
   }
   std::string layer(unsigned h, unsigned l) const {
-    return "head " + std::to_string(h + 1) + " (" + headLabel(*file_.model, h) + "), layer " +
-           std::to_string(l + 1);
+    return headPlace(*file_.model, h) + ", layer " + std::to_string(l + 1);
   }
   std::string fibre(unsigned h, unsigned l, unsigned f) const {
     return layer(h, l) + ", fibre " + std::to_string(f + 1);

@@ -36,11 +36,6 @@ class Walk {
   bool ended_ = false;
 };
 
-std::string headPlace(long h, const std::string& name) {
-  const std::string shown = name.empty() ? "head " + std::to_string(h + 1) : printableName(name);
-  return "head " + std::to_string(h + 1) + " (" + shown + ")";
-}
-
 std::string walk(Walk& w) {
   std::string_view s;
   for (int i = 0; i < 3; ++i)
@@ -51,7 +46,7 @@ std::string walk(Walk& w) {
   for (long h = 0; h < heads && !w.ended(); ++h) {
     const bool atName = w.line(s);
     const std::string name(s.data(), w.ended() ? 0 : s.size());
-    const std::string head = headPlace(h, name);
+    const std::string head = headPlace(name, unsigned(h));
     if (atName) return head + ", its name";
     long layers = 0;
     if (w.count(layers)) return head + ", its layer count";

@@ -36,8 +36,19 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
 
 std::string headLabel(const DigitizerApplication& model, unsigned head) {
   const auto& names = model.headNames();
-  if (head < names.size() && !names[head].empty()) return printableName(names[head]);
-  return "head " + std::to_string(head + 1);
+  return headLabel(head < names.size() ? names[head] : std::string(), head);
+}
+
+std::string headLabel(const std::string& name, unsigned head) {
+  return name.empty() ? "head " + std::to_string(head + 1) : printableName(name);
+}
+
+std::string headPlace(const DigitizerApplication& model, unsigned head) {
+  return "head " + std::to_string(head + 1) + " (" + headLabel(model, head) + ")";
+}
+
+std::string headPlace(const std::string& name, unsigned head) {
+  return "head " + std::to_string(head + 1) + " (" + headLabel(name, head) + ")";
 }
 
 std::string muscleLabel(const DigitizerApplication& model) {

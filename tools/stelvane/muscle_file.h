@@ -21,6 +21,10 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
 
 // the head's name so, or "head N" when it has none
 std::string headLabel(const DigitizerApplication& model, unsigned head);
+std::string headLabel(const std::string& name, unsigned head);
+// the head where the report names it: "head 2 (deep)", "head 2 (head 2)" when unnamed
+std::string headPlace(const DigitizerApplication& model, unsigned head);
+std::string headPlace(const std::string& name, unsigned head);
 std::string muscleLabel(const DigitizerApplication& model);
 
 // the columns a text takes on a terminal: its UTF-8 characters

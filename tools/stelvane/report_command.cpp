@@ -163,7 +163,9 @@ void addReportCommand(CLI::App& program) {
       "Writes one HTML page that opens offline in any browser: per muscle a 3-D view of its "
       "fibres coloured by bundle length or pennation, histograms per head, the regional "
       "table (muscle, heads, layers superficial to deep, thirds along --axis; n, median "
-      "(min-max), mean +- SD; fewer than 25 fibres flagged), the attachment surfaces, volume "
+      "(min-max), mean +- SD; fewer than " +
+      std::to_string(kFewFibres) +
+      " fibres flagged), the attachment surfaces, volume "
       "and PCSA (from --mass or --head-mass, else the alpha shape's estimate, the convex "
       "hull's beside it), the check findings, the file's SHA-256 and every setting; across "
       "muscles a summary table and plots side by side. A figure that cannot be computed "

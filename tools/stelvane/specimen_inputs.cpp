@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <map>
 
+#include "files/path_parts.h"
 #include "tools/stelvane/command_line.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/number_range.h"
 
 std::string fileStem(const std::string& path) {
-  std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  std::string name = fileNameOf(path);
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".raw") == 0)
     name.resize(name.size() - 4);
   return name;
 }
-
 
 void addStudyOptions(CLI::App& command, StudyArguments& arguments) {
   command

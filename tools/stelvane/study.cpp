@@ -37,8 +37,7 @@ std::string regionLabel(const MuscleStudy& m, const Region& r) {
   const DigitizerApplication& model = *m.file.model;
   switch (r.kind) {
     case RegionKind::muscle: return "muscle " + muscleLabel(model);
-    case RegionKind::head:
-      return "head " + std::to_string(r.head + 1) + " (" + headLabel(model, unsigned(r.head)) + ")";
+    case RegionKind::head: return headPlace(model, unsigned(r.head));
     case RegionKind::layer: {
       const unsigned layers = model.layerCount(unsigned(r.head));
       std::string label = "head " + std::to_string(r.head + 1) + " layer " +
@@ -55,6 +54,5 @@ std::string regionLabel(const MuscleStudy& m, const Region& r) {
 
 std::string volumeLabel(const MuscleStudy& m, const PartVolume& v) {
   if (v.head < 0) return "muscle " + muscleLabel(*m.file.model);
-  return "head " + std::to_string(v.head + 1) + " (" + headLabel(*m.file.model, unsigned(v.head)) +
-         ")";
+  return headPlace(*m.file.model, unsigned(v.head));
 }

@@ -1,31 +1,22 @@
 #include "tools/stelvane/verification.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <sstream>
 
 #include "arm/accuracy_figures.h"
 #include "arm/settings_file.h"
+#include "model/formatted_text.h"
 
 namespace {
 // the procedures' minimums: below them the figures are shown, marked as short
 constexpr int kMinConePlaces = 3, kMinArticulations = 10, kMinSpheres = 2, kMinSpherePoints = 25;
 
-void add(std::string& out, const char* fmt, ...) {
-  char line[300];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(line, sizeof line, fmt, args);
-  va_end(args);
-  out += line;
-}
-
 // "  name  value mm  limit L  pass|FAIL", judged when a limit is given; `size` compares
 // the value's size with the limit
 void figure(VerifyOutcome& o, const char* name, double value, const std::optional<double>& limit,
             bool signedValue = false) {
-  add(o.text, "    %-12s %9.4f mm", name, value);
+  o.text += formatText("    %-12s %9.4f mm", name, value);
   if (!limit) {
     o.text += "   no limit given\n";
     return;
@@ -33,7 +24,8 @@ void figure(VerifyOutcome& o, const char* name, double value, const std::optiona
   const bool pass = (signedValue ? std::fabs(value) : value) <= *limit;
   ++o.judged;
   if (!pass) ++o.failed;
-  add(o.text, "   limit %s%.4f   %s\n", signedValue ? "+/-" : "", *limit, pass ? "pass" : "FAIL");
+  o.text += formatText("   limit %s%.4f   %s\n", signedValue ? "+/-" : "", *limit,
+                       pass ? "pass" : "FAIL");
 }
 
 std::vector<Point3d> tipsOf(ArmSession& s, const RecordedPlace& place) {
@@ -58,8 +50,8 @@ void singlePoint(VerifyOutcome& o, ArmSession& s, const ArmRecord& r, const Veri
     places.push_back(tipsOf(s, r.places[k]));
     const SinglePointFigures f = singlePointFigures(places.back());
     shortData = shortData || f.n < kMinArticulations;
-    add(o.text, "  place %zu: %d articulations, mean point %.3f %.3f %.3f\n", k + 1, f.n, f.mean[0],
-        f.mean[1], f.mean[2]);
+    o.text += formatText("  place %zu: %d articulations, mean point %.3f %.3f %.3f\n", k + 1, f.n,
+                         f.mean[0], f.mean[1], f.mean[2]);
     figure(o, "2 sigma", f.twoSigma, lim.twoSigma);
     figure(o, "delta max", f.deltaMax, lim.deltaMax);
   }
@@ -71,12 +63,12 @@ void singlePoint(VerifyOutcome& o, ArmSession& s, const ArmRecord& r, const Veri
   const SinglePointFigures all = pooledSinglePoint(places);
   double dmax = 0;
   for (const auto& p : places) dmax = std::max(dmax, singlePointFigures(p).deltaMax);
-  add(o.text, "  overall: %zu places, %d articulations\n", places.size(), all.n);
+  o.text += formatText("  overall: %zu places, %d articulations\n", places.size(), all.n);
   figure(o, "2 sigma", all.twoSigma, lim.twoSigma);
   figure(o, "delta max", dmax, lim.deltaMax);
   if (shortData || int(places.size()) < kMinConePlaces)
-    add(o.text, "  note: the test asks for %d places of at least %d articulations\n",
-        kMinConePlaces, kMinArticulations);
+    o.text += formatText("  note: the test asks for %d places of at least %d articulations\n",
+                         kMinConePlaces, kMinArticulations);
 }
 
 void sphere(VerifyOutcome& o, ArmSession& s, const ArmRecord& r, const VerifyLimits& lim) {
@@ -90,13 +82,14 @@ void sphere(VerifyOutcome& o, ArmSession& s, const ArmRecord& r, const VerifyLim
     shortData = shortData || int(tips.size()) < kMinSpherePoints;
     const SphereFit f = fitSphere(tips);
     if (!f.fitted) {
-      add(o.text, "  place %zu: %zu points: n/a: %s\n", k + 1, tips.size(), f.reason.c_str());
+      o.text +=
+          formatText("  place %zu: %zu points: n/a: %s\n", k + 1, tips.size(), f.reason.c_str());
       ++o.missing;
       continue;
     }
-    add(o.text, "  place %zu: %zu points, centre %.3f %.3f %.3f, diameter %.4f (calibrated %.4f)\n",
-        k + 1, tips.size(), f.centre[0], f.centre[1], f.centre[2], f.diameter,
-        r.places[k].diameter);
+    o.text += formatText(
+        "  place %zu: %zu points, centre %.3f %.3f %.3f, diameter %.4f (calibrated %.4f)\n", k + 1,
+        tips.size(), f.centre[0], f.centre[1], f.centre[2], f.diameter, r.places[k].diameter);
     figure(o, "PForm", f.form, lim.form);
     figure(o, "PSize", f.diameter - r.places[k].diameter, lim.size, true);
   }
@@ -104,8 +97,8 @@ void sphere(VerifyOutcome& o, ArmSession& s, const ArmRecord& r, const VerifyLim
     o.text += "  n/a: the record holds no sphere\n";
     ++o.missing;
   } else if (shortData || spheres < kMinSpheres) {
-    add(o.text, "  note: the test asks for %d places of %d points\n", kMinSpheres,
-        kMinSpherePoints);
+    o.text += formatText("  note: the test asks for %d places of %d points\n", kMinSpheres,
+                         kMinSpherePoints);
   }
 }
 
@@ -118,8 +111,8 @@ void lengthTest(VerifyOutcome& o, ArmSession& s, const ArmRecord& r, const Verif
     if (a.n == 0 || b.n == 0) continue;
     const double measured = distanceBetween(a.mean, b.mean);
     errors.push_back(measured - l.mm);
-    add(o.text, "  places %d-%d: known %.4f, measured %.4f\n", l.from + 1, l.to + 1, l.mm,
-        measured);
+    o.text += formatText("  places %d-%d: known %.4f, measured %.4f\n", l.from + 1, l.to + 1, l.mm,
+                         measured);
     figure(o, "error", errors.back(), lim.length, true);
   }
   if (errors.empty()) {
@@ -128,9 +121,9 @@ void lengthTest(VerifyOutcome& o, ArmSession& s, const ArmRecord& r, const Verif
     return;
   }
   const LengthFigures f = lengthFigures(errors);
-  add(o.text, "  overall: %d lengths\n", f.n);
+  o.text += formatText("  overall: %d lengths\n", f.n);
   figure(o, "largest", f.largest, lim.length, true);
-  add(o.text, "    %-12s %9.4f mm\n", "2 RMS", f.twoRms);
+  o.text += formatText("    %-12s %9.4f mm\n", "2 RMS", f.twoRms);
 }
 }  // namespace
 

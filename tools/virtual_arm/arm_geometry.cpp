@@ -3,9 +3,10 @@
 #include <cmath>
 #include <random>
 
+#include "model/units.h"
+
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kMmPerMil = 25.4 / 1000.0;
+constexpr double kMmPerMil = kMmPerInch / 1000.0;
 
 struct Frame {
   double m[3][4];  // rotation and translation; last row (0 0 0 1) implied

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/units.h"
 #include "tools/virtual_arm/inverse_kinematics.h"
 #include "tools/virtual_arm/stylus_pose.h"
 
@@ -15,11 +16,11 @@ std::vector<std::array<int, kJoints>> articulationCounts(const ArmGeometry& g, P
   const Point3 axis = stylusAxis(g, q);
   std::normal_distribution<double> noise(0, noiseCounts > 0 ? noiseCounts : 1);
   for (int k = 0; k < n; ++k) {
-    if (!solveStylusPose(g, point, coneDirection(axis, halfAngleDegrees * M_PI / 180, k, n), q, q))
+    if (!solveStylusPose(g, point, coneDirection(axis, halfAngleDegrees * kPi / 180, k, n), q, q))
       return {};
     std::array<int, kJoints> counts;
     for (int j = 0; j < kJoints; ++j) {
-      const double extra = noiseCounts > 0 ? noise(random) * 2 * M_PI / g.countsPerTurn : 0;
+      const double extra = noiseCounts > 0 ? noise(random) * 2 * kPi / g.countsPerTurn : 0;
       counts[std::size_t(j)] = angleToCount(q[j] + extra, g.countsPerTurn);
     }
     out.push_back(counts);

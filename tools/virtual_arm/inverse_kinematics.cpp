@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "model/units.h"
+
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSolved = 5;      // joints that move the tip
 constexpr double kGoal = 1e-4;  // mm; stop refining below this
 constexpr int kIterations = 200;

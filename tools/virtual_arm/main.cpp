@@ -82,59 +82,82 @@ bool wholeArg(const char* s, long lo, long hi, long& out) {
   out = std::strtol(s, &end, 10);
   return end != s && *end == '\0' && out >= lo && out <= hi;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+struct Arguments {
   VirtualArmOptions options;
   std::string linkDir = ".", script;
   bool link = true;
   long port = 1;
+};
+
+// the command line into `a`, read in order: -1 to run, else the exit status once help or
+// the usage has been printed
+int readArguments(int argc, char** argv, Arguments& a) {
+  VirtualArmOptions& options = a.options;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+    const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     long v = 0;
-    if (a == "--help" || a == "-h")
+    if (arg == "--help" || arg == "-h")
       return help();
-    else if (a == "--link" && hasValue)
-      linkDir = argv[++i];
-    else if (a == "--no-link")
-      link = false;
-    else if (a == "--port" && hasValue && wholeArg(argv[i + 1], 1, 4, port))
+    else if (arg == "--link" && hasValue)
+      a.linkDir = argv[++i];
+    else if (arg == "--no-link")
+      a.link = false;
+    else if (arg == "--port" && hasValue && wholeArg(argv[i + 1], 1, 4, a.port))
       ++i;
-    else if (a == "--baud" && hasValue && wholeArg(argv[i + 1], 300, 4000000, v)) {
+    else if (arg == "--baud" && hasValue && wholeArg(argv[i + 1], 300, 4000000, v)) {
       options.baud = int(v);
       ++i;
-    } else if (a == "--no-pacing")
+    } else if (arg == "--no-pacing")
       options.paced = false;
-    else if (a == "--beta")
+    else if (arg == "--beta")
       options.beta = true;
-    else if (a == "--stylus-offset" && i + 3 < argc && offsetArg(argv[i + 1], options.stylusD5) &&
+    else if (arg == "--stylus-offset" && i + 3 < argc && offsetArg(argv[i + 1], options.stylusD5) &&
              offsetArg(argv[i + 2], options.stylusD4) && offsetArg(argv[i + 3], options.stylusA5))
       i += 3;
-    else if (a == "--kinematic-error" && i + 2 < argc &&
+    else if (arg == "--kinematic-error" && i + 2 < argc &&
              boundedArg(argv[i + 1], 0, 10, options.kinematicMm) &&
              boundedArg(argv[i + 2], 0, 5, options.kinematicDegrees))
       i += 2;
-    else if (a == "--fault-seed" && hasValue && wholeArg(argv[i + 1], 0, 1000000000, v)) {
+    else if (arg == "--fault-seed" && hasValue && wholeArg(argv[i + 1], 0, 1000000000, v)) {
       options.faultSeed = unsigned(v);
       ++i;
-    } else if (a == "--encoder-bits" && hasValue && wholeArg(argv[i + 1], 8, 14, v)) {
+    } else if (arg == "--encoder-bits" && hasValue && wholeArg(argv[i + 1], 8, 14, v)) {
       options.encoderBits = int(v);
       ++i;
-    } else if (a == "--encoder-noise" && hasValue &&
+    } else if (arg == "--encoder-noise" && hasValue &&
                boundedArg(argv[i + 1], 0, 1000, options.encoderNoise))
       ++i;
-    else if (a == "--script" && hasValue)
-      script = argv[++i];
+    else if (arg == "--script" && hasValue)
+      a.script = argv[++i];
     else
       return usage();
   }
+  return -1;
+}
+
+void catchStopSignals() {
+  struct sigaction sa = {};
+  sa.sa_handler = onSignal;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (const int status = readArguments(argc, argv, args); status >= 0) return status;
+  const VirtualArmOptions& options = args.options;
+  const bool link = args.link;
 
   int controlFd = STDIN_FILENO;
-  if (!script.empty()) {
-    controlFd = open(script.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!args.script.empty()) {
+    controlFd = open(args.script.c_str(), O_RDONLY | O_CLOEXEC);
     if (controlFd < 0) {
-      std::fprintf(stderr, "virtual-arm: cannot open %s: %s\n", script.c_str(),
+      std::fprintf(stderr, "virtual-arm: cannot open %s: %s\n", args.script.c_str(),
                    std::strerror(errno));
       return 1;
     }
@@ -146,7 +169,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "virtual-arm: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
     return 1;
   }
-  const std::string linkPath = linkDir + "/COM" + std::to_string(port);
+  const std::string linkPath = args.linkDir + "/COM" + std::to_string(args.port);
   if (link) {
     const std::string error = linkCreate(linkPath, slavePath);
     if (!error.empty()) {
@@ -154,12 +177,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  struct sigaction sa = {};
-  sa.sa_handler = onSignal;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  catchStopSignals();
 
   // the first line is the device path alone, so scripts can take it with `head -1`
   std::printf("%s\n", slavePath.c_str());

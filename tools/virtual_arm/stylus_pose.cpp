@@ -3,6 +3,8 @@
 #include <Eigen/Dense>
 #include <cmath>
 
+#include "model/units.h"
+
 namespace {
 constexpr int kSolved = 5;            // joints that move the tip or the stylus
 constexpr double kLeverMm = 100;      // weighs a direction error like a tip error this far out
@@ -65,7 +67,7 @@ bool solveStylusPose(const ArmGeometry& g, Point3 target, Point3 axis, const dou
     }
   }
   if (!reached(g, target, axis, q)) return false;
-  for (int k = 0; k < kJoints; ++k) out[k] = std::remainder(q[k], 2 * M_PI);
+  for (int k = 0; k < kJoints; ++k) out[k] = std::remainder(q[k], 2 * kPi);
   return true;
 }
 
@@ -74,7 +76,7 @@ Point3 coneDirection(Point3 axis, double halfAngle, int k, int poses) {
   Point3 e1 = cross(axis, helper);
   e1 = e1 * (1 / length(e1));
   const Point3 e2 = cross(axis, e1);
-  const double phase = 4 * M_PI * k / poses;
+  const double phase = 4 * kPi * k / poses;
   const double tilt = halfAngle * (0.4 + 0.6 * std::fabs(std::sin(phase / 3)));
   return axis * std::cos(tilt) + (e1 * std::cos(phase) + e2 * std::sin(phase)) * std::sin(tilt);
 }

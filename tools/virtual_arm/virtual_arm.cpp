@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "model/formatted_text.h"
+#include "model/units.h"
 #include "tools/virtual_arm/inverse_kinematics.h"
 #include "tools/virtual_arm/layer_frame.h"
 #include "tools/virtual_arm/point_file.h"
 #include "tools/virtual_arm/pty_device.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kReceiveFifo = 16;  // host bytes the module holds; more are lost
 constexpr double kIdlePollMs = 50;   // how often the stop flag is looked at
 constexpr int kClickPackets = 4;     // packets that must show a click's press and release
@@ -21,10 +22,64 @@ constexpr int kClickPackets = 4;     // packets that must show a click's press a
 // the host keeps model points as (x, z, -y) of the arm's axes; this is the way back
 Point3 modelToArm(Point3 m) { return {m.x, -m.z, m.y}; }
 
-std::string format(const char* fmt, double a, double b, double c) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, fmt, a, b, c);
-  return buf;
+// where the stylus goes for a trace or a frame, in order
+struct Target {
+  Point3 arm;
+  int button;  // 1: a point; 2: the end of a fibre (no move)
+  std::string where;
+};
+struct TraceTargets {
+  std::vector<Target> targets;
+  long points = 0, fibres = 0;
+};
+
+// a layer's three reference points, or every point of its fibres with a click after each
+// fibre; `at` names the layer
+void addLayerTargets(const TraceLayer& layer, const std::string& at, bool frame,
+                     TraceTargets& out) {
+  if (frame) {
+    for (int k = 0; k < 3; ++k)
+      out.targets.push_back({modelToArm(layer.reference[size_t(k)]), 1,
+                             at + " reference point " + std::to_string(k + 1)});
+    out.points += 3;
+    return;
+  }
+  for (size_t f = 0; f < layer.fibres.size(); ++f) {
+    if (layer.fibres[f].empty()) continue;  // an empty fibre needs no stroke
+    for (size_t p = 0; p < layer.fibres[f].size(); ++p)
+      out.targets.push_back(
+          {modelToArm(layerPointToModel(layer.reference, layer.fibres[f][p])), 1,
+           at + " fibre " + std::to_string(f + 1) + " point " + std::to_string(p + 1)});
+    out.targets.push_back({{}, 2, ""});
+    out.points += long(layer.fibres[f].size());
+    ++out.fibres;
+  }
+}
+
+// the targets of the head and layer the command names (0: every one); false, with the
+// reason, when the file has no such head or layer
+bool traceTargets(const TraceMuscle& muscle, const ControlCommand& c, TraceTargets& out,
+                  std::string& error) {
+  const int heads = int(muscle.heads.size());
+  if (c.head > heads) {
+    error = "the file has " + std::to_string(heads) + " heads";
+    return false;
+  }
+  for (int h = 0; h < heads; ++h) {
+    if (c.head && h != c.head - 1) continue;
+    const auto& layers = muscle.heads[size_t(h)].layers;
+    if (c.layer > int(layers.size())) {
+      error = "head " + std::to_string(h + 1) + " has " + std::to_string(layers.size()) + " layers";
+      return false;
+    }
+    for (size_t l = 0; l < layers.size(); ++l) {
+      if (c.layer && int(l) != c.layer - 1) continue;
+      addLayerTargets(layers[l],
+                      "head " + std::to_string(h + 1) + " layer " + std::to_string(l + 1),
+                      c.kind == CommandKind::frame, out);
+    }
+  }
+  return true;
 }
 }  // namespace
 
@@ -70,13 +125,13 @@ MotionState VirtualArm::motionState(double now) const {
 
 std::string VirtualArm::describePose() const {
   const Point3 t = sentTip();
-  std::string s = format("tip %.3f %.3f %.3f joints", t.x, t.y, t.z);
-  for (double q : joints_) s += format(" %.3f", q * 180 / kPi, 0, 0);
+  std::string s = formatText("tip %.3f %.3f %.3f joints", t.x, t.y, t.z);
+  for (double q : joints_) s += formatText(" %.3f", q * 180 / kPi);
   s += " buttons " + std::to_string(buttons_);
   // a miscalibrated stylus: where the tip really is, which the host cannot know
   if (forwardTip(geometry_, joints_) != forwardTip(reportedGeometry(geometry_), joints_)) {
     const Point3 truth = forwardTip(geometry_, joints_);
-    s += format(" true tip %.3f %.3f %.3f", truth.x, truth.y, truth.z);
+    s += formatText(" true tip %.3f %.3f %.3f", truth.x, truth.y, truth.z);
   }
   return s;
 }
@@ -185,48 +240,10 @@ void VirtualArm::planClick(int button) {
 bool VirtualArm::planPoints(const ControlCommand& c, std::string& error) {
   TraceMuscle muscle;
   if (!readPointFile(c.path, muscle, error)) return false;
-  const int heads = int(muscle.heads.size());
-  if (c.head > heads) {
-    error = "the file has " + std::to_string(heads) + " heads";
-    return false;
-  }
-  struct Target {
-    Point3 arm;
-    int button;  // 1: a point; 2: the end of a fibre (no move)
-    std::string where;
-  };
-  std::vector<Target> targets;
-  long points = 0, fibres = 0;
-  for (int h = 0; h < heads; ++h) {
-    if (c.head && h != c.head - 1) continue;
-    const auto& layers = muscle.heads[size_t(h)].layers;
-    if (c.layer > int(layers.size())) {
-      error = "head " + std::to_string(h + 1) + " has " + std::to_string(layers.size()) + " layers";
-      return false;
-    }
-    for (size_t l = 0; l < layers.size(); ++l) {
-      if (c.layer && int(l) != c.layer - 1) continue;
-      const TraceLayer& layer = layers[l];
-      const std::string at = "head " + std::to_string(h + 1) + " layer " + std::to_string(l + 1);
-      if (c.kind == CommandKind::frame) {
-        for (int k = 0; k < 3; ++k)
-          targets.push_back({modelToArm(layer.reference[size_t(k)]), 1,
-                             at + " reference point " + std::to_string(k + 1)});
-        points += 3;
-        continue;
-      }
-      for (size_t f = 0; f < layer.fibres.size(); ++f) {
-        if (layer.fibres[f].empty()) continue;  // an empty fibre needs no stroke
-        for (size_t p = 0; p < layer.fibres[f].size(); ++p)
-          targets.push_back(
-              {modelToArm(layerPointToModel(layer.reference, layer.fibres[f][p])), 1,
-               at + " fibre " + std::to_string(f + 1) + " point " + std::to_string(p + 1)});
-        targets.push_back({{}, 2, ""});
-        points += long(layer.fibres[f].size());
-        ++fibres;
-      }
-    }
-  }
+  TraceTargets trace;
+  if (!traceTargets(muscle, c, trace, error)) return false;
+  const std::vector<Target>& targets = trace.targets;
+  const long points = trace.points, fibres = trace.fibres;
   // every point is solved before anything moves, so a refused trace changes nothing
   std::vector<Step> planned;
   double q[kJoints];
@@ -234,7 +251,8 @@ bool VirtualArm::planPoints(const ControlCommand& c, std::string& error) {
   for (const Target& t : targets) {
     if (t.button == 1) {
       if (!solveTipPosition(geometry_, t.arm, q, q)) {
-        error = t.where + format(" (%.3f %.3f %.3f) is out of reach", t.arm.x, t.arm.y, t.arm.z);
+        error =
+            t.where + formatText(" (%.3f %.3f %.3f) is out of reach", t.arm.x, t.arm.y, t.arm.z);
         return false;
       }
       Step pose(Step::setPose);
@@ -366,87 +384,96 @@ void VirtualArm::planReport(const std::string& text) {
 }
 
 void VirtualArm::advance(double now) {
-  while (!steps_.empty()) {
-    Step& s = steps_.front();
-    switch (s.kind) {
-      case Step::setPose:
-        for (int k = 0; k < kJoints; ++k) joints_[k] = s.joints[k];
-        break;
-      case Step::setButton:
-        if (s.down)
-          buttons_ |= s.mask;
-        else
-          buttons_ &= ~s.mask;
-        break;
-      case Step::awaitShown:
-        // a packet showing the change has gone out, and the host asked again after it;
-        // four times over, so that a click still shows in enough packets when a time-out
-        // costs the host one, or a noisy line damages some
-        if (s.requests < 0 || requestsArrived_ <= s.requests) return;
-        if (++s.shown < kClickPackets) {
-          s.requests = -1;
-          return;
-        }
-        break;
-      case Step::awaitPackets:
-        // counted from when the step begins, so a planned sequence can wait too
-        if (!s.started) {
-          s.started = true;
-          s.target += motionSent_;
-        }
-        if (motionSent_ < s.target) return;
-        break;
-      case Step::injectFault:
-        if (!s.started) {
-          s.started = true;
-          s.target = faultsSent_ + 1;
-          if (s.fault == FaultKind::stray) enqueue(std::string(1, '\x05'), false, 0, true, now);
-          if (s.fault == FaultKind::header) enqueue(std::string(1, '\xC3'), false, 0, true, now);
-          if (s.fault == FaultKind::corrupt) protocol_.corruptNextMotionPacket();
-          if (s.fault == FaultKind::echo) protocol_.wrongNextEcho();
-        }
-        if (faultsSent_ < s.target) return;
-        reply(s.fault == FaultKind::stray     ? "ok sent a stray byte"
-              : s.fault == FaultKind::header  ? "ok sent an undefined header"
-              : s.fault == FaultKind::corrupt ? "ok sent a corrupted packet"
-                                              : "ok sent a wrong echo");
-        break;
-      case Step::beSilent:
-        if (!s.started) {
-          s.started = true;
-          unanswered_ = 0;
-          silentUntil_ = now + double(s.target);
-        }
-        if (now < silentUntil_) return;
-        reply("ok silent for " + std::to_string(s.target) + " ms, " + std::to_string(unanswered_) +
-              " bytes ignored");
-        break;
-      case Step::beNoisy:
-        // the noise goes on behind the commands that follow, so a hand can press through it
-        noisePercent_ = s.percent;
-        noisyUntil_ = now + double(s.target);
-        reply("ok noise on " + std::to_string(s.percent) + " % of the bytes for " +
-              std::to_string(s.target) + " ms");
-        break;
-      case Step::holdFor:
-        if (!s.started) {
-          s.started = true;
-          s.until = holdUntil_ = now + double(s.target);
-          heldMask_ = s.mask;
-          heldShown_ = 0;
-        }
-        if (now < s.until) return;
+  while (!steps_.empty() && runStep(steps_.front(), now)) steps_.pop_front();
+}
+
+bool VirtualArm::runStep(Step& s, double now) {
+  switch (s.kind) {
+    case Step::setPose:
+      for (int k = 0; k < kJoints; ++k) joints_[k] = s.joints[k];
+      return true;
+    case Step::setButton:
+      if (s.down)
+        buttons_ |= s.mask;
+      else
         buttons_ &= ~s.mask;
-        heldMask_ = 0;
-        // the packets showing the press that have left by now: what the host had the
-        // chance to see (more may be on their way)
-        reply("ok held " + std::to_string(s.button) + " for " + std::to_string(s.target) + " ms, " +
-              std::to_string(heldShown_) + " packets showed it");
-        break;
-      case Step::report: reply(s.text); break;
-    }
-    steps_.pop_front();
+      return true;
+    case Step::awaitShown:
+      // a packet showing the change has gone out, and the host asked again after it;
+      // four times over, so that a click still shows in enough packets when a time-out
+      // costs the host one, or a noisy line damages some
+      if (s.requests < 0 || requestsArrived_ <= s.requests) return false;
+      if (++s.shown < kClickPackets) {
+        s.requests = -1;
+        return false;
+      }
+      return true;
+    case Step::awaitPackets:
+      // counted from when the step begins, so a planned sequence can wait too
+      if (!s.started) {
+        s.started = true;
+        s.target += motionSent_;
+      }
+      return motionSent_ >= s.target;
+    case Step::injectFault: return injectFault(s, now);
+    case Step::beSilent: return staySilent(s, now);
+    case Step::beNoisy:
+      // the noise goes on behind the commands that follow, so a hand can press through it
+      noisePercent_ = s.percent;
+      noisyUntil_ = now + double(s.target);
+      reply("ok noise on " + std::to_string(s.percent) + " % of the bytes for " +
+            std::to_string(s.target) + " ms");
+      return true;
+    case Step::holdFor: return holdButton(s, now);
+    case Step::report: reply(s.text); return true;
   }
+  return true;
+}
+
+bool VirtualArm::injectFault(Step& s, double now) {
+  if (!s.started) {
+    s.started = true;
+    s.target = faultsSent_ + 1;
+    if (s.fault == FaultKind::stray) enqueue(std::string(1, '\x05'), false, 0, true, now);
+    if (s.fault == FaultKind::header) enqueue(std::string(1, '\xC3'), false, 0, true, now);
+    if (s.fault == FaultKind::corrupt) protocol_.corruptNextMotionPacket();
+    if (s.fault == FaultKind::echo) protocol_.wrongNextEcho();
+  }
+  if (faultsSent_ < s.target) return false;
+  reply(s.fault == FaultKind::stray     ? "ok sent a stray byte"
+        : s.fault == FaultKind::header  ? "ok sent an undefined header"
+        : s.fault == FaultKind::corrupt ? "ok sent a corrupted packet"
+                                        : "ok sent a wrong echo");
+  return true;
+}
+
+bool VirtualArm::staySilent(Step& s, double now) {
+  if (!s.started) {
+    s.started = true;
+    unanswered_ = 0;
+    silentUntil_ = now + double(s.target);
+  }
+  if (now < silentUntil_) return false;
+  reply("ok silent for " + std::to_string(s.target) + " ms, " + std::to_string(unanswered_) +
+        " bytes ignored");
+  return true;
+}
+
+bool VirtualArm::holdButton(Step& s, double now) {
+  if (!s.started) {
+    s.started = true;
+    s.until = holdUntil_ = now + double(s.target);
+    heldMask_ = s.mask;
+    heldShown_ = 0;
+  }
+  if (now < s.until) return false;
+  buttons_ &= ~s.mask;
+  heldMask_ = 0;
+  // the packets showing the press that have left by now: what the host had the chance to
+  // see (more may be on their way)
+  reply("ok held " + std::to_string(s.button) + " for " + std::to_string(s.target) + " ms, " +
+        std::to_string(heldShown_) + " packets showed it");
+  return true;
 }
 
 void VirtualArm::run(int masterFd, int controlFd, int replyFd, const std::atomic<bool>& stop) {

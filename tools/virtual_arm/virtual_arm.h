@@ -90,6 +90,11 @@ class VirtualArm {
   void planFault(const ControlCommand& c);
   void planReport(const std::string& text);
   void advance(double now);  // runs steps until one has to wait or none is left
+  // one step, or its part that is due; false while it has to wait
+  bool runStep(Step& s, double now);
+  bool injectFault(Step& s, double now);
+  bool staySilent(Step& s, double now);
+  bool holdButton(Step& s, double now);
   bool planPoints(const ControlCommand& c, std::string& error);
   // the pivoting sweep (virtual_arm_pivot.cpp)
   bool planPivot(const ControlCommand& c, std::string& error);

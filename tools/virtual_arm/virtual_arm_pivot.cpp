@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "model/units.h"
 #include "tools/virtual_arm/inverse_kinematics.h"
 #include "tools/virtual_arm/stylus_pose.h"
 #include "tools/virtual_arm/virtual_arm.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kPacketsPerPose = 2;  // each pose is in at least one packet built after it
 
 }  // namespace
