@@ -174,11 +174,10 @@ for r in csv.DictReader(open(sys.argv[1] + '/across_specimens.csv', newline=''))
   EXPECT_TRUE(contains(root, "data-specimen-plots=\"6\"")) << root;
   EXPECT_TRUE(contains(root, "data-specimen-drawn=\"6\"")) << root;
   char cell[256];
-  std::snprintf(
-      cell, sizeof cell,
-      "<td>FBL normalised to the optimal sarcomere (mm)</td><td>11 <span class=\"note\">(1 n/a: no "
-      "sarcomere length)</span></td><td>%.3f ± %.3f</td><td>%.3f (%.3f–%.3f)</td>",
-      want.mean, want.sd, want.median, want.low, want.high);
+  std::snprintf(cell, sizeof cell,
+                "<td>normalised FBL (mm)</td><td>11 <span class=\"note\">(1 n/a: no "
+                "sarcomere length)</span></td><td>%.3f ± %.3f</td><td>%.3f (%.3f–%.3f)</td>",
+                want.mean, want.sd, want.median, want.low, want.high);
   EXPECT_TRUE(contains(shown.out, cell)) << cell;
 }
 

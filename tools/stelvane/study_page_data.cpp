@@ -128,9 +128,7 @@ PageData headsData(const MuscleStudy& m) {
   PageData heads = PageData::array();
   for (unsigned h = 0; h < m.architecture.heads.size(); ++h)
     if (!m.architecture.heads[h].isSurface)
-      heads.push_back(
-          {{"head", h},
-           {"name", "head " + std::to_string(h + 1) + " (" + headLabel(*m.file.model, h) + ")"}});
+      heads.push_back({{"head", h}, {"name", headPlace(*m.file.model, h)}});
   return heads;
 }
 

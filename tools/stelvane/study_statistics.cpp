@@ -248,7 +248,7 @@ std::string measureWords(const std::string& measure) {
   static const std::pair<const char*, const char*> kWords[] = {
       {"fibres", "fibres"},
       {"fbl_mm", "FBL (mm)"},
-      {"fbl_normalised_mm", "FBL normalised to the optimal sarcomere (mm)"},
+      {"fbl_normalised_mm", "normalised FBL (mm)"},
       {"sarcomere_um", "sarcomere length (\u00b5m)"},
       {"pa_proximal_deg", "PA proximal (\u00b0)"},
       {"pa_distal_deg", "PA distal (\u00b0)"},

@@ -160,8 +160,7 @@ Table surfaceTable(const Study& study, const MuscleStudy* only) {
       if (heads[h].isSurface) continue;
       for (int end = 0; end < 2; ++end) {
         const AttachmentSurface& s = end == 0 ? heads[h].proximal : heads[h].distal;
-        rows.push_back({m.file.path, m.file.model->muscleName(),
-                        "head " + std::to_string(h + 1) + " (" + headLabel(*m.file.model, h) + ")",
+        rows.push_back({m.file.path, m.file.model->muscleName(), headPlace(*m.file.model, h),
                         end == 0 ? "proximal" : "distal",
                         end == 0 ? heads[h].proximalFrom : heads[h].distalFrom,
                         s.fitted ? surfaceKindName(s.degree) : "n/a", std::to_string(s.points),
