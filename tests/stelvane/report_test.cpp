@@ -200,6 +200,40 @@ TEST(StelvaneReport, TwelveMusclesGiveOnePageAndOneSummary) {
   EXPECT_FALSE(contains(status, "data-wide")) << status;
 }
 
+// a study of more muscles than a browser keeps 3-D views alive: the page opens with what
+// is across the muscles drawn, each muscle's plots drawn as it comes near the screen, and
+// no view lost to the browser's limit
+TEST(StelvaneReport, ManyMusclesAreDrawnAsTheyComeIntoView) {
+  TempDir dir;
+  std::vector<std::string> args{"report"};
+  for (int i = 0; i < 20; ++i) {
+    const std::string path = dir.file("m" + std::to_string(i) + ".raw");
+    writePhantom(path, "muscle " + std::to_string(i + 1), {unipennate(15 + i, 12, 5, 5)}, 10);
+    args.push_back(path);
+  }
+  args.insert(args.end(), {"-o", dir.file("study.html")});
+  const ProgramResult r = stelvane(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // opened at the last muscle, as a link to it would
+  const ProgramResult shown = browse(dir.file("study.html") + "#muscle-19", dir);
+  const std::string status = pageStatus(shown);
+  EXPECT_TRUE(contains(status, "data-lazy=\"20\"")) << status;
+  EXPECT_TRUE(contains(status, "data-plots=\"4\" data-drawn=\"4\"") ||
+              contains(status, "data-drawn=\"4\" data-plots=\"4\""))
+      << status;
+  EXPECT_FALSE(contains(status, "data-errors")) << status;
+  EXPECT_FALSE(contains(shown.err, "Too many active WebGL contexts")) << shown.err;
+  // the muscle on the screen was drawn as it came into view, the first one far above not
+  const auto drawnView = [&](int i) {
+    const std::size_t at = shown.out.find("id=\"view-" + std::to_string(i) + "\"");
+    const std::size_t end = shown.out.find("id=\"fbl-" + std::to_string(i) + "\"");
+    return at != std::string::npos && end != std::string::npos &&
+           shown.out.substr(at, end - at).find("main-svg") != std::string::npos;
+  };
+  EXPECT_TRUE(drawnView(19)) << status;
+  EXPECT_FALSE(drawnView(0)) << status;
+}
+
 // a muscle of more points than the 3-D view shows: the view thinned and the page says so;
 // the tables keep every fibre
 TEST(StelvaneReport, AVeryLargeMuscleIsThinnedInItsViewAndSaysSo) {

@@ -141,7 +141,7 @@ void muscleSection(TextOutput& out, const Study& study, std::size_t i, const std
   out.text("<section class=\"muscle\" id=\"muscle-" + n + "\">\n<h2>" + html(m.label) + " <small>" +
            html(muscleLabel(*m.file.model)) + "</small></h2>\n");
   std::size_t points = 0;
-  const std::size_t step = viewStep(m, points);
+  const std::size_t step = viewStep(m, viewBudget(study.muscles.size()), points);
   if (step > 1) {
     const std::size_t fibres = m.architecture.fibres.size();
     out.text("<p class=\"note\" id=\"thinned-" + n +

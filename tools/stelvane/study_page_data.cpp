@@ -33,11 +33,11 @@ const char* const kAxes[] = {"x", "y", "z"};
 double axisValue(const Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 // the 3-D view: the shown fibres' points, a null between fibres, and which fibre each is
-PageData viewData(Numbers& d, const MuscleStudy& m, PointSpace space) {
+PageData viewData(Numbers& d, const MuscleStudy& m, PointSpace space, std::size_t budget) {
   const auto& heads = m.file.model->heads();
   const auto& frames = m.file.model->referencePoints();
   std::size_t points = 0;
-  const std::size_t step = viewStep(m, points);
+  const std::size_t step = viewStep(m, budget, points);
   const auto& fibres = m.architecture.fibres;
   PageData view = {{"step", step}, {"points", points}};
   PageData xyz[3] = {PageData::array(), PageData::array(), PageData::array()};
@@ -146,14 +146,14 @@ std::string leftOut(std::size_t view, std::size_t figures) {
 
 // per muscle: its names, the 3-D view, the heads of fibres, and every fibre's head and
 // figures (the rows of the fibres table, in its order); what its plots leave out
-PageData muscleData(const MuscleStudy& m, PointSpace space, std::string& left) {
+PageData muscleData(const MuscleStudy& m, PointSpace space, std::size_t budget, std::string& left) {
   Numbers d;
   // the arm's axes stand z up, the stored (the digitiser's model axes) y up
   PageData muscle = {{"name", muscleLabel(*m.file.model)},
                      {"label", m.label},
                      {"file", m.file.path},
                      {"up", space == PointSpace::arm ? "z" : "y"}};
-  muscle["view"] = viewData(d, m, space);
+  muscle["view"] = viewData(d, m, space, budget);
   muscle["surfaces"] = surfacesData(d, m);
   const std::size_t view = d.notFinite;
   muscle["heads"] = headsData(m);
@@ -188,19 +188,25 @@ PageData pcsaData(const Study& study, bool cosine, std::vector<std::string>& lef
 }
 }  // namespace
 
-std::size_t viewStep(const MuscleStudy& m, std::size_t& points) {
+std::size_t viewBudget(std::size_t muscles) {
+  return std::min(kViewPoints,
+                  std::max(kMinViewPoints, kPageViewPoints / std::max<std::size_t>(muscles, 1)));
+}
+
+std::size_t viewStep(const MuscleStudy& m, std::size_t budget, std::size_t& points) {
   const auto& heads = m.file.model->heads();
   points = 0;
   for (const FibreArchitecture& f : m.architecture.fibres)
     points += heads[f.head][f.layer][f.fibre].size();
-  return points > kViewPoints ? (points + kViewPoints - 1) / kViewPoints : 1;
+  return points > budget ? (points + budget - 1) / budget : 1;
 }
 
 std::vector<std::string> writeStudyData(const Study& study, TextOutput& out) {
   std::vector<std::string> left(study.muscles.size());
   PageData data = {{"muscles", PageData::array()}};
   for (std::size_t i = 0; i < study.muscles.size(); ++i)
-    data["muscles"].push_back(muscleData(study.muscles[i], study.muscles[i].space.space, left[i]));
+    data["muscles"].push_back(muscleData(study.muscles[i], study.muscles[i].space.space,
+                                         viewBudget(study.muscles.size()), left[i]));
   data["pcsa"] = pcsaData(study, false, left);
   data["pcsaCos"] = pcsaData(study, true, left);
   out.text("var STUDY=");

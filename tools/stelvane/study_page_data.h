@@ -10,12 +10,19 @@
 #include "tools/stelvane/page_text.h"
 #include "tools/stelvane/study.h"
 
-// a muscle's 3-D view shows at most this many points; a larger one every k-th fibre
+// a muscle's 3-D view shows at most this many points; a larger one every k-th fibre. the
+// page's views together show at most kPageViewPoints (never fewer than kMinViewPoints a
+// muscle), so a study of many muscles stays a page a browser opens in seconds
 constexpr std::size_t kViewPoints = 150000;
+constexpr std::size_t kPageViewPoints = 600000;
+constexpr std::size_t kMinViewPoints = 5000;
 
-// fibres of the view: every fibre, or every step-th when the muscle has more points than the
-// view shows; `points` the muscle's points
-std::size_t viewStep(const MuscleStudy& m, std::size_t& points);
+// the most points one muscle's view shows in a page of this many muscles
+std::size_t viewBudget(std::size_t muscles);
+
+// fibres of the view: every fibre, or every step-th when the muscle has more points than
+// `budget`; `points` the muscle's points
+std::size_t viewStep(const MuscleStudy& m, std::size_t budget, std::size_t& points);
 
 // writes "var STUDY={...};"; returns, per muscle in the study's order, what its plots leave
 // out (empty when nothing)

@@ -36,7 +36,7 @@ function panels(id,series,columns,xtitle){
   document.getElementById(id).style.height=layout.height+'px';
   plot(id,traces,layout);
 }
-STUDY.muscles.forEach(function(m,i){
+function drawMuscle(m,i){
   var v=m.view;
   var up=m.up==='z'?{x:0,y:0,z:1}:{x:0,y:1,z:0},eye=m.up==='z'?{x:1.4,y:1.4,z:0.8}:{x:1.4,y:0.8,z:1.4};
   // a colour value per point: the fibre's figure, repeated along it, null between fibres
@@ -60,7 +60,23 @@ STUDY.muscles.forEach(function(m,i){
     pa.push({name:h.name+', proximal PA',values:ofHead(m,'pap',h.head),colour:palette[k%8]});
     pa.push({name:h.name+', distal PA',values:ofHead(m,'pad',h.head),colour:palette[k%8]});});
   panels('pa-'+i,pa,2,'PA (\u00b0)');
-});
+}
+// a browser keeps only a few WebGL views alive (the oldest is lost past 16): a study of
+// more muscles than that draws each muscle's plots as its section comes near the screen,
+// and gives them back once it is far away again, so the page also opens at once
+var kEager=12,lazy=STUDY.muscles.length>kEager;
+if(!lazy)STUDY.muscles.forEach(drawMuscle);
+else{
+  var shown=[];
+  var watch=new IntersectionObserver(function(entries){entries.forEach(function(e){
+    var i=Number(e.target.getAttribute('data-muscle'));
+    if(e.isIntersecting&&!shown[i]){shown[i]=true;drawMuscle(STUDY.muscles[i],i);}
+    else if(!e.isIntersecting&&shown[i]){shown[i]=false;
+      ['view-','fbl-','pa-'].forEach(function(p){var el=document.getElementById(p+i);if(el)Plotly.purge(el);});}
+  });},{rootMargin:'1500px 0px'});
+  STUDY.muscles.forEach(function(m,i){var s=document.getElementById('muscle-'+i);
+    if(s){s.setAttribute('data-muscle',String(i));watch.observe(s);}});
+}
 // across specimens: one category per file (its label), never merged by the muscles' names
 // a long label is cut short under its plot (whole in the hover text and the tables)
 var labels=STUDY.muscles.map(function(m){return esc(m.label);});
@@ -77,12 +93,15 @@ plot('all-pcsa',[{type:'bar',x:labels,y:STUDY.pcsa,name:'volume / mean FBL'},
    legend:{orientation:'h',x:0,y:-0.15,xanchor:'left',yanchor:'top'},margin:{l:55,r:10,t:36,b:20}});
 // drawn: a plot holds the library's drawing, a 3-D view its WebGL canvas as well
 Promise.all(drawn).then(function(){
-  var plots=document.querySelectorAll('.plot,.view'),ok=0;
+  // drawn as they come into view: only the plots outside the muscles' sections are counted
+  var plots=Array.prototype.filter.call(document.querySelectorAll('.plot,.view'),
+    function(p){return !lazy||!p.closest('section.muscle');}),ok=0;
   plots.forEach(function(p){if(p.querySelector('.main-svg')&&(!p.classList.contains('view')||p.querySelector('canvas')))++ok;});
   var wide=[],root=document.documentElement;
   document.querySelectorAll('.scroll').forEach(function(s){if(s.scrollWidth>s.clientWidth+1)wide.push(s.firstElementChild.id);});
   if(root.scrollWidth>root.clientWidth+1)wide.push('page');
   if(wide.length)root.setAttribute('data-wide',wide.join(' '));
+  if(lazy)root.setAttribute('data-lazy',String(STUDY.muscles.length));
   root.setAttribute('data-plots',String(plots.length));
   root.setAttribute('data-drawn',String(ok));},function(e){fail('',e);});
 })();
