@@ -33,10 +33,19 @@ OverlayPanel panelFor(int mode) {
 using Clock = std::chrono::steady_clock;
 // a capture ring animates at about 30 frames a second while it lasts
 constexpr std::chrono::milliseconds kFlashFrame{33};
-}  // namespace
 
-void displayFrame(UiState& ui, int width, int height) {
-  UiState::ShownFrame& last = ui.shown;
+// what the frame shows over the scene, and by when the next one is due although nothing
+// changed (a message that expires, a ring that fades)
+struct FrameParts {
+  Overlay overlay;
+  std::optional<FlashRing> ring;
+  Clock::time_point redrawBy;
+  bool referenceFrameEntry = false;  // read before the overlay can end the entry
+  std::uint64_t newestMessage = 0;
+};
+
+FrameParts frameParts(UiState& ui, int width, int height) {
+  FrameParts parts;
   const Clock::time_point now = Clock::now();
   StatusLine status = buildStatusLine(
       {ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr), hasUnsavedChanges(ui)});
@@ -44,6 +53,7 @@ void displayFrame(UiState& ui, int width, int height) {
   const std::string pending = pendingDeletionPrompt(ui, now);
   if (!pending.empty()) status.work = pending;
   const std::vector<OperatorMessage> told = operatorMessagesSince(0);
+  parts.newestMessage = told.empty() ? 0 : told.back().sequence;
   const ShownMessages messages = shownMessages(told, now);
   OverlayInput input{ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex};
   input.status = &status;
@@ -51,21 +61,47 @@ void displayFrame(UiState& ui, int width, int height) {
   input.textWidth = overlayTextWidth;
   input.showKeys = ui.edit.showKeys;
   if (ui.arm) input.consoleQuestion = ui.arm->consoleQuestion();
-  // the mode is read for the stylus marks before the overlay can change it
-  const bool referenceFrameEntry = ui.mode == ReferenceFrameEntry;
-  const Overlay overlay = buildOverlay(input, width, height);
-  // a message that expires or a ring that fades needs a frame although nothing changed
-  Clock::time_point redrawBy = messages.nextExpiry.value_or(Clock::time_point::max());
-  if (!pending.empty()) redrawBy = std::min(redrawBy, ui.edit.pending.until);
-  std::optional<FlashRing> ring;
+  parts.referenceFrameEntry = ui.mode == ReferenceFrameEntry;
+  parts.overlay = buildOverlay(input, width, height);
+  parts.redrawBy = messages.nextExpiry.value_or(Clock::time_point::max());
+  if (!pending.empty()) parts.redrawBy = std::min(parts.redrawBy, ui.edit.pending.until);
   if (ui.flash && ui.camera) {
-    ring = flashRing(*ui.flash, *ui.camera, width, height, now);
+    parts.ring = flashRing(*ui.flash, *ui.camera, width, height, now);
     if (now - ui.flash->when >= kFlashFor)
       ui.flash.reset();
     else
-      redrawBy = std::min(redrawBy, now + kFlashFrame);
+      parts.redrawBy = std::min(parts.redrawBy, now + kFlashFrame);
   }
+  return parts;
+}
 
+// the scene: over the last frame where only the overlay's changes and the stylus need
+// drawing again (the rectangles drawn are returned), else whole (none returned)
+std::optional<std::vector<PixelRect>> drawSceneOf(UiState& ui, int width, int height,
+                                                  bool referenceFrameEntry,
+                                                  const OverlayChanges* overLast) {
+  if (ui.camera) {
+    const StylusMarks marks =
+        ui.app ? stylusMarks(*ui.app, ui.viewCentre, !referenceFrameEntry) : StylusMarks{};
+    return ui.shown.scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width,
+                               height, ui.viewMoving, overLast ? &overLast->rects : nullptr);
+  }
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const ScenePass pass;
+  drawGrid(ui.gridList, ui.viewCentre);
+  if (ui.app) {
+    drawStylus(stylusMarks(*ui.app, ui.viewCentre, !referenceFrameEntry));
+    drawFibres(visibleFibres(*ui.app));
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+void displayFrame(UiState& ui, int width, int height) {
+  UiState::ShownFrame& last = ui.shown;
+  const FrameParts parts = frameParts(ui, width, height);
+  const Overlay& overlay = parts.overlay;
+  const std::optional<FlashRing>& ring = parts.ring;
   const bool sameSize = width == last.width && height == last.height;
   if (!sameSize && last.width > 0) followWindowSize(last.backHoldsIt);
   const bool overLast = last.backHoldsIt && sameSize;
@@ -73,21 +109,8 @@ void displayFrame(UiState& ui, int width, int height) {
   if (overLast)
     overlayChanged = overlayChanges({&last.overlay, last.ring}, {&overlay, ring}, width, height,
                                     overlayTextWidth);
-  std::optional<std::vector<PixelRect>> drawn;
-  if (ui.camera) {
-    const StylusMarks marks =
-        ui.app ? stylusMarks(*ui.app, ui.viewCentre, !referenceFrameEntry) : StylusMarks{};
-    drawn = last.scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width,
-                            height, ui.viewMoving, overLast ? &overlayChanged.rects : nullptr);
-  } else {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const ScenePass pass;
-    drawGrid(ui.gridList, ui.viewCentre);
-    if (ui.app) {
-      drawStylus(stylusMarks(*ui.app, ui.viewCentre, !referenceFrameEntry));
-      drawFibres(visibleFibres(*ui.app));
-    }
-  }
+  const std::optional<std::vector<PixelRect>> drawn = drawSceneOf(
+      ui, width, height, parts.referenceFrameEntry, overLast ? &overlayChanged : nullptr);
   drawOverlay(overlay, width, height, ring, drawn ? &*drawn : nullptr, overlayChanged.ringAdded);
   if (overlay.referenceFrameDone) ui.mode = Normal;
   // what differs from the last frame: all of it, or where this one drew
@@ -105,5 +128,5 @@ void displayFrame(UiState& ui, int width, int height) {
   // it there: the back buffer no longer holds the frame)
   if (ui.camera && ui.app && last.scene.catchUp(*ui.camera, *ui.app, width, height))
     last.backHoldsIt = false;
-  noteFrameDrawn(ui, told.empty() ? 0 : told.back().sequence, redrawBy);
+  noteFrameDrawn(ui, parts.newestMessage, parts.redrawBy);
 }

@@ -313,13 +313,50 @@ void fibreRows(const MuscleFile& file, const MuscleArchitecture& m, const Specim
   }
 }
 
+// every file read, analysed in its own space and summed up into its rows
+struct Measured {
+  std::vector<MuscleFile> files;  // the rows point at them: moved, never copied
+  std::vector<Specimen> specimens;
+  std::vector<MuscleArchitecture> analysed;
+  std::vector<FileSpace> spaces;
+  std::vector<std::vector<PartVolume>> volumes;
+  std::vector<FibreRow> rows;
+  bool withPennation = false;
+};
+
+void measureFiles(std::vector<SpecimenFile>& read, const MeasureOptions& options,
+                  const ArchitectureOptions& architecture, const StudySpecimens& shared,
+                  Measured& out) {
+  out.withPennation = architecture.hasAxis;
+  out.files.reserve(read.size());
+  out.analysed.reserve(read.size());
+  for (SpecimenFile& s : read) {
+    out.files.push_back(std::move(s.file));
+    out.specimens.push_back(std::move(s.specimen));
+  }
+  for (std::size_t i = 0; i < out.files.size(); ++i) {
+    const MuscleFile& file = out.files[i];
+    out.spaces.push_back(spaceOfFile(options.architecture.space, *file.model));
+    ArchitectureOptions own = architecture;
+    own.space = out.spaces.back().space;
+    own = optionsForFile(own, file);
+    out.withPennation = out.withPennation || own.hasAxis;
+    out.analysed.push_back(analyseFile(file, own, out.spaces.back()));
+    const MuscleArchitecture& m = out.analysed.back();
+    Specimen& specimen = out.specimens[i];
+    const SpecimenFigures& figures = specimen.figures;
+    out.volumes.push_back(volumesOf(normaliseSpecimen(specimen, m, shared.optimalSarcomere),
+                                    figures.muscleGrams, figures.headGrams, figures.density));
+    fibreRows(file, m, specimen, out.rows);
+  }
+}
+
 int runMeasure(const MeasureOptions& options) {
   ArchitectureOptions architecture;
   MassOptions masses;
   if (!architectureOptions(options.architecture, architecture) ||
       !massOptions(options.masses, options.files.size(), masses))
     return kExitFailed;
-  bool withPennation = architecture.hasAxis;
   int status = 0;
   std::vector<Specimen> inputs;
   StudySpecimens shared;
@@ -330,42 +367,18 @@ int runMeasure(const MeasureOptions& options) {
                          "measured what it holds", read, allRead))
     return kExitFailed;
   if (!allRead) status = kExitFailed;
-  std::vector<MuscleFile> files;
-  files.reserve(read.size());  // rows point at the files
-  std::vector<Specimen> specimens;
-  for (SpecimenFile& s : read) {
-    files.push_back(std::move(s.file));
-    specimens.push_back(std::move(s.specimen));
-  }
-  std::vector<MuscleArchitecture> analysed;
-  std::vector<FileSpace> spaces;
-  analysed.reserve(files.size());
-  std::vector<std::vector<PartVolume>> volumes;
-  std::vector<FibreRow> rows;
-  for (const MuscleFile& file : files) {
-    spaces.push_back(spaceOfFile(options.architecture.space, *file.model));
-    ArchitectureOptions own = architecture;
-    own.space = spaces.back().space;
-    own = optionsForFile(own, file);
-    withPennation = withPennation || own.hasAxis;
-    analysed.push_back(analyseFile(file, own, spaces.back()));
-    const MuscleArchitecture& m = analysed.back();
-    const std::size_t i = analysed.size() - 1;
-    Specimen& specimen = specimens[i];
-    const SpecimenFigures& figures = specimen.figures;
-    volumes.push_back(volumesOf(normaliseSpecimen(specimen, m, shared.optimalSarcomere),
-                                figures.muscleGrams, figures.headGrams, figures.density));
-    fibreRows(file, m, specimen, rows);
-  }
+  Measured m;
+  measureFiles(read, options, architecture, shared, m);
   // a table that may not be written is refused before anything is printed
   if (!options.csv.empty() && !outputAllowed(options.csv)) return kExitFailed;
   // the table may be the standard output itself; then it is all that is written there
   if (options.csv != "-")
-    printSummary(rows, files, analysed, spaces, volumes, specimens, withPennation);
+    printSummary(m.rows, m.files, m.analysed, m.spaces, m.volumes, m.specimens, m.withPennation);
   std::fflush(stdout);
   bool withNormalised = false;
-  for (const Specimen& s : specimens) withNormalised = withNormalised || s.figures.sarcomeres.any();
-  if (!options.csv.empty() && !writeTable(rows, options.csv, withPennation, withNormalised))
+  for (const Specimen& s : m.specimens)
+    withNormalised = withNormalised || s.figures.sarcomeres.any();
+  if (!options.csv.empty() && !writeTable(m.rows, options.csv, m.withPennation, withNormalised))
     status = kExitFailed;
   return status;
 }
