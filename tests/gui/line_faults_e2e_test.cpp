@@ -57,7 +57,9 @@ void pressAt(VirtualArmProcess& arm, int x) {
   ASSERT_EQ(arm.command("press 1"), "ok buttons 1");
   ASSERT_EQ(arm.command("wait 60"), "ok waited 60");
   ASSERT_EQ(arm.command("release 1"), "ok buttons 0");
-  ASSERT_EQ(arm.command("wait 4"), "ok waited 4");
+  // on a line that has shown damage a release stands after three answers: the arm is
+  // unplugged or falls silent next, and answers still on their way then are lost with it
+  ASSERT_EQ(arm.command("wait 10"), "ok waited 10");
 }
 }  // namespace
 
@@ -98,6 +100,7 @@ TEST(LineFaults, CostNoPressAndNeverStopTheWindow) {
       << digitizer.stderrText();
   ASSERT_TRUE(waitForText(digitizer.stderrPath(), kBack, back + 1, kPatienceMs))
       << digitizer.stderrText();
+  ASSERT_EQ(arm->command("wait 10"), "ok waited 10");  // as after the re-plug below
   pressAt(*arm, x0 += 5);
 
   // the arm unplugged (its device and link go away) and plugged in again on a new device.
@@ -117,6 +120,10 @@ TEST(LineFaults, CostNoPressAndNeverStopTheWindow) {
   ASSERT_FALSE(arm->devicePath().empty());
   ASSERT_TRUE(waitForText(digitizer.stderrPath(), kBack, back + 1, kPatienceMs))
       << digitizer.stderrText();
+  // the new arm's first answers show the buttons up before a hand can press again: after
+  // a lost line a change must outweigh what stood before it (a damaged answer must not
+  // make a press), so a press in the very first answers would not stand as one
+  ASSERT_EQ(arm->command("wait 10"), "ok waited 10");
   pressAt(*arm, x0 += 5);
   ASSERT_TRUE(holdButton(*arm, 2));
   ASSERT_TRUE(waitForFile(dir.file("m/recover1.raw"), kPatienceMs)) << digitizer.stderrText();
