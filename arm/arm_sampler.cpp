@@ -313,7 +313,7 @@ void ArmSampler::reconnect() {
     l.fastTimeout = std::max(l.fastTimeout, patience);
     resetPacketState(l);
     reader_.reset();
-    filter_.lost(decided_);
+    filter_.reconnected(decided_);
     handAll();
     timeoutsInARow_ = 0;
     answering_ = true;

@@ -129,6 +129,14 @@ void ButtonFilter::lost(std::vector<ArmSample>& out) {
   forgetAnswers();
 }
 
+void ButtonFilter::reconnected(std::vector<ArmSample>& out) {
+  lost(out);
+  const bool shownDown = shown_ != 0;
+  stable_ = shown_ = 0;
+  forgetAnswers();
+  if (shownDown) emit(out);  // whoever follows the samples sees the buttons up
+}
+
 bool ButtonFilter::changeStands(int raw) const {
   if (raw < 0 || raw == stable_) return false;
   const int size = noisy() ? kNoisyWindow : kCleanWindow;

@@ -49,6 +49,12 @@ class ButtonFilter {
   // the line was lost and found again: a press waiting for its point takes it when its
   // poses agree, else is dropped
   void lost(std::vector<ArmSample>& out);
+  // the line was lost and the module connected afresh (reopened, maybe another arm): as
+  // lost, and then no button counts as down, as at the start. the module's last answers
+  // before it went (a release) may never have been read, and a button taken as still down
+  // would make the next press no press at all. a press held through the whole outage then
+  // counts once more
+  void reconnected(std::vector<ArmSample>& out);
 
   // presses of the first button dropped because no two of their samples agreed on a pose
   unsigned long droppedPresses() const { return droppedPresses_; }

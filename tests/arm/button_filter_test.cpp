@@ -261,3 +261,28 @@ TEST(ButtonFilter, AfterAGapAChangeStillOutweighsTheOldValue) {
   for (const Reading& r : still({2, 2, 2, 2, 0})) feed(f, r, out);
   EXPECT_EQ(pressedAt(out, 2).size(), 1u);
 }
+
+// the arm unplugged right after a release: its last answers die with its device, so the
+// release is seen in one answer or none. the arm plugged in again is a fresh start, and the
+// next press makes its point even when it begins with the first answers of the new link
+TEST(ButtonFilter, APressAfterAReconnectionCountsThoughTheLastReleaseWasNeverSeen) {
+  for (const bool noisy : {false, true})
+    for (const int upFirst : {0, 1, 2})
+      for (const int releaseSeen : {0, 1}) {
+        ButtonFilter f = tipIsPose();
+        if (noisy) f.noteDamage();
+        std::vector<ArmSample> out;
+        for (const Reading& r : still({0, 0, 0, 1, 1, 1, 1, 1, 1}, 10)) feed(f, r, out);
+        if (releaseSeen) feed(f, {0, 10}, out);
+        f.lost(out);
+        f.reconnected(out);
+        std::vector<int> raw(size_t(upFirst), 0);
+        for (int i = 0; i < 6; ++i) raw.push_back(1);
+        for (int i = 0; i < 4; ++i) raw.push_back(0);
+        for (const Reading& r : still(raw, 50)) feed(f, r, out);
+        EXPECT_EQ(pressedAt(out), (std::vector<float>{10, 50}))
+            << (noisy ? "noisy, " : "clean, ") << upFirst << " answers up first, release seen in "
+            << releaseSeen;
+        EXPECT_EQ(f.droppedPresses(), 0u);
+      }
+}
