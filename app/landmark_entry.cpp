@@ -51,8 +51,11 @@ void noteLandmarkProgress(UiState& ui) {
   const Landmark* l = findLandmark(all, name);
   if (!l) return;
   tellOperatorAbout(MessageTopic::landmark, MessageKind::success,
-                    "Landmark \"%s\" recorded at %.1f %.1f %.1f mm%s.\n", l->name.c_str(),
-                    l->point.x + 0.0, l->point.y + 0.0, l->point.z + 0.0,  // no "-0.0"
+                    "Landmark \"%s\" recorded at %.1f %.1f %.1f mm (the arm's axes)%s.\n",
+                    l->name.c_str(),
+                    // kept in model axes (x, z, -y of the arm's); told in the arm's, as its
+                    // readout and --axis give them. + 0.0: no "-0.0"
+                    l->point.x + 0.0, -l->point.z + 0.0, l->point.y + 0.0,
 
                     findLandmark(all, kOriginLandmark) && findLandmark(all, kInsertionLandmark)
                         ? "; the line of action is origin to insertion"

@@ -40,13 +40,15 @@ TEST_F(LandmarkKeysTest, KArmsTheOriginThenTheInsertionAndEscapeArmsNone) {
   onKey(ui, 'k');
   EXPECT_EQ(app().armedLandmark(), "origin");
   pressAt(10, 0, 2);
-  EXPECT_EQ(lastMessage(), "Landmark \"origin\" recorded at 10.0 2.0 0.0 mm.");
+  EXPECT_EQ(lastMessage(), "Landmark \"origin\" recorded at 10.0 0.0 2.0 mm (the arm's axes).");
   onKey(ui, 'K');
   EXPECT_EQ(app().armedLandmark(), "insertion");
   pressAt(90, 0, 2);
-  EXPECT_EQ(lastMessage(),
-            "Landmark \"insertion\" recorded at 90.0 2.0 0.0 mm; the line of action is origin "
-            "to insertion.");
+  EXPECT_EQ(
+      lastMessage(),
+      "Landmark \"insertion\" recorded at 90.0 0.0 2.0 mm (the arm's axes); the line of action is "
+      "origin "
+      "to insertion.");
   EXPECT_TRUE(app().heads()[0][0][0].empty());  // no fibre point was taken
   // K steps through the names, so the origin can be touched again
   onKey(ui, 'K');
