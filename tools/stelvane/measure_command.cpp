@@ -19,7 +19,7 @@
 #include "tools/stelvane/mass_options.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/output_file.h"
-#include "tools/stelvane/specimen_inputs.h"
+#include "tools/stelvane/study_inputs.h"
 #include "tools/stelvane/stored_axis.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "figures/muscle_volume.h"
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/muscle_file.h"
-#include "tools/stelvane/specimen_inputs.h"
+#include "tools/stelvane/study_inputs.h"
 
 struct MuscleStudy {
   MuscleFile file;

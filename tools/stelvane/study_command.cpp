@@ -13,7 +13,7 @@
 #include "tools/stelvane/commands.h"
 #include "tools/stelvane/muscle_file.h"
 #include "tools/stelvane/output_file.h"
-#include "tools/stelvane/specimen_inputs.h"
+#include "tools/stelvane/study_inputs.h"
 
 namespace {
 struct InitOptions {

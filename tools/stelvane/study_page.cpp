@@ -6,7 +6,7 @@
 #include "tools/stelvane/architecture_options.h"
 #include "tools/stelvane/page_text.h"
 #include "tools/stelvane/plot_library.h"
-#include "tools/stelvane/specimen_view.h"
+#include "tools/stelvane/across_view.h"
 #include "tools/stelvane/study_page_script.h"
 #include "tools/stelvane/study_tables.h"
 

@@ -6,4 +6,4 @@
 SV_EMBED_FILE(studyPageStyle, SV_WEB_DIR "/study_page.css")
 SV_EMBED_FILE(studyPageErrorWatch, SV_WEB_DIR "/error_watch.js")
 SV_EMBED_FILE(studyPageScript, SV_WEB_DIR "/study_page.js")
-SV_EMBED_FILE(specimenViewScript, SV_WEB_DIR "/specimen_view.js")
+SV_EMBED_FILE(specimenViewScript, SV_WEB_DIR "/across_view.js")

@@ -7,4 +7,4 @@
 std::string_view studyPageStyle();       // web/study_page.css
 std::string_view studyPageErrorWatch();  // web/error_watch.js: set first, before the library
 std::string_view studyPageScript();      // web/study_page.js: draws the plots from STUDY
-std::string_view specimenViewScript();   // web/specimen_view.js: the plots from SPECIMENS
+std::string_view specimenViewScript();   // web/across_view.js: the plots from SPECIMENS

@@ -1,4 +1,4 @@
-#include "tools/stelvane/specimen_inputs.h"
+#include "tools/stelvane/study_inputs.h"
 
 #include <cmath>
 #include <cstdio>

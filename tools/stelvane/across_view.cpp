@@ -1,4 +1,4 @@
-#include "tools/stelvane/specimen_view.h"
+#include "tools/stelvane/across_view.h"
 
 #include <map>
 
