@@ -6,7 +6,7 @@
 #include "app/ui_state.h"
 #include "files/line_reader.h"
 #include "files/raw_file.h"
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 
 // head-name panel over a new empty head that becomes current
 void startNewHead(UiState& ui);

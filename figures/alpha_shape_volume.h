@@ -5,7 +5,7 @@
 // solid piece (the "optimal" alpha). it follows hollows and bends the hull bridges.
 #include <vector>
 
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 // muscles of more points than this are thinned evenly along their fibres first, so the
 // triangulation's time and memory stay bounded (a fibre keeps both its ends)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 struct AttachmentSurface {
   bool fitted = false;  // false: fewer than three points, or all on one line

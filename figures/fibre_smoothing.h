@@ -6,7 +6,7 @@
 // its ends.
 #include <array>
 
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 // fewer distinct points than this are not smoothed: the polyline stands for itself
 constexpr std::size_t kSmoothingMinPoints = 3;

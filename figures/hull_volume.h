@@ -3,7 +3,7 @@
 // hull (qhull). it holds every point, so it overestimates a muscle with hollows.
 #include <vector>
 
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 struct HullVolume {
   bool estimated = false;  // false: fewer than four points, or all in one plane

@@ -7,7 +7,7 @@
 // file is already there.
 #include <string>
 
-#include "model/landmarks.h"
+#include "model/muscle/landmarks.h"
 
 // "<folder>/recover1.landmarks.csv" for "<folder>/recover1.raw"
 std::string landmarkPathBeside(const std::string& pointFile);

@@ -140,64 +140,77 @@ class ValueReader {
 // at least one line, so a count larger than the data ends with the data. false when the
 // data ended (or was refused) before the structure did; true with headerRead once the
 // header up to the head count is in.
-bool readModel(ValueReader& in, DigitizerApplication& app, Point3& viewCentre, bool& headerRead) {
+// the muscle as the file builds it, head by head: a head starts as a new head (one layer,
+// one empty fibre), a layer as a new layer (seeded with the first layer's frame), and a
+// fibre that holds points is finished by an empty one before the next layer, so a file that
+// ends early leaves the muscle as it would have been traced up to there
+struct MuscleBuild {
+  Muscle& m;
+  Head& head() { return m.heads.back(); }
+  Layer& layer() { return head().layers.back(); }
+  void addHead() { m.heads.push_back(newHead(m)); }
+  void addLayer() {
+    if (!layer().fibres.back().empty()) layer().fibres.emplace_back();
+    Layer next = newLayer(m);
+    head().layers.push_back(std::move(next));
+  }
+};
+
+// the counts are trusted as far as the data and the memory bound go; every loop pass reads
+// at least one line, so a count larger than the data ends with the data. false when the
+// data ended (or was refused) before the structure did; true with headerRead once the
+// header up to the head count is in.
+bool readModel(ValueReader& in, Muscle& muscle, Point3& viewCentre, bool& headerRead) {
   headerRead = false;
-  std::vector<Point3> fibre;  // the points of the fibre being read
+  MuscleBuild build{muscle};
   if (!in.real(viewCentre.x) || !in.real(viewCentre.y) || !in.real(viewCentre.z)) return false;
-  std::string name;
-  if (!in.text(name)) return false;
-  app.setMuscleName(name);
+  if (!in.text(muscle.name)) return false;
   int heads = 0;
   if (!in.count(heads)) return false;
   headerRead = true;
   if (heads > 0) {
     if (!in.charge(kHeadCost)) return false;
-    app.addHead();
+    build.addHead();
   }
   for (int h = 0; h < heads; ++h) {
-    if (!in.text(name)) return false;
-    app.setHeadName(name);
+    if (!in.text(build.head().name)) return false;
     int layers = 0;
     if (!in.count(layers)) return false;
     for (int l = 0; l < layers; ++l) {
       int fibres = 0;
       if (!in.count(fibres)) return false;
-      for (unsigned i = 0; i < 3; ++i) {
+      // a reference point cut short leaves the seed's
+      for (Point3& kept : build.layer().frame) {
         Point3 p;
         if (!in.point(p)) return false;
-        app.setReferencePoint(unsigned(h), unsigned(l), i, p);
+        kept = p;
       }
       for (int f = 0; f < fibres; ++f) {
         int points = 0;
         if (!in.count(points)) return false;
         // a fibre is read whole or the load stops, so only the last one read can keep
         // unused room, and that is bounded by the file's size
-        if (points > 0)
-          app.reserveStoredPoints(unsigned(h), unsigned(l), unsigned(f),
-                                  std::min(std::size_t(points), in.pointsLeft()));
-        // read aside and handed over in one go; a fibre cut short keeps what it holds
-        fibre.clear();
-        bool whole = true;
-        for (int k = 0; k < points && whole; ++k) {
+        Fibre& fibre = build.layer().fibres.back();
+        if (points > 0) fibre.reserve(std::min(std::size_t(points), in.pointsLeft()));
+        // a fibre cut short keeps what it holds
+        for (int k = 0; k < points; ++k) {
           Point3 p;
-          whole = in.point(p) && in.charge(kPointCost);
-          if (whole) fibre.push_back(p);
+          if (!in.point(p) || !in.charge(kPointCost)) return false;
+          fibre.push_back(p);
         }
-        app.appendStoredPoints(unsigned(h), unsigned(l), unsigned(f), fibre.data(), fibre.size());
-        if (!whole) return false;
         if (f < fibres - 1) {
           if (!in.charge(kFibreCost)) return false;
-          app.addFibre();
+          build.layer().fibres.emplace_back();
         }
       }
       if (l < layers - 1) {
         if (!in.charge(kLayerCost + kFibreCost)) return false;
-        app.addLayer();
+        build.addLayer();
       }
     }
     if (h < heads - 1) {
       if (!in.charge(kHeadCost)) return false;
-      app.addHead();
+      build.addHead();
     }
   }
   return true;
@@ -214,21 +227,21 @@ std::map<std::string, FileIdentity>& writtenThisSession() {
   return *files;
 }
 
-void writeModel(SafeFileWriter& out, const DigitizerApplication& app, const Point3& viewCentre);
+void writeModel(SafeFileWriter& out, const Muscle& muscle, const Point3& viewCentre);
 // remembers the file as this process wrote it, so the next save replaces it without a copy
 void noteWritten(const std::string& absolutePath, const std::string& path);
 
 // the landmarks beside the point file, in step with it: written when the muscle has some or
 // the file is there already; an earlier session's kept beside its kept point file. a
 // failure fails the save, for the landmarks are not saved
-void writeLandmarksBeside(const DigitizerApplication& app, RawSaveResult& result) {
+void writeLandmarksBeside(const Muscle& muscle, RawSaveResult& result) {
   const std::string path = landmarkPathBeside(result.path);
   const bool there = fileExists(path.c_str());
   if (there && !result.keptEarlier.empty())
     fileKeepAs(path.c_str(), landmarkPathBeside(result.keptEarlier).c_str());
-  if (app.landmarks().empty() && !there) return;
+  if (muscle.landmarks.empty() && !there) return;
   int error = 0;
-  if (!writeLandmarkFile(path, app.landmarks(), &error)) {
+  if (!writeLandmarkFile(path, muscle.landmarks, &error)) {
     result.ok = false;
     result.error = error;
   }
@@ -285,9 +298,9 @@ std::string earlierSessionName(const std::string& fileName, std::time_t modified
   return fileName.substr(0, dot) + stamp + fileName.substr(dot);
 }
 
-RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& fileName,
+RawSaveResult exportRaw(const Muscle& saved, const std::string& fileName,
                         const Point3& viewCentre) {
-  const std::string muscle = app.muscleName();
+  const std::string muscle = saved.name;
   RawSaveResult result;
   result.path = pathInMuscleFolder(muscle, fileName);
   const auto failed = [&result](int error) {
@@ -301,15 +314,15 @@ RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& file
     return failed(errno);
   SafeFileWriter out(result.path);
   if (!out.open()) return failed(out.error());
-  writeModel(out, app, viewCentre);
+  writeModel(out, saved, viewCentre);
   if (!out.commit()) return failed(out.error());
   noteWritten(absolutePath, result.path);
   result.ok = true;
-  writeLandmarksBeside(app, result);
+  writeLandmarksBeside(saved, result);
   return result;
 }
 
-RawSaveResult saveRawAs(const DigitizerApplication& app, const std::string& path,
+RawSaveResult saveRawAs(const Muscle& saved, const std::string& path,
                         const Point3& viewCentre) {
   RawSaveResult result;
   result.path = path;
@@ -325,31 +338,26 @@ RawSaveResult saveRawAs(const DigitizerApplication& app, const std::string& path
   // a folder the operator chose may hold anything: the temporary name is one no file has
   SafeFileWriter out(path, SafeFileWriter::Temporary::unique);
   if (!out.open()) return failed(out.error());
-  writeModel(out, app, viewCentre);
+  writeModel(out, saved, viewCentre);
   if (!out.commit()) return failed(out.error());
   noteWritten(absolutePath, path);
   result.ok = true;
-  writeLandmarksBeside(app, result);
+  writeLandmarksBeside(saved, result);
   return result;
 }
 
 namespace {
-void writeModel(SafeFileWriter& out, const DigitizerApplication& app, const Point3& viewCentre) {
+void writeModel(SafeFileWriter& out, const Muscle& muscle, const Point3& viewCentre) {
   writePoint(out, viewCentre);
-  writeName(out, app.muscleName());
-  const auto& heads = app.heads();
-  const auto& names = app.headNames();
-  const auto& references = app.referencePoints();
-  writeCount(out, heads.size());
-  for (std::size_t h = 0; h < heads.size(); ++h) {
-    writeName(out, h < names.size() ? names[h] : std::string());
-    writeCount(out, heads[h].size());
-    for (std::size_t l = 0; l < heads[h].size(); ++l) {
-      const Layer& layer = heads[h][l];
-      writeCount(out, layer.size());
-      const bool hasReferences = h < references.size() && l < references[h].size();
-      for (int i = 0; i < 3; ++i) writePoint(out, hasReferences ? references[h][l][i] : Point3{});
-      for (const Fibre& fibre : layer) {
+  writeName(out, muscle.name);
+  writeCount(out, muscle.heads.size());
+  for (const Head& head : muscle.heads) {
+    writeName(out, head.name);
+    writeCount(out, head.layers.size());
+    for (const Layer& layer : head.layers) {
+      writeCount(out, layer.fibres.size());
+      for (const Point3& p : layer.frame) writePoint(out, p);
+      for (const Fibre& fibre : layer.fibres) {
         writeCount(out, fibre.size());
         for (const Point3& p : fibre) writePoint(out, p);
       }
@@ -366,7 +374,7 @@ void noteWritten(const std::string& absolutePath, const std::string& path) {
 }
 }  // namespace
 
-RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Point3& viewCentre) {
+RawLoadResult importRaw(const std::string& path, Muscle& muscle, Point3& viewCentre) {
   bool notRegular = false;
   const int fd = fileOpenRead(path.c_str(), &notRegular);
   if (fd < 0) {
@@ -380,11 +388,10 @@ RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Poin
     return {RawLoadOutcome::refused,
             std::string("the file cannot be read: ") + std::strerror(error), 0};
   }
-  // built aside, so that a refused file leaves the model on screen as it was
-  DigitizerApplication staging;
+  // built aside, so that a refused file leaves the muscle as it was
+  Muscle staging;
   Point3 centre;
   bool headerRead = false;
-  staging.history().setDepth(0);  // its building is no step of anyone's history
   const bool complete = readModel(in, staging, centre, headerRead);
   fileClose(fd);
   RawLoadResult result = in.finding();
@@ -405,8 +412,8 @@ RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Poin
     if (keepEarlierFile(folder, name, kept) && !kept.empty())
       result.landmarks += "; kept as " + kept;
   }
-  staging.setLandmarks(std::move(landmarks));
-  app.takeMuscle(staging);
+  staging.landmarks = std::move(landmarks);
+  muscle = std::move(staging);
   viewCentre = centre;
   return result;
 }

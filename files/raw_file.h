@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "model/digitizer_application.h"
+#include "model/muscle/muscle.h"
 
 // what a save did: the file it wrote (or could not), why not, and where an earlier
 // session's file of the same name was kept first
@@ -22,13 +22,13 @@ struct RawSaveResult {
 // given a second name that carries its modification time, never overwritten.
 // not ok when the file cannot be written completely; the previous file of that name is
 // then left as it was.
-RawSaveResult exportRaw(const DigitizerApplication& app, const std::string& fileName,
+RawSaveResult exportRaw(const Muscle& muscle, const std::string& fileName,
                         const Point3& viewCentre);
 
 // the same into a file the operator names (relative to the working directory), when the
 // muscle folder cannot take it: the folder must exist. a file already there that this
 // process did not write is kept under a second name first, as above.
-RawSaveResult saveRawAs(const DigitizerApplication& app, const std::string& path,
+RawSaveResult saveRawAs(const Muscle& muscle, const std::string& path,
                         const Point3& viewCentre);
 
 // the name an earlier session's file is kept under: "recover1.raw" written at
@@ -55,16 +55,17 @@ struct RawLoadResult {
   explicit operator bool() const { return outcome != RawLoadOutcome::refused; }
 };
 
-// replaces the model and the view centre with what the file at path holds (path taken
+// replaces the muscle and the view centre with what the file at path holds (path taken
 // unchanged, relative to the working directory). lines are read with the rules of a
 // 500-character line buffer and numbers as atof and atoi read them; a file that ends
 // before the structure it announces keeps the model read up to its end (endedEarly).
-// refused, with the model and the view centre as they were: a file that cannot be opened
+// the muscle is built as the digitiser would have traced it: its last head, layer and fibre
+// are where tracing goes on. refused, with the muscle and the view centre as they were: a file that cannot be opened
 // or read, anything but a regular file, an empty file, a line without a number where one
 // belongs, a number that is not finite, a file that ends within its first five lines, and
 // a file whose structure would take more memory than kLoadBytesPerFileByte times its size
 // (plus kLoadSlackBytes).
-RawLoadResult importRaw(DigitizerApplication& app, const std::string& path, Point3& viewCentre);
+RawLoadResult importRaw(const std::string& path, Muscle& muscle, Point3& viewCentre);
 
 constexpr std::size_t kLoadBytesPerFileByte = 32;
 constexpr std::size_t kLoadSlackBytes = 1 << 20;

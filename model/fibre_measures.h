@@ -3,7 +3,7 @@
 // how curved it is and, given a line of action, its pennation angle. millimetres, degrees.
 #include <cstddef>
 
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 // the sum of the segment lengths (0 for fewer than two points)
 double fibreLength(const Fibre& fibre);

@@ -3,7 +3,7 @@
 // in the space the figures are computed in: the arm's as the stylus read it, or, as stored,
 // the one frame every layer shares. layers in different frames have no one stored space
 // for it.
-#include "model/digitizer_application.h"
+#include "model/muscle/muscle.h"
 #include "model/fibre_measures.h"
 #include "model/point_space.h"
 
@@ -13,5 +13,5 @@ enum class StoredAxis {
   otherFrames  // stored space, but the layers sit in different frames
 };
 
-StoredAxis storedLineOfAction(const DigitizerApplication& model, PointSpace space,
+StoredAxis storedLineOfAction(const Muscle& muscle, PointSpace space,
                               LineOfAction& line);

@@ -8,7 +8,7 @@
 // how well they were touched; a landmark far off the others is named.
 #include <vector>
 
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 // the most landmarks an entry takes
 constexpr int kMaxLandmarks = 12;

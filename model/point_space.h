@@ -4,7 +4,7 @@
 // system) or mapped back through the layer's frame to where the arm measured it, in the
 // arm's own axes (x forward, z up along the base column): the axes the arm's readout
 // shows, so a point read off the stylus can be typed back in.
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 #include "model/reference_frame.h"
 
 enum class PointSpace { stored, arm };

@@ -1,7 +1,7 @@
 #pragma once
 // a layer's frame from its three reference points: O (index 1) is the origin,
 // A (index 0) gives the first axis, C (index 2) fixes the plane of the first and third.
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 // below this length (mm) an axis cannot be normalised and the frame is degenerate
 constexpr double kFrameTolerance = 1e-6;

@@ -5,7 +5,7 @@
 // a move that would put the eye on the target, or make up parallel to the line of
 // sight, is ignored: the camera keeps its last valid state and never holds a
 // non-finite value.
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 #include "render/window_layout.h"
 
 class Camera {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 #include "render/camera.h"
 
 constexpr std::chrono::milliseconds kFlashFor{900};

@@ -4,7 +4,7 @@
 // there. worked out without GL; scene_gl.cpp draws them.
 #include <vector>
 
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 
 class DigitizerApplication;
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 
 class DigitizerApplication;
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 
 // appends to out the points of points[0..count) that keep every left-out point within
 // tolerance of the segment between its kept neighbours; the first and last always kept.

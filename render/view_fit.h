@@ -3,7 +3,7 @@
 // drawn, from the home direction, far enough that a sphere around them fits the picture.
 #include <optional>
 
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 
 class DigitizerApplication;
 class Camera;

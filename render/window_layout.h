@@ -5,7 +5,7 @@
 // are "FromTop", offsets from its horizontal or vertical middle are "FromCentre".
 // plain constants, no GL: the overlay, its hit tests, the image generator and the
 // tests all read them here.
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 
 namespace layout {
 

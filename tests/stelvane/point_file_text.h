@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 struct TestLayer {
   ReferencePoints frame{Point3{10, 0, 0}, Point3{0, 0, 0}, Point3{0, 0, 10}};

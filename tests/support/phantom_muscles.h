@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 struct PhantomFibre {
   Point3 start, direction;  // direction: unit

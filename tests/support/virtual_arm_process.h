@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 #include "tests/support/piped_child.h"
 
 class VirtualArmProcess {

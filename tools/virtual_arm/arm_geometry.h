@@ -4,7 +4,7 @@
 // offsets in thousandths of an inch), so what the host decodes is exactly what we use.
 #include <string>
 
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 
 constexpr int kJoints = 6;
 constexpr int kCountsPerTurn = 16384;  // 14-bit encoders: maxCount 16383

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/muscle.h"
+#include "model/muscle/muscle.h"
 
 struct TraceLayer {
   ReferencePoints reference;

@@ -10,18 +10,7 @@
 #include <vector>
 
 #include "model/formatted_text.h"
-#include "model/landmarks.h"
-#include "model/muscle.h"
-
-// the muscle's parts that edits change, by reference (fields of DigitizerApplication)
-struct MuscleFields {
-  std::string& name;
-  std::vector<std::string>& headNames;
-  std::vector<bool>& showAllLayers;
-  std::vector<Head>& heads;
-  std::vector<std::vector<ReferencePoints>>& frames;
-  Landmarks& landmarks;
-};
+#include "model/muscle/muscle.h"
 
 // the current head, layer and fibre
 struct Selection {
@@ -45,18 +34,15 @@ struct FibreSlot {
   Fibre stash;
   bool removes = false;
 };
+// a layer moves with its frame, a head with its name and its layers' frames
 struct LayerSlot {
   unsigned head = 0, layer = 0;
   Layer stash;
-  ReferencePoints frame{};
   bool removes = false;
 };
 struct HeadSlot {
   unsigned head = 0;
   Head stash;
-  std::string name;
-  bool showAll = true;
-  std::vector<ReferencePoints> frames;
   bool removes = false;
 };
 // a name swapped with the one kept here, both ways; head kMuscleName: the muscle's name
@@ -76,23 +62,18 @@ struct LandmarkList {
 };
 // the whole muscle swapped with the one kept here (a file loaded over it)
 struct WholeMuscle {
-  std::string name;
-  std::vector<std::string> headNames;
-  std::vector<bool> showAllLayers;
-  std::vector<Head> heads;
-  std::vector<std::vector<ReferencePoints>> frames;
-  Landmarks landmarks;
+  Muscle other;
 };
 using Op = std::variant<Points, FibreSlot, LayerSlot, HeadSlot, Name, FramePoint, WholeMuscle,
                         LandmarkList>;
 
 // an operation given indices the muscle does not have changes nothing. `perform` does it
 // to the muscle: the first time, and again when its step is redone; `undo` takes it back
-void perform(Op& op, MuscleFields m);
-void undo(Op& op, MuscleFields m);
+void perform(Op& op, Muscle& m);
+void undo(Op& op, Muscle& m);
 // op kept at the end of ops; `perform` also does it to the muscle
 Op& keep(std::vector<Op>& ops, Op op);
-Op& perform(std::vector<Op>& ops, Op op, MuscleFields m);
+Op& perform(std::vector<Op>& ops, Op op, Muscle& m);
 }  // namespace edit
 
 // one change as the operator made it: its operations in the order they were done, the
@@ -108,8 +89,6 @@ struct EditStep {
 // the memory a step holds: its record, and the points, fibres, layers, heads, names and
 // whole muscles waiting in its operations
 std::size_t heldBytes(const EditStep& step);
-// the memory a muscle's heads hold (their points and the vectors around them)
-std::size_t heldBytes(const std::vector<Head>& heads);
 
 // what recording a step made the history forget, oldest first
 struct Forgotten {
@@ -137,17 +116,17 @@ class EditHistory {
   // a change already made in the muscle becomes the newest step; what was undone can no
   // longer be redone. the oldest steps go while there are more than the depth, or while
   // the steps hold more memory than the bound for `muscle` (the newest always stays)
-  Forgotten record(EditStep step, const std::vector<Head>& muscle);
+  Forgotten record(EditStep step, const Muscle& muscle);
   // the newest step, which a change that belongs to it may join (null when none)
   EditStep* newest() { return done_.empty() ? nullptr : &done_.back(); }
   // a change that belongs to the newest step joins it, which is then described anew
   void joinNewest(edit::Op op, std::string what);
   // the newest step is undone and forgotten, with nothing to redo (a cancelled new head)
-  void dropNewest(MuscleFields m);
+  void dropNewest(Muscle& m);
   // undoes the newest step and returns it (null when there is none)
-  const EditStep* undo(MuscleFields m);
+  const EditStep* undo(Muscle& m);
   // redoes the step undone last and returns it (null when there is none)
-  const EditStep* redo(MuscleFields m);
+  const EditStep* redo(Muscle& m);
   std::size_t undoable() const { return done_.size(); }
   std::size_t redoable() const { return undone_.size(); }
   // the memory the steps that can be undone hold
@@ -164,15 +143,6 @@ class EditHistory {
   std::vector<EditStep> undone_;  // the next to redo at the back
 };
 
-// points, fibres that hold points, and layers of a part of the muscle (for what a
-// deletion takes away)
-struct MuscleTally {
-  std::size_t points = 0;
-  unsigned fibres = 0;
-  unsigned layers = 0;
-};
-MuscleTally tally(const Layer& layer);
-MuscleTally tally(const Head& head);
 
 // the places a step's words name, numbered from 1 as the window shows them: "fibre 3 of
 // layer 2 of head 1"

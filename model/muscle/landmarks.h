@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/point3.h"
+#include "model/muscle/point3.h"
 
 struct Landmark {
   std::string name;

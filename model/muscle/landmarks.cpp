@@ -1,4 +1,4 @@
-#include "model/landmarks.h"
+#include "model/muscle/landmarks.h"
 
 const Landmark* findLandmark(const Landmarks& landmarks, const std::string& name) {
   for (const Landmark& l : landmarks)
