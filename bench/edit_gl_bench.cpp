@@ -13,44 +13,43 @@
 #include <utility>
 #include <vector>
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 #include "render/camera.h"
 #include "render/scene.h"
 #include "render/scene_picture_gl.h"
 #include "render/window_layout.h"
 #include "tests/support/gui_session.h"
-#include "tests/support/offline_app.h"
 
 namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kPoints = 1000000, kPointsPerFibre = 50, kLayers = 6;
 
 // two heads of half the points each, six layers, fibres of 50 points
-std::unique_ptr<DigitizerApplication> makeMuscle() {
-  auto app = offlineApp();
+std::unique_ptr<MuscleEditor> makeMuscle() {
+  Muscle m;
   const int perLayer = kPoints / (2 * kLayers * kPointsPerFibre);
-  std::vector<Point3> fibre(kPointsPerFibre);
   for (unsigned h = 0; h < 2; ++h) {
-    app->addHead();
+    m.heads.push_back(newHead(m));
     for (unsigned l = 0; l < kLayers; ++l) {
-      if (l > 0) app->addLayer();
-      for (int f = 0; f < perLayer; ++f) {
-        if (f > 0) app->addFibre();
+      if (l > 0) m.heads[h].layers.push_back(newLayer(m));
+      std::vector<Fibre>& layer = m.heads[h].layers[l].fibres;
+      layer.resize(perLayer);
+      for (int f = 0; f < perLayer; ++f)
         for (int k = 0; k < kPointsPerFibre; ++k)
-          fibre[std::size_t(k)] = {double(f), double(k), 1.0 * l};
-        app->appendStoredPoints(h, l, unsigned(f), fibre.data(), fibre.size());
-      }
+          layer[std::size_t(f)].push_back({double(f), double(k), 1.0 * l});
     }
   }
-  return app;
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->takeMuscle(std::move(m));
+  return editor;
 }
 
 void BM_DeleteAndUndoHead(benchmark::State& state) {
-  static std::unique_ptr<DigitizerApplication> app = makeMuscle();
-  app->selectHead(0);
+  static std::unique_ptr<MuscleEditor> editor = makeMuscle();
+  editor->selectHead(0);
   for (auto _ : state) {
-    if (!app->deleteCurrentHead().done || !app->undo().done) state.SkipWithError("not done");
-    benchmark::DoNotOptimize(app->heads().data());
+    if (!editor->deleteCurrentHead().done || !editor->undo().done) state.SkipWithError("not done");
+    benchmark::DoNotOptimize(editor->muscle().heads.data());
   }
   state.counters["points"] = kPoints;
 }
@@ -58,8 +57,8 @@ void BM_DeleteAndUndoHead(benchmark::State& state) {
 // the least the same edit can do: the head's vector moved out of the muscle's heads and
 // back in at the same place
 void BM_DeleteAndUndoHeadFloor(benchmark::State& state) {
-  static std::unique_ptr<DigitizerApplication> app = makeMuscle();
-  std::vector<Head> heads = app->heads();
+  static std::unique_ptr<MuscleEditor> editor = makeMuscle();
+  std::vector<Head> heads = editor->muscle().heads;
   for (auto _ : state) {
     Head kept = std::move(heads.front());
     heads.erase(heads.begin());
@@ -71,8 +70,8 @@ void BM_DeleteAndUndoHeadFloor(benchmark::State& state) {
 
 // the window's frame on the empty scene when only the stylus moves
 void BM_EmptySceneFrame(benchmark::State& state) {
-  auto app = offlineApp();
-  app->addHead();
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->addHead();
   Camera camera;
   camera.setLookAt(layout::kHomeEyeOffset, {0, 0, 0}, layout::kHomeUp);
   camera.setAspect(double(kWidth) / kHeight);
@@ -82,11 +81,11 @@ void BM_EmptySceneFrame(benchmark::State& state) {
   StylusMarks marks{};
   marks.tip = {10, 20, 30};
   marks.groundPoint = {10, 0, 30};
-  picture.draw(camera, grid, {}, app.get(), marks, kWidth, kHeight);
+  picture.draw(camera, grid, {}, editor.get(), marks, kWidth, kHeight);
   int k = 0;
   for (auto _ : state) {
     marks.tip.x = marks.groundPoint.x = 10 + (++k % 20);
-    picture.draw(camera, grid, {}, app.get(), marks, kWidth, kHeight);
+    picture.draw(camera, grid, {}, editor.get(), marks, kWidth, kHeight);
     glFinish();
   }
 }

@@ -31,46 +31,48 @@
 #include "files/number_format.h"
 #include "files/raw_file.h"
 #include "files/scene_file.h"
-#include "model/digitizer_application.h"
 #include "model/log_message.h"
+#include "model/muscle/muscle.h"
 
 namespace {
 constexpr int kPointsPerFibre = 50;
 const Point3 kCentre{12.5, -3.25, 40};
 
 // two heads of three layers; fibres of 50 points on gentle curves with values of every
-// magnitude a muscle gives (a few mm to a few hundred, both signs)
-std::unique_ptr<DigitizerApplication> makeMuscle(int points) {
-  auto app = std::make_unique<DigitizerApplication>();
-  app->setMuscleName("bench muscle");
+// magnitude a muscle gives (a few mm to a few hundred, both signs). as the digitiser
+// traces it: a layer followed by another ends on an empty fibre
+std::unique_ptr<Muscle> makeMuscle(int points) {
+  auto m = std::make_unique<Muscle>();
+  m->name = "bench muscle";
   const int heads = 2, layers = 3;
   const int perLayer = points / kPointsPerFibre / (heads * layers);
   for (int h = 0; h < heads; ++h) {
-    app->addHead();
-    app->setHeadName("head " + std::to_string(h));
+    m->heads.push_back(newHead(*m));
+    m->heads.back().name = "head " + std::to_string(h);
     for (int l = 0; l < layers; ++l) {
-      if (l > 0) app->addLayer();
+      if (l > 0) m->heads.back().layers.push_back(newLayer(*m));
+      std::vector<Fibre>& fibres = m->heads.back().layers.back().fibres;
       for (int f = 0; f < perLayer; ++f) {
-        if (f > 0) app->addFibre();
+        if (f > 0) fibres.emplace_back();
         const double a = 6.283185307 * f / perLayer + h + 0.3 * l;
         for (int k = 0; k < kPointsPerFibre; ++k) {
           const double t = double(k) / (kPointsPerFibre - 1);
           const double r = 3 + 150 * t;
-          app->appendStoredPoint(
-              unsigned(h), unsigned(l), unsigned(f),
+          fibres.back().push_back(
               {r * std::cos(a + t), 10.0 * l + 30 * std::sin(3 * t) - 7, r * std::sin(a + t)});
         }
       }
+      if (l + 1 < layers && !fibres.back().empty()) fibres.emplace_back();
     }
   }
-  return app;
+  return m;
 }
 
-DigitizerApplication& muscle(int points) {
-  static std::map<int, std::unique_ptr<DigitizerApplication>> made;
-  auto& app = made[points];
-  if (!app) app = makeMuscle(points);
-  return *app;
+const Muscle& muscle(int points) {
+  static std::map<int, std::unique_ptr<Muscle>> made;
+  auto& m = made[points];
+  if (!m) m = makeMuscle(points);
+  return *m;
 }
 
 // a scratch folder for the files, the working directory of the whole run
@@ -95,18 +97,17 @@ Scratch& scratch() {
 // every line of the point file in file order: values through f(value, isCount), the
 // muscle's and heads' names through name(text)
 template <typename F, typename N>
-void forEachRawValue(const DigitizerApplication& app, F f, N name) {
+void forEachRawValue(const Muscle& m, F f, N name) {
   f(kCentre.x, false), f(kCentre.y, false), f(kCentre.z, false);
-  name(app.muscleName());
-  f(double(app.heads().size()), true);
-  for (std::size_t h = 0; h < app.heads().size(); ++h) {
-    name(app.headNames()[h]);
-    f(double(app.heads()[h].size()), true);
-    for (std::size_t l = 0; l < app.heads()[h].size(); ++l) {
-      f(double(app.heads()[h][l].size()), true);
-      for (const Point3& r : app.referencePoints()[h][l])
-        f(r.x, false), f(r.y, false), f(r.z, false);
-      for (const Fibre& fibre : app.heads()[h][l]) {
+  name(m.name);
+  f(double(m.heads.size()), true);
+  for (const Head& head : m.heads) {
+    name(head.name);
+    f(double(head.layers.size()), true);
+    for (const Layer& layer : head.layers) {
+      f(double(layer.fibres.size()), true);
+      for (const Point3& r : layer.frame) f(r.x, false), f(r.y, false), f(r.z, false);
+      for (const Fibre& fibre : layer.fibres) {
         f(double(fibre.size()), true);
         for (const Point3& p : fibre) f(p.x, false), f(p.y, false), f(p.z, false);
       }
@@ -135,7 +136,7 @@ void writeWhole(const char* path, const std::string& bytes, bool sync) {
 
 void BM_ExportRaw(benchmark::State& state) {
   scratch();
-  DigitizerApplication& app = muscle(int(state.range(0)));
+  const Muscle& app = muscle(int(state.range(0)));
   for (auto _ : state)
     if (!exportRaw(app, "recover1.raw", kCentre)) state.SkipWithError("save failed");
   state.SetBytesProcessed(state.iterations() *
@@ -146,7 +147,7 @@ void BM_ExportRaw(benchmark::State& state) {
 // device and renamed over the old one
 void BM_ExportRawFloor(benchmark::State& state) {
   scratch();
-  DigitizerApplication& app = muscle(int(state.range(0)));
+  const Muscle& app = muscle(int(state.range(0)));
   constexpr std::size_t kChunk = 256 * 1024;
   std::unique_ptr<char[]> buffer(new char[kChunk]);
   std::int64_t bytes = 0;
@@ -189,7 +190,7 @@ void BM_ExportRawFloor(benchmark::State& state) {
 // the plain way: fprintf "%f\n" per value
 void BM_ExportRawPrintf(benchmark::State& state) {
   scratch();
-  DigitizerApplication& app = muscle(int(state.range(0)));
+  const Muscle& app = muscle(int(state.range(0)));
   for (auto _ : state) {
     FILE* out = std::fopen("printf.raw", "w");
     forEachRawValue(
@@ -222,10 +223,10 @@ const char* rawFileOf(int points) {
 void BM_ImportRaw(benchmark::State& state) {
   scratch();
   const std::string path = rawFileOf(int(state.range(0)));
-  DigitizerApplication app;
+  Muscle loaded;
   for (auto _ : state) {
     Point3 centre;
-    if (!importRaw(app, path, centre)) state.SkipWithError("load failed");
+    if (!importRaw(path, loaded, centre)) state.SkipWithError("load failed");
   }
   state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(path)));
 }
@@ -237,8 +238,8 @@ void BM_ImportRawFloor(benchmark::State& state) {
   for (auto _ : state) {
     const FloorModel model = floorLoad(path);
     points = 0;
-    for (const Head& head : model.heads)
-      for (const Layer& layer : head)
+    for (const FloorHead& head : model.heads)
+      for (const FloorLayer& layer : head)
         for (const Fibre& fibre : layer) points += fibre.size();
     benchmark::DoNotOptimize(model);
   }
@@ -271,7 +272,7 @@ std::tm fixedTime() {
 void BM_WriteSceneFile(benchmark::State& state) {
   scratch();
   setLocalTimeSource(fixedTime);
-  DigitizerApplication& app = muscle(int(state.range(0)));
+  const Muscle& app = muscle(int(state.range(0)));
   for (auto _ : state)
     if (!writeSceneFile(app, kCentre)) state.SkipWithError("export failed");
 }
@@ -279,14 +280,14 @@ void BM_WriteSceneFile(benchmark::State& state) {
 // the curve data lines alone, shifted, to_chars into one buffer and one write
 void sceneFloor(benchmark::State& state, bool sync) {
   scratch();
-  DigitizerApplication& app = muscle(int(state.range(0)));
+  const Muscle& app = muscle(int(state.range(0)));
   std::string buffer;
   for (auto _ : state) {
     buffer.clear();
     char value[1200];
-    for (const Head& head : app.heads())
-      for (const Layer& layer : head)
-        for (const Fibre& fibre : layer)
+    for (const Head& head : app.heads)
+      for (const Layer& layer : head.layers)
+        for (const Fibre& fibre : layer.fibres)
           for (const Point3& p : fibre) {
             char* end = value;
             *end++ = '\t', *end++ = '\t';

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "files/number_format.h"
-#include "model/digitizer_application.h"
+#include "model/muscle/muscle.h"
 
 // "%f" of v when |v| < 1e9 and a·10⁶ is not within its own rounding error of a tie, by
 // integer arithmetic and a table of digit pairs; anything else to formatFixed6
@@ -116,12 +116,14 @@ inline int floorCount(std::string_view s) {
 }
 
 // the model's shape without its bookkeeping: heads of layers of fibres of points
+using FloorLayer = std::vector<Fibre>;
+using FloorHead = std::vector<FloorLayer>;
 struct FloorModel {
   Point3 centre;
   std::string name;
   std::vector<std::string> headNames;
   std::vector<std::vector<std::array<Point3, 3>>> references;
-  std::vector<Head> heads;
+  std::vector<FloorHead> heads;
 };
 
 // the whole file into a FloorModel

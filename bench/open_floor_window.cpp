@@ -21,8 +21,8 @@ FloorModel model;
 void drawFrame() {
   double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
   std::size_t longest = 0;
-  for (const Head& head : model.heads)
-    for (const Layer& layer : head)
+  for (const FloorHead& head : model.heads)
+    for (const FloorLayer& layer : head)
       for (const Fibre& fibre : layer) {
         longest = std::max(longest, fibre.size());
         for (const Point3& p : fibre) {
@@ -52,8 +52,8 @@ void drawFrame() {
   glPointSize(3);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
-  for (const Head& head : model.heads)
-    for (const Layer& layer : head)
+  for (const FloorHead& head : model.heads)
+    for (const FloorLayer& layer : head)
       for (const Fibre& fibre : layer) {
         glVertexPointer(3, GL_DOUBLE, 0, fibre.data());
         glColorPointer(3, GL_FLOAT, 0, pointColours.data());

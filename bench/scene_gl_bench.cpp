@@ -13,6 +13,7 @@
 #include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 #include "render/camera.h"
 #include "render/drag_detail.h"
 #include "render/scene.h"
@@ -37,37 +38,39 @@ constexpr int kPointsPerFibre = 100;
 
 // a muscle of two heads whose fibres fan out over the grid, gently curved, so that
 // fibres cross and overlap in the picture as they do in a real muscle
-std::unique_ptr<DigitizerApplication> makeMuscle(int points) {
-  auto app = std::make_unique<DigitizerApplication>();
+std::unique_ptr<MuscleEditor> makeMuscle(int points) {
+  Muscle m;
   const int fibres = points / kPointsPerFibre;
   const int heads = 2, layers = 4;
   const int perLayer = fibres / (heads * layers);
   for (int h = 0; h < heads; ++h) {
-    app->addHead();
+    m.heads.push_back(newHead(m));
     for (int l = 0; l < layers; ++l) {
-      if (l > 0) app->addLayer();
+      if (l > 0) m.heads[h].layers.push_back(newLayer(m));
+      std::vector<Fibre>& layer = m.heads[h].layers[l].fibres;
+      layer.resize(std::max(perLayer, 1));
       for (int f = 0; f < perLayer; ++f) {
-        if (f > 0) app->addFibre();
         const double a = 6.283185307 * (f + 0.37 * l) / perLayer + h;
         for (int k = 0; k < kPointsPerFibre; ++k) {
           const double t = double(k) / (kPointsPerFibre - 1);
           const double r = 20 + 70 * t;
-          app->appendStoredPoint(
-              unsigned(h), unsigned(l), unsigned(f),
+          layer[f].push_back(
               {r * std::cos(a + t), 10 * l + 30 * std::sin(3 * t) + 5 * h, r * std::sin(a + t)});
         }
       }
     }
   }
-  app->selectHead(0);
-  app->selectLayer(1);
-  app->selectFibre(3);
-  return app;
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->takeMuscle(std::move(m));
+  editor->selectHead(0);
+  editor->selectLayer(1);
+  editor->selectFibre(3);
+  return editor;
 }
 
 // what the drawing looked like before vertex arrays: every vertex its own call
-void drawFibresNaive(const DigitizerApplication& app) {
-  for (const FibreRun& run : visibleFibres(app)) {
+void drawFibresNaive(const MuscleEditor& editor) {
+  for (const FibreRun& run : visibleFibres(editor)) {
     for (std::size_t k = 0; k < run.count; ++k) {
       const Point3 p = run.points[k];
       const Rgb pc = pointColour(run.role), sc = segmentColour(run.role);
@@ -93,14 +96,14 @@ Camera& camera() {
   return cam;
 }
 
-void drawFrame(const DigitizerApplication& app, bool naive) {
+void drawFrame(const MuscleEditor& editor, bool naive) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   camera().applyView();
   const ScenePass pass;
   if (naive)
-    drawFibresNaive(app);
+    drawFibresNaive(editor);
   else
-    drawFibres(visibleFibres(app));
+    drawFibres(visibleFibres(editor));
   glFinish();
 }
 
@@ -112,20 +115,23 @@ std::vector<unsigned char> readPixels() {
 }
 
 // one fibre of 20 thousand points winding round the view centre: longer than one chunk
-std::unique_ptr<DigitizerApplication> makeLongFibre() {
-  auto app = std::make_unique<DigitizerApplication>();
-  app->addHead();
+std::unique_ptr<MuscleEditor> makeLongFibre() {
+  Muscle m;
+  m.heads.push_back(newHead(m));
+  Fibre& fibre = m.heads[0].layers[0].fibres[0];
   for (int k = 0; k < 20000; ++k) {
     const double t = k / 20000.0, a = 40 * t;
-    app->appendStoredPoint(0, 0, 0, {80 * t * std::cos(a), 30 * t, 80 * t * std::sin(a)});
+    fibre.push_back({80 * t * std::cos(a), 30 * t, 80 * t * std::sin(a)});
   }
-  return app;
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->takeMuscle(std::move(m));
+  return editor;
 }
 
-std::size_t differingPixels(const DigitizerApplication& app) {
-  drawFrame(app, true);
+std::size_t differingPixels(const MuscleEditor& editor) {
+  drawFrame(editor, true);
   const auto naive = readPixels();
-  drawFrame(app, false);
+  drawFrame(editor, false);
   const auto arrays = readPixels();
   std::size_t differ = 0;
   for (std::size_t i = 0; i < naive.size(); i += 4)
@@ -134,15 +140,15 @@ std::size_t differingPixels(const DigitizerApplication& app) {
   return differ;
 }
 
-std::map<int, std::unique_ptr<DigitizerApplication>>& muscles() {
-  static std::map<int, std::unique_ptr<DigitizerApplication>> m;
+std::map<int, std::unique_ptr<MuscleEditor>>& muscles() {
+  static std::map<int, std::unique_ptr<MuscleEditor>> m;
   return m;
 }
 
 void BM_Frame(benchmark::State& state, bool naive) {
   const int points = int(state.range(0));
-  const DigitizerApplication& app = *muscles().at(points);
-  for (auto _ : state) drawFrame(app, naive);
+  const MuscleEditor& editor = *muscles().at(points);
+  for (auto _ : state) drawFrame(editor, naive);
   state.counters["points"] = points;
 }
 
@@ -152,20 +158,20 @@ void BM_Frame(benchmark::State& state, bool naive) {
 // the frame shown: the scene put back only where the marker was and is
 void BM_StylusOnlyFrame(benchmark::State& state, bool overLast) {
   const int points = int(state.range(0));
-  static DigitizerApplication empty;
+  static MuscleEditor empty;
   if (empty.headCount() == 0) empty.addHead();
-  const DigitizerApplication& app = points == 0 ? empty : *muscles().at(points);
+  const MuscleEditor& editor = points == 0 ? empty : *muscles().at(points);
   ScenePicture picture;
   unsigned grid = 0;
   StylusMarks marks{};
   marks.tip = {10, 20, 30};
   marks.groundPoint = {10, 0, 30};
   const std::vector<PixelRect> nothingElse;
-  picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight);  // the pictures are made
+  picture.draw(camera(), grid, {}, &editor, marks, kWidth, kHeight);  // the pictures are made
   int k = 0;
   for (auto _ : state) {
     marks.tip.x = marks.groundPoint.x = 10 + (++k % 20);
-    picture.draw(camera(), grid, {}, &app, marks, kWidth, kHeight, false,
+    picture.draw(camera(), grid, {}, &editor, marks, kWidth, kHeight, false,
                  overLast ? &nothingElse : nullptr);
     glFinish();
   }
@@ -177,7 +183,7 @@ void BM_StylusOnlyFrame(benchmark::State& state, bool overLast) {
 // a muscle above the drag budget is drawn thinned, the current layer whole
 void BM_DragFrame(benchmark::State& state) {
   const int points = int(state.range(0));
-  const DigitizerApplication& app = *muscles().at(points);
+  const MuscleEditor& editor = *muscles().at(points);
   ScenePicture picture;
   unsigned grid = 0;
   StylusMarks marks{};
@@ -187,7 +193,7 @@ void BM_DragFrame(benchmark::State& state) {
   Camera turning = home;
   for (auto _ : state) {
     turning.orbit(0.002, 0.001);
-    picture.draw(turning, grid, {}, &app, marks, kWidth, kHeight, true);
+    picture.draw(turning, grid, {}, &editor, marks, kWidth, kHeight, true);
     glFinish();
   }
   if (picture.lastMade() != ScenePicture::Made::moving) state.SkipWithError("not a drag frame");

@@ -16,47 +16,48 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/floor_point_file.h"
 #include "files/export_formats.h"
 #include "files/raw_file.h"
-#include "model/digitizer_application.h"
 #include "model/fibre_measures.h"
 #include "model/log_message.h"
+#include "model/muscle/muscle.h"
 
 namespace {
 constexpr int kPoints = 1000000;
 constexpr int kPointsPerFibre = 50;
 
 // the point file of files_bench: two heads of three layers, fibres of 50 points on
-// gentle curves
+// gentle curves. as the digitiser traces it: a layer followed by another ends on an empty
+// fibre
 void writeMuscle(const std::string& path) {
-  DigitizerApplication app;
-  app.setMuscleName("bench muscle");
+  Muscle muscle;
+  muscle.name = "bench muscle";
   const int heads = 2, layers = 3;
   const int perLayer = kPoints / kPointsPerFibre / (heads * layers);
   for (int h = 0; h < heads; ++h) {
-    app.addHead();
-    app.setHeadName("head " + std::to_string(h));
+    muscle.heads.push_back(newHead(muscle));
+    muscle.heads.back().name = "head " + std::to_string(h);
     for (int l = 0; l < layers; ++l) {
-      if (l > 0) app.addLayer();
+      if (l > 0) muscle.heads.back().layers.push_back(newLayer(muscle));
+      std::vector<Fibre>& fibres = muscle.heads.back().layers.back().fibres;
       for (int f = 0; f < perLayer; ++f) {
-        if (f > 0) app.addFibre();
+        if (f > 0) fibres.emplace_back();
         const double a = 6.283185307 * f / perLayer + h + 0.3 * l;
         for (int k = 0; k < kPointsPerFibre; ++k) {
           const double t = double(k) / (kPointsPerFibre - 1);
           const double r = 3 + 150 * t;
-          app.appendStoredPoint(
-              unsigned(h), unsigned(l), unsigned(f),
+          fibres.back().push_back(
               {r * std::cos(a + t), 10.0 * l + 30 * std::sin(3 * t) - 7, r * std::sin(a + t)});
         }
       }
+      if (l + 1 < layers && !fibres.back().empty()) fibres.emplace_back();
     }
   }
-  if (!exportRaw(app, "muscle.raw", {0, 0, 0})) std::abort();
+  if (!exportRaw(muscle, "muscle.raw", {0, 0, 0})) std::abort();
   std::filesystem::rename("bench muscle/muscle.raw", path);
 }
 
@@ -81,11 +82,11 @@ Scratch& scratch() {
   return s;
 }
 
-std::unique_ptr<DigitizerApplication> load() {
-  auto app = std::make_unique<DigitizerApplication>();
+Muscle load() {
+  Muscle muscle;
   Point3 centre;
-  if (!importRaw(*app, scratch().raw, centre)) std::abort();
-  return app;
+  if (!importRaw(scratch().raw, muscle, centre)) std::abort();
+  return muscle;
 }
 
 const char* outputName(ExportFormat format) {
@@ -99,13 +100,13 @@ void convert(benchmark::State& state, ExportFormat format) {
   scratch();
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    const auto app = load();
+    const Muscle muscle = load();
     const int fd = open(outputName(format), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     TextOutput out([&](std::string_view block) {
       bytes += std::int64_t(block.size());
       return write(fd, block.data(), block.size()) == ssize_t(block.size());
     });
-    writeExport(format, *app, PointSpace::stored, out);
+    writeExport(format, muscle, PointSpace::stored, out);
     if (!out.finish()) state.SkipWithError("write failed");
     close(fd);
   }
@@ -132,7 +133,7 @@ char* putPoint(char* out, const Point3& p, char separator) {
 std::size_t roomFor(const FloorModel& m) {
   std::size_t n = 4096;
   for (std::size_t h = 0; h < m.heads.size(); ++h)
-    for (const Layer& layer : m.heads[h])
+    for (const FloorLayer& layer : m.heads[h])
       for (const Fibre& fibre : layer) n += 160 + m.headNames[h].size() + fibre.size() * 160;
   return n;
 }
@@ -355,12 +356,12 @@ void BM_Measure(benchmark::State& state) {
   scratch();
   const LineOfAction axis{{0, 0, 0}, {1, 0, 0}};
   for (auto _ : state) {
-    const auto app = load();
+    const Muscle muscle = load();
     double sum = 0;
     std::size_t measured = 0;
-    for (const Head& head : app->heads())
-      for (const Layer& layer : head)
-        for (const Fibre& fibre : layer) {
+    for (const Head& head : muscle.heads)
+      for (const Layer& layer : head.layers)
+        for (const Fibre& fibre : layer.fibres) {
           const FibreMeasures m = measureFibre(fibre, &axis);
           if (!m.measured) continue;
           ++measured;
@@ -385,8 +386,8 @@ double floorMeasures(const FloorModel& m) {
   };
   constexpr double kDegrees = 180 / 3.14159265358979323846;
   double sum = 0;
-  for (const Head& head : m.heads)
-    for (const Layer& layer : head)
+  for (const FloorHead& head : m.heads)
+    for (const FloorLayer& layer : head)
       for (const Fibre& f : layer) {
         if (f.size() < 2) continue;
         double path = 0, turning = 0, previous[3] = {};
@@ -423,11 +424,11 @@ void BM_MeasureFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   if (measureSum == 0) {  // BM_Measure left out of the run: its figures once, untimed
-    const auto app = load();
+    const Muscle muscle = load();
     const LineOfAction axis{{0, 0, 0}, {1, 0, 0}};
-    for (const Head& head : app->heads())
-      for (const Layer& layer : head)
-        for (const Fibre& fibre : layer) {
+    for (const Head& head : muscle.heads)
+      for (const Layer& layer : head.layers)
+        for (const Fibre& fibre : layer.fibres) {
           const FibreMeasures m = measureFibre(fibre, &axis);
           if (m.measured)
             measureSum += m.length + m.chord + m.straightness + m.curvature + m.pennation;

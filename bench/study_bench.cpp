@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "files/raw_file.h"
-#include "model/digitizer_application.h"
 #include "model/log_message.h"
+#include "model/muscle/muscle.h"
 
 namespace {
 constexpr int kSpecimens = 20;
@@ -50,41 +50,43 @@ const std::vector<MuscleKind>& kinds() {
 // a bipennate muscle along x: each head's fibres leave the central aponeurosis (z = 0) at
 // its pennation angle for the superficial one (z = +-depth, every other head mirrored),
 // slightly bowed, digitised with 0.1 mm of noise; layers side by side along y. the angle,
-// depth and length vary by specimen, so the figures across specimens have a spread
+// depth and length vary by specimen, so the figures across specimens have a spread. as the
+// digitiser traces it: a layer followed by another ends on an empty fibre
 void writeMuscle(const std::string& path, const MuscleKind& kind, int specimen, unsigned seed) {
   std::mt19937 random(seed);
   std::normal_distribution<double> noise(0, 0.1);
-  DigitizerApplication app;
-  app.setMuscleName(kind.name);
+  Muscle muscle;
+  muscle.name = kind.name;
   const int heads = int(kind.heads.size());
   const int perLayer = kFibresPerMuscle / (heads * kind.layers);
   const double length = 140 + 3 * specimen, depth = 10 + 0.2 * specimen;
   for (int h = 0; h < heads; ++h) {
-    app.addHead();
-    app.setHeadName(kind.heads[std::size_t(h)]);
+    muscle.heads.push_back(newHead(muscle));
+    muscle.heads.back().name = kind.heads[std::size_t(h)];
     const double theta = (16 + 4 * h + 0.3 * specimen) * 3.14159265358979 / 180;
     const double sign = h % 2 ? -1 : 1, fibre = depth / std::sin(theta);
     const double run = length - fibre * std::cos(theta);
     const int columns = 40, rows = (perLayer + columns - 1) / columns;
     for (int l = 0; l < kind.layers; ++l) {
-      if (l > 0) app.addLayer();
+      if (l > 0) muscle.heads.back().layers.push_back(newLayer(muscle));
+      std::vector<Fibre>& fibres = muscle.heads.back().layers.back().fibres;
       for (int f = 0; f < perLayer; ++f) {
-        if (f > 0) app.addFibre();
+        if (f > 0) fibres.emplace_back();
         const double x0 = run * (f % columns) / (columns - 1),
                      y0 = 30.0 * l + 25.0 * (f / columns) / rows;
         const double bow = 0.05 * fibre * std::uniform_real_distribution<double>(0.2, 1)(random);
         for (int k = 0; k < kPointsPerFibre; ++k) {
           const double t = double(k) / (kPointsPerFibre - 1), s = fibre * t;
           const double b = bow * std::sin(3.14159265358979 * t);
-          app.appendStoredPoint(
-              unsigned(h), unsigned(l), unsigned(f),
+          fibres.back().push_back(
               {x0 + s * std::cos(theta) - b * std::sin(theta) + noise(random), y0 + noise(random),
                sign * (s * std::sin(theta) + b * std::cos(theta)) + noise(random)});
         }
       }
+      if (l + 1 < kind.layers && !fibres.back().empty()) fibres.emplace_back();
     }
   }
-  if (!exportRaw(app, "muscle.raw", {0, 0, 0})) std::abort();
+  if (!exportRaw(muscle, "muscle.raw", {0, 0, 0})) std::abort();
   std::filesystem::rename(std::string(kind.name) + "/muscle.raw", path);
   std::filesystem::remove(kind.name);
 }

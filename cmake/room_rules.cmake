@@ -23,7 +23,7 @@ function(sv_forbid_link target forbidden)
   sv_linked_targets(${target} linked)
   if(${forbidden} IN_LIST linked)
     message(FATAL_ERROR "${target} links ${forbidden} (all it links: ${linked}); "
-                        "it must stay a plain library without the arm's link")
+                        "it must stay a plain library without it")
   endif()
 endfunction()
 
@@ -31,6 +31,17 @@ sv_forbid_link(sv_model sv_arm)
 sv_forbid_link(sv_figures sv_arm)
 sv_forbid_link(sv_files sv_arm)
 sv_forbid_link(sv_view sv_arm)
+
+# the model's rooms: the muscle is a value that needs nothing else of ours; the files, the
+# figures and the companion read and measure muscles, never edit or capture them
+foreach(lib sv_model sv_edit sv_capture sv_arm)
+  sv_forbid_link(sv_muscle ${lib})
+endforeach()
+foreach(target sv_model sv_files sv_figures stelvane)
+  sv_forbid_link(${target} sv_edit)
+  sv_forbid_link(${target} sv_capture)
+endforeach()
+sv_forbid_link(sv_edit sv_capture)
 
 # the same rule for what the sources include, run as a test (see check_room_includes.cmake)
 add_test(NAME room_includes

@@ -19,15 +19,13 @@ double along(const LineOfAction& axis, Point3 p) {
 }  // namespace
 
 namespace {
-using Frames = std::vector<std::vector<ReferencePoints>>;
-
 struct Layers {
   std::vector<std::pair<unsigned, unsigned>> at;  // head, layer
-  bool any(PointSpace space, const Frames& frames, FrameRelation relation) const {
+  bool any(PointSpace space, const std::vector<Head>& heads, FrameRelation relation) const {
     for (std::size_t i = 0; i < at.size(); ++i)
       for (std::size_t j = i + 1; j < at.size(); ++j) {
-        const auto& a = frames[at[i].first][at[i].second];
-        const auto& b = frames[at[j].first][at[j].second];
+        const auto& a = heads[at[i].first].layers[at[i].second].frame;
+        const auto& b = heads[at[j].first].layers[at[j].second].frame;
         if (relation == FrameRelation::other ? !framesAgree(space, a, b)
                                              : frameRelation(a, b) == relation)
           return true;
@@ -39,30 +37,30 @@ struct Layers {
 // a surface head or layer serves its own head (a layer) or every other head (a whole head)
 bool serves(const SurfaceLayer& s, unsigned h, const std::vector<Head>& heads) {
   if (s.head >= heads.size()) return false;
-  return s.layer >= 0 ? s.head == h && std::size_t(s.layer) < heads[h].size() : s.head != h;
+  return s.layer >= 0 ? s.head == h && std::size_t(s.layer) < heads[h].layers.size() : s.head != h;
 }
 
 // which heads, and whether the muscle, mix layers whose frames disagree in the space
-void markMixedFrames(MuscleArchitecture& m, const std::vector<Head>& heads, const Frames& frames,
+void markMixedFrames(MuscleArchitecture& m, const std::vector<Head>& heads,
                      const ArchitectureOptions& options) {
   Layers muscle;
   for (unsigned h = 0; h < heads.size(); ++h) {
     Layers head;
-    for (unsigned l = 0; l < heads[h].size(); ++l) head.at.emplace_back(h, l);
+    for (unsigned l = 0; l < heads[h].layers.size(); ++l) head.at.emplace_back(h, l);
     for (const SurfaceLayer& s : options.surfaces)
       if (serves(s, h, heads))
-        for (unsigned l = 0; l < heads[s.head].size(); ++l)
+        for (unsigned l = 0; l < heads[s.head].layers.size(); ++l)
           if (s.layer < 0 || l == unsigned(s.layer)) head.at.emplace_back(s.head, l);
     const bool fibres = !m.heads[h].isSurface, arm = options.space == PointSpace::arm;
-    m.heads[h].mixedFrames = fibres && head.any(options.space, frames, FrameRelation::other);
+    m.heads[h].mixedFrames = fibres && head.any(options.space, heads, FrameRelation::other);
     m.heads[h].movedFrames =
         fibres && arm &&
-        head.any(arm ? PointSpace::arm : PointSpace::stored, frames, FrameRelation::moved);
-    for (unsigned l = 0; l < heads[h].size(); ++l) muscle.at.emplace_back(h, l);
+        head.any(arm ? PointSpace::arm : PointSpace::stored, heads, FrameRelation::moved);
+    for (unsigned l = 0; l < heads[h].layers.size(); ++l) muscle.at.emplace_back(h, l);
   }
-  m.mixedFrames = muscle.any(options.space, frames, FrameRelation::other);
+  m.mixedFrames = muscle.any(options.space, heads, FrameRelation::other);
   m.movedFrames =
-      options.space == PointSpace::arm && muscle.any(options.space, frames, FrameRelation::moved);
+      options.space == PointSpace::arm && muscle.any(options.space, heads, FrameRelation::moved);
 }
 
 FibreArchitecture fibreFigures(unsigned h, unsigned l, unsigned f, const Fibre& fibre,
@@ -128,7 +126,7 @@ void endAngles(MuscleArchitecture& m, unsigned h) {
 
 // the head's end surfaces: through its fibre ends, or the strokes --surface names
 void headSurfaces(MuscleArchitecture& m, unsigned h, const std::vector<Head>& heads,
-                  const Frames& frames, const ArchitectureOptions& options) {
+                  const ArchitectureOptions& options) {
   HeadArchitecture& head = m.heads[h];
   std::vector<Point3> proximalEnds, distalEnds;
   for (const FibreArchitecture& a : m.fibres) {
@@ -146,11 +144,12 @@ void headSurfaces(MuscleArchitecture& m, unsigned h, const std::vector<Head>& he
       from.clear();
     }
     from += (from.empty() ? "" : ", ") + surfaceName(s);
-    for (unsigned l = 0; l < heads[s.head].size(); ++l) {
+    for (unsigned l = 0; l < heads[s.head].layers.size(); ++l) {
       if (s.layer >= 0 && l != unsigned(s.layer)) continue;
-      for (const Fibre& stroke : heads[s.head][l])
+      const Layer& layer = heads[s.head].layers[l];
+      for (const Fibre& stroke : layer.fibres)
         for (const Point3& p : stroke)
-          target.push_back(pointInSpace(options.space, frames[s.head][l], p));
+          target.push_back(pointInSpace(options.space, layer.frame, p));
     }
   }
   head.proximal = fitAttachmentSurface(proximalEnds);
@@ -184,32 +183,33 @@ void assignThirds(MuscleArchitecture& m, const std::vector<std::vector<Fibre>>& 
 }
 }  // namespace
 
-MuscleArchitecture analyseMuscle(const std::vector<Head>& heads, const Frames& frames,
-                                 const ArchitectureOptions& options) {
+MuscleArchitecture analyseMuscle(const Muscle& muscle, const ArchitectureOptions& options) {
+  const std::vector<Head>& heads = muscle.heads;
   MuscleArchitecture m;
   m.space = options.space;
   m.heads.resize(heads.size());
   for (unsigned h = 0; h < heads.size(); ++h)
-    m.heads[h].layerIsSurface.assign(heads[h].size(), false);
+    m.heads[h].layerIsSurface.assign(heads[h].layers.size(), false);
   for (const SurfaceLayer& s : options.surfaces) {
     if (s.head >= heads.size()) continue;
     if (s.layer < 0)
       m.heads[s.head].isSurface = true;
-    else if (std::size_t(s.layer) < heads[s.head].size())
+    else if (std::size_t(s.layer) < heads[s.head].layers.size())
       m.heads[s.head].layerIsSurface[std::size_t(s.layer)] = true;
   }
-  markMixedFrames(m, heads, frames, options);
+  markMixedFrames(m, heads, options);
 
   // every fibre, smoothed; every fibre's points in the space for the volumes
   std::vector<std::vector<Fibre>> headFibres(heads.size());
   for (unsigned h = 0; h < heads.size(); ++h)
-    for (unsigned l = 0; l < heads[h].size(); ++l) {
+    for (unsigned l = 0; l < heads[h].layers.size(); ++l) {
       if (m.heads[h].isSurface || m.heads[h].layerIsSurface[l]) continue;
-      for (unsigned f = 0; f < heads[h][l].size(); ++f) {
+      const Layer& layer = heads[h].layers[l];
+      for (unsigned f = 0; f < layer.fibres.size(); ++f) {
         Fibre fibre;
-        fibre.reserve(heads[h][l][f].size());
-        for (const Point3& p : heads[h][l][f])
-          fibre.push_back(pointInSpace(options.space, frames[h][l], p));
+        fibre.reserve(layer.fibres[f].size());
+        for (const Point3& p : layer.fibres[f])
+          fibre.push_back(pointInSpace(options.space, layer.frame, p));
         FibreArchitecture a = fibreFigures(h, l, f, fibre, options);
         if (!fibre.empty()) headFibres[h].push_back(std::move(fibre));
         if (!a.polyline.measured) continue;
@@ -232,7 +232,7 @@ MuscleArchitecture analyseMuscle(const std::vector<Head>& heads, const Frames& f
     const bool alone = m.heads.size() == 1 && !m.mixedFrames;
     if (head.fibres >= kVolumeFibres)
       head.envelope = alone ? m.envelope : alphaShapeVolume(headFibres[h]);
-    headSurfaces(m, h, heads, frames, options);
+    headSurfaces(m, h, heads, options);
     endAngles(m, h);
   }
   return m;

@@ -9,9 +9,10 @@
 
 #include "figures/alpha_shape_volume.h"
 #include "figures/attachment_surface.h"
-#include "model/fibre_measures.h"
 #include "figures/fibre_smoothing.h"
 #include "figures/hull_volume.h"
+#include "model/fibre_measures.h"
+#include "model/muscle/muscle.h"
 #include "model/point_space.h"
 
 // skeletal muscle, g/cm^3 (Mendez and Keys 1960)
@@ -86,9 +87,7 @@ struct MuscleArchitecture {
   AlphaShapeVolume envelope;
 };
 
-MuscleArchitecture analyseMuscle(const std::vector<Head>& heads,
-                                 const std::vector<std::vector<ReferencePoints>>& frames,
-                                 const ArchitectureOptions& options);
+MuscleArchitecture analyseMuscle(const Muscle& muscle, const ArchitectureOptions& options);
 
 // the mean pennation a fibre stands for: the mean of its two ends' angles where it has
 // them, else the one it has; false when it has neither

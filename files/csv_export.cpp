@@ -5,12 +5,11 @@
 #include "files/csv_row.h"
 #include "files/export_formats.h"
 
-void writeCsv(const DigitizerApplication& muscle, PointSpace space, TextOutput& out) {
+void writeCsv(const Muscle& muscle, PointSpace space, TextOutput& out) {
   writeCsvRow(out, {"head", "head_name", "layer", "fibre", "point", "x", "y", "z"});
-  const auto& names = muscle.headNames();
   forEachFibre(muscle, [&](unsigned h, unsigned l, unsigned f, const ReferencePoints& frame,
                            const Fibre& fibre) {
-    const std::string_view name = h < names.size() ? names[h] : std::string_view();
+    const std::string_view name = muscle.heads[h].name;
     for (std::size_t k = 0; k < fibre.size(); ++k) {
       const Point3 p = pointInSpace(space, frame, fibre[k]);
       CsvRowWriter(out)

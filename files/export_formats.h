@@ -9,24 +9,26 @@
 #include <string>
 
 #include "files/text_output.h"
-#include "model/digitizer_application.h"
+#include "model/muscle/muscle.h"
 #include "model/point_space.h"
 
 // calls visit(head, layer, fibre, frame, points) for every fibre that holds a point, in
 // file order; indices from 0
 template <typename Visit>
-void forEachFibre(const DigitizerApplication& muscle, Visit&& visit) {
-  const auto& heads = muscle.heads();
-  const auto& frames = muscle.referencePoints();
-  for (unsigned h = 0; h < heads.size(); ++h)
-    for (unsigned l = 0; l < heads[h].size(); ++l)
-      for (unsigned f = 0; f < heads[h][l].size(); ++f)
-        if (!heads[h][l][f].empty()) visit(h, l, f, frames[h][l], heads[h][l][f]);
+void forEachFibre(const Muscle& muscle, Visit&& visit) {
+  for (unsigned h = 0; h < muscle.heads.size(); ++h) {
+    const Head& head = muscle.heads[h];
+    for (unsigned l = 0; l < head.layers.size(); ++l) {
+      const Layer& layer = head.layers[l];
+      for (unsigned f = 0; f < layer.fibres.size(); ++f)
+        if (!layer.fibres[f].empty()) visit(h, l, f, layer.frame, layer.fibres[f]);
+    }
+  }
 }
 
 // the same for every fibre of two points or more: the streamline formats' fibres
 template <typename Visit>
-void forEachStreamline(const DigitizerApplication& muscle, Visit&& visit) {
+void forEachStreamline(const Muscle& muscle, Visit&& visit) {
   forEachFibre(muscle, [&](unsigned h, unsigned l, unsigned f, const ReferencePoints& frame,
                            const Fibre& fibre) {
     if (fibre.size() >= 2) visit(h, l, f, frame, fibre);
@@ -40,13 +42,13 @@ std::optional<ExportFormat> formatFromExtension(const std::string& path);
 // the format of a name given on its own ("csv", "obj", "vtp", "tck", "trk", any case)
 std::optional<ExportFormat> formatFromName(const std::string& name);
 
-void writeCsv(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
-void writeObj(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
-void writeVtp(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
-void writeTck(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
-void writeTrk(const DigitizerApplication& muscle, PointSpace space, TextOutput& out);
+void writeCsv(const Muscle& muscle, PointSpace space, TextOutput& out);
+void writeObj(const Muscle& muscle, PointSpace space, TextOutput& out);
+void writeVtp(const Muscle& muscle, PointSpace space, TextOutput& out);
+void writeTck(const Muscle& muscle, PointSpace space, TextOutput& out);
+void writeTrk(const Muscle& muscle, PointSpace space, TextOutput& out);
 
-inline void writeExport(ExportFormat format, const DigitizerApplication& muscle, PointSpace space,
+inline void writeExport(ExportFormat format, const Muscle& muscle, PointSpace space,
                         TextOutput& out) {
   switch (format) {
     case ExportFormat::csv: return writeCsv(muscle, space, out);

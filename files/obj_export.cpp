@@ -7,9 +7,8 @@
 namespace {
 // object names end at the line and are split at blanks by some readers: blanks and control
 // characters become '_'
-std::string objectName(const DigitizerApplication& muscle, unsigned h, unsigned l, unsigned f) {
-  const auto& names = muscle.headNames();
-  std::string head = h < names.size() ? names[h] : std::string();
+std::string objectName(const Muscle& muscle, unsigned h, unsigned l, unsigned f) {
+  std::string head = muscle.heads[h].name;
   if (head.empty()) head = "head" + std::to_string(h + 1);
   for (char& c : head)
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) c = '_';
@@ -24,8 +23,8 @@ std::string oneLine(std::string s) {
 }
 }  // namespace
 
-void writeObj(const DigitizerApplication& muscle, PointSpace space, TextOutput& out) {
-  out.text("# muscle: " + oneLine(muscle.muscleName()) + "\n");
+void writeObj(const Muscle& muscle, PointSpace space, TextOutput& out) {
+  out.text("# muscle: " + oneLine(muscle.name) + "\n");
   out.text(space == PointSpace::arm ? "# coordinates: mm, arm axes\n"
                                     : "# coordinates: mm, as stored (each layer in its frame)\n");
   long next = 1;  // OBJ counts vertices from 1 across the whole file

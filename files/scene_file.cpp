@@ -122,8 +122,8 @@ std::string sceneTimeStamp(const std::tm& t) {
   return text;
 }
 
-SceneExportResult writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre) {
-  const std::string muscle = app.muscleName();
+SceneExportResult writeSceneFile(const Muscle& model, const Point3& viewCentre) {
+  const std::string& muscle = model.name;
   const std::tm now = localTimeSource ? localTimeSource() : systemLocalTime();
   const std::string fileName = muscle + " - " + sceneTimeStamp(now) + ".pa";
   const std::string path = pathInMuscleFolder(
@@ -147,24 +147,22 @@ SceneExportResult writeSceneFile(const DigitizerApplication& app, const Point3& 
       "createNode transform -n \"");
   out.text(quoted(printed(muscle)));
   out.text("\";\n");
-  const auto& heads = app.heads();
-  const auto& names = app.headNames();
+  const auto& heads = model.heads;
   for (std::size_t h = 0; h < heads.size(); ++h) {
-    if (heads[h].empty()) continue;
-    const std::string headNode =
-        std::string(printed(h < names.size() ? names[h] : std::string())) + std::to_string(h);
+    if (heads[h].layers.empty()) continue;
+    const std::string headNode = std::string(printed(heads[h].name)) + std::to_string(h);
     writeNode(out, "transform", headNode, printed(muscle));
-    for (std::size_t l = 0; l < heads[h].size(); ++l) {
-      const Layer& layer = heads[h][l];
-      if (layer.empty()) continue;
+    for (std::size_t l = 0; l < heads[h].layers.size(); ++l) {
+      const Layer& layer = heads[h].layers[l];
+      if (layer.fibres.empty()) continue;
       const std::string layerNode = headNode + "Layer" + std::to_string(l);
       writeNode(out, "transform", layerNode, headNode);
-      for (std::size_t f = 0; f < layer.size(); ++f) {
-        if (layer[f].size() < 2) continue;
+      for (std::size_t f = 0; f < layer.fibres.size(); ++f) {
+        if (layer.fibres[f].size() < 2) continue;
         const std::string fibreNode = layerNode + "Fibre" + std::to_string(f);
         writeNode(out, "transform", fibreNode, layerNode);
         writeNode(out, "nurbsCurve", fibreNode + "Curve", fibreNode);
-        writeCurve(out, layer[f], viewCentre);
+        writeCurve(out, layer.fibres[f], viewCentre);
       }
     }
   }

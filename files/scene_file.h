@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "model/digitizer_application.h"
+#include "model/muscle/muscle.h"
 
 // what an export did: the file it wrote (or could not) and why not
 struct SceneExportResult {
@@ -17,7 +17,7 @@ struct SceneExportResult {
 // writes "<muscle> - <time stamp>.pa" into the muscle folder, points shifted so that the
 // view centre is the origin. reports the attempt, "Failed to write!" or "Success!".
 // not ok when the file cannot be written completely; an earlier file of that name stays.
-SceneExportResult writeSceneFile(const DigitizerApplication& app, const Point3& viewCentre);
+SceneExportResult writeSceneFile(const Muscle& muscle, const Point3& viewCentre);
 
 // the time stamp of an export, asctime's layout with a two-digit day:
 // "Sun Dec 06 09:55:14 2026"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-std::string firstCoordinateBeyondSingle(const DigitizerApplication& muscle, PointSpace space) {
+std::string firstCoordinateBeyondSingle(const Muscle& muscle, PointSpace space) {
   std::string found;
   forEachStreamline(muscle, [&](unsigned h, unsigned l, unsigned f, const ReferencePoints& frame,
                                 const Fibre& fibre) {

@@ -14,4 +14,4 @@ inline bool isSinglePrecision(ExportFormat f) {
 
 // the first coordinate such a format would write that lies beyond the limit (or is not
 // finite), in words: "head 1, layer 2, fibre 3, point 4: x = 1e+35 mm"; "" when none
-std::string firstCoordinateBeyondSingle(const DigitizerApplication& muscle, PointSpace space);
+std::string firstCoordinateBeyondSingle(const Muscle& muscle, PointSpace space);

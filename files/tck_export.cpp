@@ -30,7 +30,7 @@ std::string tckHeader(long count, PointSpace space) {
 }
 }  // namespace
 
-void writeTck(const DigitizerApplication& muscle, PointSpace space, TextOutput& out) {
+void writeTck(const Muscle& muscle, PointSpace space, TextOutput& out) {
   long count = 0;
   forEachStreamline(
       muscle, [&](unsigned, unsigned, unsigned, const ReferencePoints&, const Fibre&) { ++count; });

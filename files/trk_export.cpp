@@ -27,7 +27,7 @@ struct Volume {
   std::int16_t dim[3] = {1, 1, 1};
 };
 
-Volume volumeAround(const DigitizerApplication& muscle, PointSpace space) {
+Volume volumeAround(const Muscle& muscle, PointSpace space) {
   double lo[3], hi[3];
   std::fill(lo, lo + 3, std::numeric_limits<double>::infinity());
   std::fill(hi, hi + 3, -std::numeric_limits<double>::infinity());
@@ -85,7 +85,7 @@ void writeHeader(TextOutput& out, const Volume& v, std::int32_t count) {
 }
 }  // namespace
 
-void writeTrk(const DigitizerApplication& muscle, PointSpace space, TextOutput& out) {
+void writeTrk(const Muscle& muscle, PointSpace space, TextOutput& out) {
   const Volume v = volumeAround(muscle, space);
   std::int32_t count = 0;
   forEachStreamline(

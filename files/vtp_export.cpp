@@ -73,7 +73,7 @@ void writeConnectivity(TextOutput& out, const char* section,
 }
 }  // namespace
 
-void writeVtp(const DigitizerApplication& muscle, PointSpace space, TextOutput& out) {
+void writeVtp(const Muscle& muscle, PointSpace space, TextOutput& out) {
   std::vector<Cell> cells;
   long points = 0;
   forEachFibre(muscle,
@@ -91,9 +91,10 @@ void writeVtp(const DigitizerApplication& muscle, PointSpace space, TextOutput& 
       "<?xml version=\"1.0\"?>\n"
       "<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
       "  <PolyData>\n    <FieldData>\n");
-  const std::string muscleName = muscle.muscleName();
-  writeStrings(out, "muscle", {muscleName});
-  writeStrings(out, "head_names", {muscle.headNames().begin(), muscle.headNames().end()});
+  writeStrings(out, "muscle", {muscle.name});
+  std::vector<std::string_view> headNames;
+  for (const Head& head : muscle.heads) headNames.push_back(head.name);
+  writeStrings(out, "head_names", headNames);
   writeStrings(out, "space", {space == PointSpace::arm ? "arm" : "stored"});
   out.text("    </FieldData>\n    <Piece NumberOfPoints=\"");
   out.integer(points);
@@ -110,10 +111,9 @@ void writeVtp(const DigitizerApplication& muscle, PointSpace space, TextOutput& 
   out.text(
       "      </CellData>\n      <Points>\n        <DataArray type=\"Float64\" "
       "Name=\"Points\" NumberOfComponents=\"3\" format=\"ascii\">\n");
-  const auto& frames = muscle.referencePoints();
   for (const Cell& c : cells)
     for (const Point3& stored : *c.points) {
-      const Point3 p = pointInSpace(space, frames[c.head][c.layer], stored);
+      const Point3 p = pointInSpace(space, muscle.heads[c.head].layers[c.layer].frame, stored);
       out.point(p.x, p.y, p.z, ' ');
     }
   out.text("        </DataArray>\n      </Points>\n");

@@ -1,16 +1,16 @@
 #include "render/landmark_marks.h"
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 
-LandmarkMarks landmarkMarks(const DigitizerApplication& app) {
+LandmarkMarks landmarkMarks(const MuscleEditor& editor) {
   LandmarkMarks m;
-  for (const Landmark& l : app.landmarks()) m.points.push_back(app.toReferenceFrame(l.point));
-  const Landmark* o = findLandmark(app.landmarks(), kOriginLandmark);
-  const Landmark* i = findLandmark(app.landmarks(), kInsertionLandmark);
+  for (const Landmark& l : editor.landmarks()) m.points.push_back(editor.toReferenceFrame(l.point));
+  const Landmark* o = findLandmark(editor.landmarks(), kOriginLandmark);
+  const Landmark* i = findLandmark(editor.landmarks(), kInsertionLandmark);
   if (o && i) {
     m.hasLine = true;
-    m.origin = app.toReferenceFrame(o->point);
-    m.insertion = app.toReferenceFrame(i->point);
+    m.origin = editor.toReferenceFrame(o->point);
+    m.insertion = editor.toReferenceFrame(i->point);
   }
   return m;
 }

@@ -6,11 +6,11 @@
 
 #include "model/muscle/point3.h"
 
-class DigitizerApplication;
+class MuscleEditor;
 
 struct LandmarkMarks {
   std::vector<Point3> points;
   bool hasLine = false;
   Point3 origin, insertion;
 };
-LandmarkMarks landmarkMarks(const DigitizerApplication& app);
+LandmarkMarks landmarkMarks(const MuscleEditor& editor);

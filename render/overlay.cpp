@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 #include "render/console_question.h"
 #include "render/head_tabs.h"
 #include "render/key_overlay.h"
@@ -49,7 +49,7 @@ constexpr float kStatusBandAlpha = 0.6f;
 // the muscle's name, the head tabs with their layer-view icons, and the logo
 void addMuscleAndHeads(Builder& b, const OverlayInput& in, int W, int H) {
   const OverlayTextures& t = in.textures;
-  const DigitizerApplication* app = in.app;
+  const MuscleEditor* editor = in.editor;
   b.quad(t.logoTexture, W - kLogoMargin - kLogoWidth, kLogoMargin, W - kLogoMargin,
          kLogoMargin + kLogoHeight, kLogoAlpha);
   const auto width = [&in](const std::string& s) {
@@ -60,32 +60,33 @@ void addMuscleAndHeads(Builder& b, const OverlayInput& in, int W, int H) {
   for (const CommandButton& button : kCommandButtons)
     buttonsLeft = std::min(buttonsLeft, W / 2 + button.leftFromCentre);
   b.text(0, H - kMuscleLineFromTop,
-         clipText("Muscle:" + (app ? app->muscleName() : std::string()), buttonsLeft - 4, width));
+         clipText("Muscle:" + (editor ? editor->muscleName() : std::string()), buttonsLeft - 4,
+                  width));
   b.text(0, H - kHeadLineFromTop, "Head:");
 
-  const unsigned heads = app ? app->headCount() : 0;
-  const HeadTabRow row = headTabRow(W, heads, heads > 0 ? app->currentHead() : 0);
+  const unsigned heads = editor ? editor->headCount() : 0;
+  const HeadTabRow row = headTabRow(W, heads, heads > 0 ? editor->currentHead() : 0);
   if (row.scrolled) b.text(kMoreTabsMarkX, H - kHeadLineFromTop, "<");  // more heads to the left
   for (const HeadTab& tab : row.tabs) {
     const unsigned i = tab.head;
     const int r = tab.right;
     b.quad(t.tabTexture, r - kTabWidth, H - kTabBottomFromTop, r, H - kTabTopFromTop,
-           i == app->currentHead() ? kCurrentTabAlpha : kOtherTabAlpha);
+           i == editor->currentHead() ? kCurrentTabAlpha : kOtherTabAlpha);
     b.text(r - kTabNameFromRight, H - kHeadLineFromTop,
-           clipText(app->headNames()[i], kTabNameFromRight - kViewIconWidth - 2, width));
-    b.quad(app->showsAllLayers(i) ? t.viewAllTexture : t.viewOneTexture, r - kViewIconWidth,
+           clipText(editor->muscle().heads[i].name, kTabNameFromRight - kViewIconWidth - 2, width));
+    b.quad(editor->showsAllLayers(i) ? t.viewAllTexture : t.viewOneTexture, r - kViewIconWidth,
            H - kTabBottomFromTop, r, H - kTabBottomFromTop + kViewIconHeight, kViewIconAlpha);
   }
 }
 
 // one card per layer of the current head, the current one shifted out and opaque
 void addLayerCards(Builder& b, const OverlayInput& in, int H) {
-  const DigitizerApplication* app = in.app;
-  const unsigned heads = app ? app->headCount() : 0;
+  const MuscleEditor* editor = in.editor;
+  const unsigned heads = editor ? editor->headCount() : 0;
   const unsigned n =
-      heads > 0 && app->currentHead() < heads ? app->layerCount(app->currentHead()) : 0;
+      heads > 0 && editor->currentHead() < heads ? editor->layerCount(editor->currentHead()) : 0;
   if (n == 0) return;
-  const unsigned current = app->currentLayer();
+  const unsigned current = editor->currentLayer();
   for (unsigned i = n; i-- > 0;) {
     const int bottom = H - kFirstLayerCardBottomFromTop - kLayerCardStep * int(i);
     const bool isCurrent = i == current;

@@ -8,7 +8,7 @@
 #include "model/operator_messages.h"
 #include "render/status_line.h"
 
-class DigitizerApplication;
+class MuscleEditor;
 
 // the interface images as GL texture names; 0 draws a plain rectangle
 struct OverlayTextures {
@@ -52,7 +52,7 @@ struct OverlayItem {
 };
 
 struct OverlayInput {
-  const DigitizerApplication* app;  // may be null: no muscle line content, no tabs
+  const MuscleEditor* editor;  // may be null: no muscle line content, no tabs
   OverlayTextures textures;
   OverlayPanel panel;
   std::string typedText;

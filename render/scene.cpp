@@ -1,6 +1,6 @@
 #include "render/scene.h"
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 
 Rgb pointColour(FibreRole role) {
   switch (role) {
@@ -22,22 +22,23 @@ Rgb segmentColour(FibreRole role) {
   return {0.85f, 0.85f, 0.85f};
 }
 
-std::vector<FibreRun> visibleFibres(const DigitizerApplication& app) {
+std::vector<FibreRun> visibleFibres(const MuscleEditor& editor) {
   std::vector<FibreRun> runs;
-  const std::vector<Head>& heads = app.heads();
+  const std::vector<Head>& heads = editor.muscle().heads;
+  const Selection at = editor.selection();
   for (unsigned h = 0; h < heads.size(); ++h) {
-    const Head& head = heads[h];
+    const std::vector<Layer>& layers = heads[h].layers;
     const unsigned firstLayer =
-        app.showsAllLayers(h) || head.empty() ? 0 : unsigned(head.size() - 1);
-    for (unsigned l = firstLayer; l < head.size(); ++l) {
-      for (unsigned f = 0; f < head[l].size(); ++f) {
-        const Fibre& fibre = head[l][f];
+        heads[h].showAllLayers || layers.empty() ? 0 : unsigned(layers.size() - 1);
+    for (unsigned l = firstLayer; l < layers.size(); ++l) {
+      for (unsigned f = 0; f < layers[l].fibres.size(); ++f) {
+        const Fibre& fibre = layers[l].fibres[f];
         if (fibre.empty()) continue;
         FibreRole role = FibreRole::otherHead;
-        if (h == app.currentHead()) {
+        if (h == at.head) {
           role = FibreRole::currentHead;
-          if (l == app.currentLayer())
-            role = f == app.currentFibre() ? FibreRole::currentFibre : FibreRole::currentLayer;
+          if (l == at.layer)
+            role = f == at.fibre ? FibreRole::currentFibre : FibreRole::currentLayer;
         }
         runs.push_back({fibre.data(), fibre.size(), role, h, l, f});
       }
@@ -46,16 +47,16 @@ std::vector<FibreRun> visibleFibres(const DigitizerApplication& app) {
   return runs;
 }
 
-StylusMarks stylusMarks(const DigitizerApplication& app, Point3 centre, bool useLayerFrame) {
+StylusMarks stylusMarks(const MuscleEditor& editor, Point3 tip, Point3 centre, bool useLayerFrame) {
   StylusMarks marks{};
-  marks.tip = useLayerFrame ? app.toReferenceFrame(app.tipPosition()) : app.tipPosition();
+  marks.tip = useLayerFrame ? editor.toReferenceFrame(tip) : tip;
   marks.groundPoint = {marks.tip.x, centre.y, marks.tip.z};
-  const std::vector<Head>& heads = app.heads();
-  const unsigned h = app.currentHead(), l = app.currentLayer(), f = app.currentFibre();
-  if (h < heads.size() && l < heads[h].size() && f < heads[h][l].size() &&
-      !heads[h][l][f].empty()) {
+  const std::vector<Head>& heads = editor.muscle().heads;
+  const unsigned h = editor.currentHead(), l = editor.currentLayer(), f = editor.currentFibre();
+  if (h < heads.size() && l < heads[h].layers.size() && f < heads[h].layers[l].fibres.size() &&
+      !heads[h].layers[l].fibres[f].empty()) {
     marks.hasGuide = true;
-    marks.guideEnd = heads[h][l][f].back();
+    marks.guideEnd = heads[h].layers[l].fibres[f].back();
   }
   return marks;
 }

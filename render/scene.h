@@ -6,7 +6,7 @@
 
 #include "model/muscle/point3.h"
 
-class DigitizerApplication;
+class MuscleEditor;
 
 struct Rgb {
   float r, g, b;
@@ -29,7 +29,7 @@ struct FibreRun {
 
 // every visible fibre with at least one point, in drawing order (head, layer, fibre).
 // a head whose flag is cleared shows only its last layer.
-std::vector<FibreRun> visibleFibres(const DigitizerApplication& app);
+std::vector<FibreRun> visibleFibres(const MuscleEditor& editor);
 
 // the stylus marks of one frame
 struct StylusMarks {
@@ -38,4 +38,5 @@ struct StylusMarks {
   Point3 guideEnd;     // that fibre's last point
   Point3 groundPoint;  // (tip.x, centre.y, tip.z): the foot of the marker
 };
-StylusMarks stylusMarks(const DigitizerApplication& app, Point3 centre, bool useLayerFrame);
+// tip: the stylus tip in model axes (capture knows it)
+StylusMarks stylusMarks(const MuscleEditor& editor, Point3 tip, Point3 centre, bool useLayerFrame);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 #include "render/scene_gl.h"
 
 namespace {
@@ -22,16 +22,17 @@ void rasterAtOrigin(int width, int height) {
 
 // the appended point is drawn as its fibre's last two vertices (or its only one): the
 // picture of the whole fibre minus the ones it already holds
-bool appendable(const DigitizerApplication& app, std::uint64_t cachedRevision, unsigned head,
+bool appendable(const MuscleEditor& editor, std::uint64_t cachedRevision, unsigned head,
                 unsigned layer, unsigned fibre) {
-  const DigitizerApplication::AppendedPoint a = app.lastAppendedPoint();
-  if (a.revision != app.revision() || cachedRevision + 1 != app.revision()) return false;
+  const MuscleEditor::AppendedPoint a = editor.lastAppendedPoint();
+  if (a.revision != editor.revision() || cachedRevision + 1 != editor.revision()) return false;
   // the fibre was the current one already, so its colours are the ones in the picture
   if (a.head != head || a.layer != layer || a.fibre != fibre) return false;
-  if (a.head != app.currentHead() || a.layer != app.currentLayer() || a.fibre != app.currentFibre())
+  if (a.head != editor.currentHead() || a.layer != editor.currentLayer() ||
+      a.fibre != editor.currentFibre())
     return false;
   // and it is shown: all layers, or this is the head's last
-  return app.showsAllLayers(a.head) || a.layer + 1 == app.layerCount(a.head);
+  return editor.showsAllLayers(a.head) || a.layer + 1 == editor.layerCount(a.head);
 }
 }  // namespace
 
@@ -127,7 +128,7 @@ bool ScenePicture::sameView(const double (&matrices)[32], Point3 centre, int wid
 }
 
 std::optional<std::vector<PixelRect>> ScenePicture::draw(
-    const Camera& camera, unsigned& gridList, Point3 centre, const DigitizerApplication* app,
+    const Camera& camera, unsigned& gridList, Point3 centre, const MuscleEditor* editor,
     const StylusMarks& marks, int width, int height, bool viewMoving,
     const std::vector<PixelRect>* overLastFrame) {
   const ScenePass pass;
@@ -135,14 +136,14 @@ std::optional<std::vector<PixelRect>> ScenePicture::draw(
   lastKept_ = false;
   const bool stencil = hasStencil();
   camera.applyView();
-  if (!app || !stencil || width <= 0 || height <= 0) {
+  if (!editor || !stencil || width <= 0 || height <= 0) {
     // nothing worth keeping, or no stencil to lay the fibres over the marker with
-    drawDirect(gridList, centre, app, marks);
+    drawDirect(gridList, centre, editor, marks);
     return std::nullopt;
   }
   if (viewMoving) {
     // the view changes with every frame of a drag: keeping pictures of it would only cost
-    drawMoving(camera, gridList, centre, *app, marks, height);
+    drawMoving(camera, gridList, centre, *editor, marks, height);
     return std::nullopt;
   }
   moving_ = DragDetail{};  // its runs point into the model as it was
@@ -155,7 +156,7 @@ std::optional<std::vector<PixelRect>> ScenePicture::draw(
   // the grid's picture kept, the back buffer is still the last frame
   const bool overLast = overLastFrame && wasKept && viewKept;
   Rect redo = stylusReach(marks);
-  const bool appended = refreshPictures(camera, *app, viewKept, redo);
+  const bool appended = refreshPictures(camera, *editor, viewKept, redo);
   // the frame: the scene's picture (over the last frame: only where the overlay changed
   // and where the marker was), and where the marker (and a new point) can reach, the
   // grid, the marker and the fibres laid together again
@@ -169,10 +170,10 @@ std::optional<std::vector<PixelRect>> ScenePicture::draw(
   if (appended) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(redo.x0, redo.y0, redo.x1 - redo.x0, redo.y1 - redo.y0);
-    drawAppended(*app);
+    drawAppended(*editor);
     glDisable(GL_SCISSOR_TEST);
     pending_ = true;
-    pendingRevision_ = app->revision();
+    pendingRevision_ = editor->revision();
   }
   lastKept_ = true;
   lastRedo_ = redo;
@@ -189,23 +190,23 @@ bool ScenePicture::hasStencil() {
   return hasStencil_;
 }
 
-bool ScenePicture::refreshPictures(const Camera& camera, const DigitizerApplication& app,
-                                   bool viewKept, Rect& redo) {
-  const bool appended =
-      viewKept && app.revision() != revision_ && appendable(app, revision_, head_, layer_, fibre_);
-  if (viewKept && app.revision() == revision_) {
+bool ScenePicture::refreshPictures(const Camera& camera, const MuscleEditor& editor, bool viewKept,
+                                   Rect& redo) {
+  const bool appended = viewKept && editor.revision() != revision_ &&
+                        appendable(editor, revision_, head_, layer_, fibre_);
+  if (viewKept && editor.revision() == revision_) {
     made_ = Made::reused;
   } else if (appended) {
     // the point goes over the frame as it stands: where its depth beats the scene's, as it
     // would beat the fibres' in their picture and then the grid's and the marker's
-    const Fibre& f = app.heads()[head_][layer_][fibre_];
+    const Fibre& f = editor.muscle().heads[head_].layers[layer_].fibres[fibre_];
     const std::size_t n = f.size() >= 2 ? 2 : f.size();
     const Rect p = reach(f.data() + f.size() - n, n);
     redo = {std::min(redo.x0, p.x0), std::min(redo.y0, p.y0), std::max(redo.x1, p.x1),
             std::max(redo.y1, p.y1)};
     made_ = Made::appendedPoint;
   } else {
-    keepFibresPicture(app);
+    keepFibresPicture(editor);
     keepScenePicture(camera);
   }
   return appended;
@@ -222,18 +223,18 @@ std::vector<PixelRect> ScenePicture::putSceneOverLastFrame(
   return drawn;
 }
 
-void ScenePicture::drawAppended(const DigitizerApplication& app) {
-  const Fibre& f = app.heads()[head_][layer_][fibre_];
+void ScenePicture::drawAppended(const MuscleEditor& editor) {
+  const Fibre& f = editor.muscle().heads[head_].layers[layer_].fibres[fibre_];
   const std::size_t n = f.size() >= 2 ? 2 : f.size();
   drawFibres(
       {FibreRun{f.data() + f.size() - n, n, FibreRole::currentFibre, head_, layer_, fibre_}});
 }
 
-bool ScenePicture::catchUp(const Camera& camera, const DigitizerApplication& app, int width,
+bool ScenePicture::catchUp(const Camera& camera, const MuscleEditor& editor, int width,
                            int height) {
   if (!pending_) return false;
   pending_ = false;
-  if (app.revision() != pendingRevision_ || width != width_ || height != height_) {
+  if (editor.revision() != pendingRevision_ || width != width_ || height != height_) {
     revision_ = ~std::uint64_t(0);  // changed again since: drawn from the model next time
     return false;
   }
@@ -244,33 +245,32 @@ bool ScenePicture::catchUp(const Camera& camera, const DigitizerApplication& app
   putDepth(fibres_, whole());
   putColour(fibres_, whole());
   camera.applyView();
-  drawAppended(app);
+  drawAppended(editor);
   grab(fibres_);
   revision_ = pendingRevision_;
   keepScenePicture(camera);
   return true;
 }
 
-void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const DigitizerApplication* app,
+void ScenePicture::drawDirect(unsigned& gridList, Point3 centre, const MuscleEditor* editor,
                               const StylusMarks& marks) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   drawGrid(gridList, centre);
-  if (app) {
+  if (editor) {
     drawStylus(marks);
-    drawFibres(visibleFibres(*app));
-    drawLandmarks(landmarkMarks(*app));
+    drawFibres(visibleFibres(*editor));
+    drawLandmarks(landmarkMarks(*editor));
   }
   made_ = Made::direct;
 }
 
 void ScenePicture::drawMoving(const Camera& camera, unsigned& gridList, Point3 centre,
-                              const DigitizerApplication& app, const StylusMarks& marks,
-                              int height) {
+                              const MuscleEditor& editor, const StylusMarks& marks, int height) {
   const bool stale =
-      movingApp_ != &app || movingRevision_ != app.revision() || moving_.runs.empty();
+      movingEditor_ != &editor || movingRevision_ != editor.revision() || moving_.runs.empty();
   std::vector<FibreRun> visible;
   if (stale) {
-    visible = visibleFibres(app);
+    visible = visibleFibres(editor);
     movingReach_ = layerReach(visible);
   }
   // a zoom brings the current layer nearer: its line is simplified again before it strays
@@ -280,12 +280,12 @@ void ScenePicture::drawMoving(const Camera& camera, unsigned& gridList, Point3 c
   const bool zoomed = moving_.thinned && (tolerance * kDragLayerZoom < movingTolerance_ ||
                                           tolerance > 2 * movingTolerance_);
   if (stale || zoomed) {
-    if (!stale) visible = visibleFibres(app);
+    if (!stale) visible = visibleFibres(editor);
     DragLimits limits;
     limits.layerTolerance = tolerance;
     moving_ = dragDetail(visible, limits);
-    movingApp_ = &app;
-    movingRevision_ = app.revision();
+    movingEditor_ = &editor;
+    movingRevision_ = editor.revision();
     movingTolerance_ = tolerance;
   }
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -315,14 +315,14 @@ bool ScenePicture::keepGridPicture(unsigned& gridList, Point3 centre, int width,
   return false;
 }
 
-void ScenePicture::keepFibresPicture(const DigitizerApplication& app) {
+void ScenePicture::keepFibresPicture(const MuscleEditor& editor) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  drawFibres(visibleFibres(app));
-  drawLandmarks(landmarkMarks(app));
+  drawFibres(visibleFibres(editor));
+  drawLandmarks(landmarkMarks(editor));
   made_ = Made::everything;
   grab(fibres_);
-  revision_ = app.revision();
-  head_ = app.currentHead(), layer_ = app.currentLayer(), fibre_ = app.currentFibre();
+  revision_ = editor.revision();
+  head_ = editor.currentHead(), layer_ = editor.currentLayer(), fibre_ = editor.currentFibre();
   valid_ = true;
 }
 

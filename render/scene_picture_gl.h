@@ -17,11 +17,11 @@
 #include "render/pixel_rect.h"
 #include "render/scene.h"
 
-class DigitizerApplication;
+class MuscleEditor;
 
 class ScenePicture {
  public:
-  // the scene of a frame: the grid at centre, then (with an application) the stylus marks
+  // the scene of a frame: the grid at centre, then (with an editor) the stylus marks
   // and the fibres, as drawGrid, drawStylus and drawFibres in that order would.
   // viewMoving: a drag is turning, panning or zooming the view.
   // overLastFrame: the back buffer still holds the last frame this drew, and these
@@ -29,7 +29,7 @@ class ScenePicture {
   // serve, only they, the marker's old and new places and a new point are drawn. returns
   // the rectangles drawn, or nullopt for the whole window
   std::optional<std::vector<PixelRect>> draw(const Camera& camera, unsigned& gridList,
-                                             Point3 centre, const DigitizerApplication* app,
+                                             Point3 centre, const MuscleEditor* editor,
                                              const StylusMarks& marks, int width, int height,
                                              bool viewMoving = false,
                                              const std::vector<PixelRect>* overLastFrame = nullptr);
@@ -37,7 +37,7 @@ class ScenePicture {
   // their picture, ready for the next frame. a frame drawn without this first draws the
   // fibres again from the model. true when it drew (in the back buffer, so the next frame
   // is drawn whole)
-  bool catchUp(const Camera& camera, const DigitizerApplication& app, int width, int height);
+  bool catchUp(const Camera& camera, const MuscleEditor& editor, int width, int height);
   // the next frame draws everything again (tests, benchmarks)
   void invalidate() { valid_ = false, lastKept_ = false; }
   // how the last frame was made: everything again, a point added, the pictures reused,
@@ -63,11 +63,11 @@ class ScenePicture {
   // the steps of a frame: everything drawn straight (nothing kept); the grid's picture
   // made again when the view changed (false then); the fibres' picture brought up to the
   // model; the two pictures laid together with the marker between them
-  void drawDirect(unsigned& gridList, Point3 centre, const DigitizerApplication* app,
+  void drawDirect(unsigned& gridList, Point3 centre, const MuscleEditor* editor,
                   const StylusMarks& marks);
   bool keepGridPicture(unsigned& gridList, Point3 centre, int width, int height);
-  void keepFibresPicture(const DigitizerApplication& app);
-  void drawAppended(const DigitizerApplication& app);
+  void keepFibresPicture(const MuscleEditor& editor);
+  void drawAppended(const MuscleEditor& editor);
   // the grid's and the fibres' pictures laid together in r, with the marker (when given)
   // between them; the grid's and the fibres' pictures laid together everywhere, kept
   void compose(const Camera& camera, const StylusMarks* marks, Rect r);
@@ -76,14 +76,13 @@ class ScenePicture {
   bool hasStencil();
   // the pictures brought up to the model: reused, the new point to draw over the frame
   // (true; redo grows by where it lands), or made again
-  bool refreshPictures(const Camera& camera, const DigitizerApplication& app, bool viewKept,
-                       Rect& redo);
+  bool refreshPictures(const Camera& camera, const MuscleEditor& editor, bool viewKept, Rect& redo);
   // the scene's picture put back over the last frame where the overlay changed and where
   // the marker was: the rectangles the frame changed
   std::vector<PixelRect> putSceneOverLastFrame(const std::vector<PixelRect>& overLastFrame,
                                                Rect redo);
   void drawMoving(const Camera& camera, unsigned& gridList, Point3 centre,
-                  const DigitizerApplication& app, const StylusMarks& marks, int height);
+                  const MuscleEditor& editor, const StylusMarks& marks, int height);
 
   bool valid_ = false;
   bool hasStencil_ = false, checkedStencil_ = false;
@@ -107,7 +106,7 @@ class ScenePicture {
   Rect lastRedo_{0, 0, 0, 0};
   // the thinned muscle of the last moving frame, for the model it was made from
   DragDetail moving_;
-  const DigitizerApplication* movingApp_ = nullptr;
+  const MuscleEditor* movingEditor_ = nullptr;
   std::uint64_t movingRevision_ = 0;
   LayerReach movingReach_;      // where its current layer lies
   double movingTolerance_ = 0;  // how far its current layer's line may stray, in mm

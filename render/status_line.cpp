@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 #include "model/fibre_measures.h"
 
 namespace {
@@ -23,21 +23,22 @@ std::string count(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string workText(const DigitizerApplication& app) {
-  const unsigned heads = app.headCount();
+std::string workText(const MuscleEditor& editor) {
+  const Muscle& muscle = editor.muscle();
+  const unsigned heads = editor.headCount();
   if (heads == 0) return "No head yet";
   std::size_t musclePoints = 0;
-  for (const Head& head : app.heads())
-    for (const Layer& layer : head)
-      for (const Fibre& fibre : layer) musclePoints += fibre.size();
-  const unsigned h = app.currentHead(), l = app.currentLayer(), f = app.currentFibre();
-  const unsigned layers = app.layerCount(h), fibres = app.fibreCount(h, l);
+  for (const Head& head : muscle.heads)
+    for (const Layer& layer : head.layers)
+      for (const Fibre& fibre : layer.fibres) musclePoints += fibre.size();
+  const unsigned h = editor.currentHead(), l = editor.currentLayer(), f = editor.currentFibre();
+  const unsigned layers = editor.layerCount(h), fibres = editor.fibreCount(h, l);
   std::string text =
-      "Head " + std::to_string(h + 1) + "/" + std::to_string(heads) + " " + app.headNames()[h];
+      "Head " + std::to_string(h + 1) + "/" + std::to_string(heads) + " " + muscle.heads[h].name;
   if (l < layers) {
     text += "   Layer " + std::to_string(l + 1) + "/" + std::to_string(layers);
     if (f < fibres) {
-      const Fibre& fibre = app.heads()[h][l][f];
+      const Fibre& fibre = muscle.heads[h].layers[l].fibres[f];
       char mm[32];
       std::snprintf(mm, sizeof mm, "%.1f mm", fibreLength(fibre));
       text += "   Fibre " + std::to_string(f + 1) + "/" + std::to_string(fibres) + ": " +
@@ -80,7 +81,7 @@ std::string saveText(const SaveStatus& save, bool unsaved) {
 
 StatusLine buildStatusLine(const StatusLineInput& in) {
   StatusLine out;
-  out.work = in.app ? workText(*in.app) : std::string("No muscle");
+  out.work = in.editor ? workText(*in.editor) : std::string("No muscle");
   out.arm = armText(in, out.armTrouble);
   out.save = saveText(in.save, in.unsaved);
   out.saveFailing = in.save.failing;

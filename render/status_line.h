@@ -9,10 +9,10 @@
 #include "files/save_status.h"
 #include "model/arm_status.h"
 
-class DigitizerApplication;
+class MuscleEditor;
 
 struct StatusLineInput {
-  const DigitizerApplication* app;  // may be null: nothing about the muscle
+  const MuscleEditor* editor;  // may be null: nothing about the muscle
   ArmStatus arm;
   SaveStatus save;
   std::chrono::steady_clock::time_point now;  // to place the arm's `since` on the clock

@@ -13,10 +13,10 @@ constexpr double kMargin = 1.1;
 constexpr double kLeastRadius = 20;  // mm
 }  // namespace
 
-std::optional<ViewFit> fitMuscle(const DigitizerApplication& app, const Camera& camera) {
+std::optional<ViewFit> fitMuscle(const MuscleEditor& editor, const Camera& camera) {
   bool any = false;
   Point3 lo, hi;
-  for (const FibreRun& run : visibleFibres(app))
+  for (const FibreRun& run : visibleFibres(editor))
     for (std::size_t i = 0; i < run.count; ++i) {
       const Point3 p = run.points[i];
       if (!any) lo = hi = p;

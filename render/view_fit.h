@@ -5,7 +5,7 @@
 
 #include "model/muscle/point3.h"
 
-class DigitizerApplication;
+class MuscleEditor;
 class Camera;
 
 struct ViewFit {
@@ -15,4 +15,4 @@ struct ViewFit {
 };
 
 // nothing when no fibre drawn has a point. the picture's narrower angle decides.
-std::optional<ViewFit> fitMuscle(const DigitizerApplication& app, const Camera& camera);
+std::optional<ViewFit> fitMuscle(const MuscleEditor& editor, const Camera& camera);

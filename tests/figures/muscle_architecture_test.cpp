@@ -14,8 +14,7 @@ namespace {
 const ReferencePoints kFrame{Point3{10, 0, 0}, Point3{0, 0, 0}, Point3{0, 0, 10}};
 
 struct Phantom {
-  std::vector<Head> heads;
-  std::vector<std::vector<ReferencePoints>> frames;
+  Muscle muscle;
   std::vector<PhantomHead> truth;
 };
 
@@ -24,8 +23,9 @@ Phantom digitised(const std::vector<PhantomHead>& truth, unsigned seed, double n
   Phantom p;
   p.truth = truth;
   for (const PhantomHead& h : truth) {
-    p.heads.push_back({digitiseHead(h, random, noise)});
-    p.frames.push_back({kFrame});
+    Head head;
+    head.layers.push_back({kFrame, digitiseHead(h, random, noise)});
+    p.muscle.heads.push_back(std::move(head));
   }
   return p;
 }
@@ -64,8 +64,8 @@ TEST(MuscleArchitecture, PhantomsGiveTheirLengthsAndAngles) {
     SCOPED_TRACE(phantom.name);
     for (unsigned seed : {1u, 2u, 3u}) {
       const Phantom p = digitised(phantom.heads, seed);
-      const MuscleArchitecture m = analyseMuscle(p.heads, p.frames, {});
-      ASSERT_EQ(m.fibres.size(), p.heads.size() * p.heads[0][0].size());
+      const MuscleArchitecture m = analyseMuscle(p.muscle, {});
+      ASSERT_EQ(m.fibres.size(), p.muscle.heads.size() * p.muscle.heads[0].layers[0].fibres.size());
       expectTruth(p, m);
       for (const HeadArchitecture& h : m.heads) {
         EXPECT_TRUE(h.proximal.fitted && h.distal.fitted);
@@ -115,18 +115,20 @@ TEST(MuscleArchitecture, FewPointsFallBackToThePolyline) {
 
 TEST(MuscleArchitecture, ProximalEndFollowsTheAxisElseTheCaptureOrder) {
   // the same fibre captured both ways; the axis runs along +x
-  Head head{{{{0, 0, 0}, {5, 0, 1}, {10, 0, 2}}, {{10, 0, 2}, {5, 0, 1}, {0, 0, 0}}}};
-  const std::vector<std::vector<ReferencePoints>> frames{{kFrame}};
+  Muscle muscle;
+  muscle.heads.resize(1);
+  muscle.heads[0].layers.push_back(
+      {kFrame, {{{0, 0, 0}, {5, 0, 1}, {10, 0, 2}}, {{10, 0, 2}, {5, 0, 1}, {0, 0, 0}}}});
   ArchitectureOptions options;
-  MuscleArchitecture m = analyseMuscle({head}, frames, options);
+  MuscleArchitecture m = analyseMuscle(muscle, options);
   EXPECT_TRUE(m.fibres[0].startIsProximal && m.fibres[1].startIsProximal);
   options.hasAxis = true;
   options.axis = {{0, 0, 0}, {1, 0, 0}};
-  m = analyseMuscle({head}, frames, options);
+  m = analyseMuscle(muscle, options);
   EXPECT_TRUE(m.fibres[0].startIsProximal);
   EXPECT_FALSE(m.fibres[1].startIsProximal);
   options.axis = {{1, 0, 0}, {0, 0, 0}};
-  m = analyseMuscle({head}, frames, options);
+  m = analyseMuscle(muscle, options);
   EXPECT_FALSE(m.fibres[0].startIsProximal);
   EXPECT_TRUE(m.fibres[1].startIsProximal);
 }
@@ -135,14 +137,13 @@ TEST(MuscleArchitecture, ProximalEndFollowsTheAxisElseTheCaptureOrder) {
 TEST(MuscleArchitecture, ANamedLayerIsTheSurfaceOfAnEnd) {
   Phantom p = digitised({unipennate(30, 15, 3, 3)}, 4);
   std::mt19937 random(5);
-  Layer strokes;
+  Layer strokes{kFrame, {}};
   for (int i = 0; i < 4; ++i)
-    strokes.push_back(digitise({{0, 4.0 * i, 0}, {1, 0, 0}, 40, 0}, random, 0.1));
-  p.heads[0].push_back(strokes);
-  p.frames[0].push_back(kFrame);
+    strokes.fibres.push_back(digitise({{0, 4.0 * i, 0}, {1, 0, 0}, 40, 0}, random, 0.1));
+  p.muscle.heads[0].layers.push_back(strokes);
   ArchitectureOptions options;
   options.surfaces.push_back({FibreEnd::proximal, 0, 1});
-  const MuscleArchitecture m = analyseMuscle(p.heads, p.frames, options);
+  const MuscleArchitecture m = analyseMuscle(p.muscle, options);
   ASSERT_EQ(m.fibres.size(), 9u);  // the strokes are no fibres
   EXPECT_EQ(m.heads[0].proximalFrom, "head 1 layer 2");
   EXPECT_EQ(m.heads[0].distalFrom, "fibre ends");
@@ -155,7 +156,7 @@ TEST(MuscleArchitecture, ANamedLayerIsTheSurfaceOfAnEnd) {
 
 TEST(MuscleArchitecture, PcsaFollowsItsFormulas) {
   const Phantom p = digitised({unipennate(30, 15, 6, 5)}, 6);
-  const MuscleArchitecture m = analyseMuscle(p.heads, p.frames, {});
+  const MuscleArchitecture m = analyseMuscle(p.muscle, {});
   std::vector<const FibreArchitecture*> fibres;
   double lengths = 0, angles = 0;
   for (const FibreArchitecture& f : m.fibres) {
@@ -182,19 +183,19 @@ TEST(MuscleArchitecture, PcsaFollowsItsFormulas) {
 TEST(MuscleArchitecture, NothingIsBuiltAcrossFramesThatDisagree) {
   Phantom p = digitised({unipennate(20, 15, 5, 5)}, 9);
   const ReferencePoints other{Point3{150, 20, 30}, Point3{100, 60, 0}, Point3{90, 70, 80}};
-  Layer moved = p.heads[0][0];
-  for (Fibre& f : moved)
+  Layer moved = p.muscle.heads[0].layers[0];
+  for (Fibre& f : moved.fibres)
     for (Point3& q : f) q = expressInFrame(other, q + Point3{0, 40, 0});
-  p.heads[0].push_back(moved);
-  p.frames[0].push_back(other);
+  moved.frame = other;
+  p.muscle.heads[0].layers.push_back(moved);
   ArchitectureOptions options;
-  const MuscleArchitecture stored = analyseMuscle(p.heads, p.frames, options);
+  const MuscleArchitecture stored = analyseMuscle(p.muscle, options);
   EXPECT_TRUE(stored.mixedFrames && stored.heads[0].mixedFrames);
   EXPECT_FALSE(stored.hull.estimated || stored.envelope.estimated);
   EXPECT_FALSE(stored.heads[0].proximal.fitted);
   EXPECT_EQ(stored.fibres.size(), 50u);  // each fibre's own figures stay
   options.space = PointSpace::arm;
-  const MuscleArchitecture arm = analyseMuscle(p.heads, p.frames, options);
+  const MuscleArchitecture arm = analyseMuscle(p.muscle, options);
   EXPECT_FALSE(arm.mixedFrames || arm.movedFrames);
   for (const FibreArchitecture& f : arm.fibres) EXPECT_NEAR(f.paDistal, 20, 3);
 }
@@ -206,9 +207,9 @@ TEST(MuscleArchitecture, HullOfAFilledBoxIsItsVolume) {
   for (int y = 0; y <= 30; y += 5)
     for (int z = 0; z <= 20; z += 5)
       box.fibres.push_back({{0, double(y), double(z)}, {1, 0, 0}, 40, 0});
-  const Layer layer = digitiseHead(box, random, 0.1);
+  const std::vector<Fibre> fibres = digitiseHead(box, random, 0.1);
   std::vector<Point3> points;
-  for (const Fibre& f : layer) points.insert(points.end(), f.begin(), f.end());
+  for (const Fibre& f : fibres) points.insert(points.end(), f.begin(), f.end());
   const HullVolume hull = convexHullVolume(points);
   ASSERT_TRUE(hull.estimated);
   EXPECT_NEAR(hull.mm3, 40 * 30 * 20, 0.05 * 40 * 30 * 20);
@@ -239,7 +240,7 @@ TEST(MuscleArchitecture, RegionsSummariseAndFlagFewFibres) {
   ArchitectureOptions options;
   options.hasAxis = true;
   options.axis = {{0, 0, 0}, {1, 0, 0}};
-  const MuscleArchitecture m = analyseMuscle(p.heads, p.frames, options);
+  const MuscleArchitecture m = analyseMuscle(p.muscle, options);
   const std::vector<Region> regions = regionsOf(m, true);
   ASSERT_EQ(regions.size(), 6u);  // muscle, head, layer, three thirds
   EXPECT_FALSE(regions[0].tooFew);

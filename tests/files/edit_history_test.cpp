@@ -20,20 +20,20 @@
 
 namespace {
 // the point file the model saves now, as bytes
-std::string saved(const DigitizerApplication& app) {
-  const RawSaveResult r = exportRaw(app, "state.raw", {1, 2, 3});
+std::string saved(const MuscleEditor& app) {
+  const RawSaveResult r = exportRaw(app.muscle(), "state.raw", {1, 2, 3});
   EXPECT_TRUE(r.ok) << r.path;
   return readFile(r.path);
 }
 
 // model axes of a point stored in head h, layer l
-Point3 onSpecimen(const DigitizerApplication& app, unsigned h, unsigned l, Point3 stored) {
-  return frameToModel(app.referencePoints()[h][l], stored);
+Point3 onSpecimen(const MuscleEditor& app, unsigned h, unsigned l, Point3 stored) {
+  return frameToModel(app.muscle().heads[h].layers[l].frame, stored);
 }
 
 // two heads; head 1 has three layers with three different frames, so a point moved
 // between them changes its stored coordinates; fibres of a few points, the last open
-std::unique_ptr<DigitizerApplication> twoHeadMuscle() {
+std::unique_ptr<MuscleEditor> twoHeadMuscle() {
   auto app = offlineApp();
   app->setMuscleName("calf");
   app->addHead();
@@ -61,7 +61,7 @@ std::unique_ptr<DigitizerApplication> twoHeadMuscle() {
   return app;
 }
 
-using Edits = std::function<void(DigitizerApplication&)>;
+using Edits = std::function<void(MuscleEditor&)>;
 struct Sequence {
   const char* name;
   Edits edits;
@@ -69,7 +69,7 @@ struct Sequence {
 
 const Sequence kSequences[] = {
     {"capture and backspace",
-     [](DigitizerApplication& a) {
+     [](MuscleEditor& a) {
        a.addPoint({1, 2, 3});
        a.addPoint({4, 5, 6});
        a.addFibre();
@@ -79,7 +79,7 @@ const Sequence kSequences[] = {
        a.deleteLastPoint();
      }},
     {"every deletion",
-     [](DigitizerApplication& a) {
+     [](MuscleEditor& a) {
        EXPECT_TRUE(a.deleteCurrentFibre().done);
        a.selectLayer(2);
        EXPECT_TRUE(a.deleteCurrentLayer().done);
@@ -88,14 +88,14 @@ const Sequence kSequences[] = {
        EXPECT_TRUE(a.deleteCurrentLayer().done);  // one of head 1's two layers left
      }},
     {"renames",
-     [](DigitizerApplication& a) {
+     [](MuscleEditor& a) {
        a.setHeadName("medial gastrocnemius");
        a.setMuscleName("calf 2");
        a.selectHead(1);
        a.setHeadName("lat");
      }},
     {"moves across frames",
-     [](DigitizerApplication& a) {
+     [](MuscleEditor& a) {
        EXPECT_TRUE(a.moveCurrentFibre(+1).done);
        EXPECT_TRUE(a.moveCurrentFibre(-1).done);
        EXPECT_TRUE(a.moveCurrentFibre(-1).done);
@@ -104,7 +104,7 @@ const Sequence kSequences[] = {
        EXPECT_TRUE(a.moveCurrentFibre(-1).done);
      }},
     {"added head, layer and frame",
-     [](DigitizerApplication& a) {
+     [](MuscleEditor& a) {
        a.addHead();
        a.setHeadName("third");
        a.addPoint({1, 1, 1});
@@ -116,14 +116,16 @@ const Sequence kSequences[] = {
        a.selectLayer(0);  // leaves a fibre with a point: the layer gains an empty fibre
      }},
     {"a file loaded over the muscle, then edited",
-     [](DigitizerApplication& a) {
+     [](MuscleEditor& a) {
        auto other = offlineApp();
        other->setMuscleName("other");
        other->addHead();
        other->addPoint({5, 5, 5});
-       exportRaw(*other, "other.raw", {0, 0, 0});
+       exportRaw(other->muscle(), "other.raw", {0, 0, 0});
        Point3 centre;
-       ASSERT_TRUE(importRaw(a, "other/other.raw", centre));
+       Muscle loaded;
+       ASSERT_TRUE(importRaw("other/other.raw", loaded, centre));
+       a.takeMuscle(std::move(loaded));
        a.addPoint({6, 6, 6});
        a.addLayer();
      }},
@@ -161,18 +163,18 @@ TEST(EditHistory, UndoingEverythingGivesTheFirstMuscleAndRedoingItTheLast) {
 
 TEST(EditHistory, AMovedFibreKeepsItsPlaceOnTheSpecimen) {
   auto app = twoHeadMuscle();  // head 1, layer 2, fibre 2 current
-  const Fibre before = app->heads()[0][1][1];
+  const Fibre before = app->muscle().heads[0].layers[1].fibres[1];
   ASSERT_EQ(before.size(), 4u);
-  const DigitizerApplication::EditOutcome moved = app->moveCurrentFibre(+1);
+  const MuscleEditor::EditOutcome moved = app->moveCurrentFibre(+1);
   ASSERT_TRUE(moved.done);
   EXPECT_EQ(moved.what, "moved fibre 2 of layer 2 of head 1 to fibre 4 of layer 3 of head 1");
   // it becomes the new layer's current fibre, before the layer's open empty fibre
   EXPECT_EQ(app->currentLayer(), 2u);
   EXPECT_EQ(app->currentFibre(), 3u);
   EXPECT_EQ(app->fibreCount(0, 2), 5u);
-  EXPECT_TRUE(app->heads()[0][2][4].empty());
+  EXPECT_TRUE(app->muscle().heads[0].layers[2].fibres[4].empty());
   EXPECT_EQ(app->fibreCount(0, 1), 3u);
-  const Fibre& after = app->heads()[0][2][3];
+  const Fibre& after = app->muscle().heads[0].layers[2].fibres[3];
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t k = 0; k < before.size(); ++k) {
     const Point3 was = onSpecimen(*app, 0, 1, before[k]), is = onSpecimen(*app, 0, 2, after[k]);
@@ -202,7 +204,7 @@ TEST(EditHistory, DeletionsSelectLikeBackspaceAndKeepTheLastHeadAndLayer) {
   EXPECT_EQ(app->deleteCurrentHead().what,
             "deleted head 1 \"medial\" (2 layers, 6 fibres, 24 points)");
   EXPECT_EQ(app->headCount(), 1u);
-  EXPECT_EQ(app->headNames()[0], "lateral");
+  EXPECT_EQ(app->muscle().heads[0].name, "lateral");
   EXPECT_FALSE(app->deleteCurrentHead().done);
   EXPECT_FALSE(app->deleteCurrentLayer().done);
   // a layer whose every fibre held points gets an empty one to be current
@@ -212,20 +214,20 @@ TEST(EditHistory, DeletionsSelectLikeBackspaceAndKeepTheLastHeadAndLayer) {
   app->addPoint({1, 1, 1});
   EXPECT_TRUE(app->deleteCurrentFibre().done);
   EXPECT_EQ(app->fibreCount(0, 0), 1u);
-  EXPECT_TRUE(app->heads()[0][0][0].empty());
+  EXPECT_TRUE(app->muscle().heads[0].layers[0].fibres[0].empty());
 }
 
 TEST(EditHistory, UndoingADeletionMovesTheDataBackWithoutACopy) {
   auto app = twoHeadMuscle();
-  const Point3* points = app->heads()[0][2][0].data();
+  const Point3* points = app->muscle().heads[0].layers[2].fibres[0].data();
   app->selectHead(0);
   ASSERT_TRUE(app->deleteCurrentHead().done);
   ASSERT_TRUE(app->undo().done);
-  EXPECT_EQ(app->heads()[0][2][0].data(), points);
+  EXPECT_EQ(app->muscle().heads[0].layers[2].fibres[0].data(), points);
   EXPECT_EQ(app->currentHead(), 0u);
   ASSERT_TRUE(app->redo().done);
   ASSERT_TRUE(app->undo().done);
-  EXPECT_EQ(app->heads()[0][2][0].data(), points);
+  EXPECT_EQ(app->muscle().heads[0].layers[2].fibres[0].data(), points);
 }
 
 TEST(EditHistory, HundredsOfStepsBackThenTheOldestAreForgotten) {
@@ -237,7 +239,7 @@ TEST(EditHistory, HundredsOfStepsBackThenTheOldestAreForgotten) {
   EXPECT_EQ(app->history().undoable(), EditHistory::kDefaultDepth);
   while (app->undo().done) {
   }
-  EXPECT_EQ(app->heads()[0][0][0].size(), 500u);
+  EXPECT_EQ(app->muscle().heads[0].layers[0].fibres[0].size(), 500u);
   // a new change drops what could have been redone
   app->redo();
   app->addPoint({0, 0, 0});
@@ -245,7 +247,7 @@ TEST(EditHistory, HundredsOfStepsBackThenTheOldestAreForgotten) {
 }
 
 // a muscle of `fibres` fibres of 20 points, as a load would hand it over
-std::unique_ptr<DigitizerApplication> loadedMuscle(const std::string& name, unsigned fibres) {
+Muscle loadedMuscle(const std::string& name, unsigned fibres) {
   auto staged = offlineApp();
   staged->history().setDepth(0);
   staged->setMuscleName(name);
@@ -254,7 +256,7 @@ std::unique_ptr<DigitizerApplication> loadedMuscle(const std::string& name, unsi
     for (int k = 0; k < 20; ++k) staged->addPoint({double(f), double(k), 0});
     staged->addFibre();
   }
-  return staged;
+  return staged->muscle();
 }
 
 std::string toldText() {
@@ -271,13 +273,13 @@ TEST(EditHistory, LoadsKeptForUndoStayWithinTheMemoryBound) {
   auto app = offlineApp();
   app->addHead();
   clearOperatorMessages();
-  const std::size_t muscle = heldBytes(loadedMuscle("m", 500)->heads());
+  const std::size_t muscle = heldBytes(loadedMuscle("m", 500));
   // the bound: the floor, set here to hold two of these muscles but not three
   const std::size_t bound = muscle * 5 / 2;
   app->history().setByteFloor(bound);
   for (int load = 0; load < 6; ++load) {
     SCOPED_TRACE(load);
-    app->takeMuscle(*loadedMuscle("m" + std::to_string(load), 500));
+    app->takeMuscle(loadedMuscle("m" + std::to_string(load), 500));
     EXPECT_LE(app->history().bytes(), bound);
   }
   // the newest two loads are held, the older forgotten: undo goes back two muscles
@@ -299,7 +301,7 @@ TEST(EditHistory, LoadsKeptForUndoStayWithinTheMemoryBound) {
 
   // a load bigger than the bound is still kept as the newest step
   app->history().setByteFloor(0);
-  app->takeMuscle(*loadedMuscle("small", 1));
+  app->takeMuscle(loadedMuscle("small", 1));
   EXPECT_EQ(app->history().undoable(), 1u);
   ASSERT_TRUE(app->undo().done);
   EXPECT_EQ(app->muscleName(), "m5");
@@ -324,7 +326,7 @@ TEST(EditHistory, TheFirstHeadStaysAndACancelledHeadLeavesNoStep) {
   app->addHead();
   app->addPoint({1, 1, 1});
   EXPECT_TRUE(app->undo().done);  // the point
-  const DigitizerApplication::EditOutcome refused = app->undo();
+  const MuscleEditor::EditOutcome refused = app->undo();
   EXPECT_FALSE(refused.done);
   EXPECT_EQ(app->headCount(), 1u);
   EXPECT_EQ(refused.what, "Nothing more to undo: the muscle keeps its first head.");

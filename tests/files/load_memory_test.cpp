@@ -40,11 +40,11 @@ void operator delete[](void* p, std::size_t) noexcept { release(p); }
 namespace {
 // the peak of memory held during one load of the file, above what was held before it
 long long loadPeak(const std::string& path, RawLoadResult& result) {
-  DigitizerApplication app;
+  Muscle muscle;
   Point3 centre;
   live = peak = 0;
   counting = true;
-  result = importRaw(app, path, centre);
+  result = importRaw(path, muscle, centre);
   counting = false;
   return peak;
 }

@@ -19,6 +19,7 @@
 
 #include "files/file_io.h"
 #include "tests/files/model_summary.h"
+#include "tests/files/muscle_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,39 +32,29 @@ const char kExample[] =
     "10.000000\n"
     "2\n1.000000\n2.000000\n3.000000\n1.500000\n2.000000\n3.000000\n0\n";
 
-void buildExample(DigitizerApplication& app) {
-  app.setMuscleName("M");
-  app.addHead();
-  app.setHeadName("A");
-  app.appendStoredPoint(0, 0, 0, {1, 2, 3});
-  app.appendStoredPoint(0, 0, 0, {1.5, 2, 3});
-  app.addFibre();
-}
-
-// a model grown the way the shell grows one: points into the current fibre, fibres
-// finished by opening the next, some layers left on a fibre with points
-void buildRandom(DigitizerApplication& app, std::mt19937& rng) {
+// a model grown the way the shell grows one: points into the last fibre, fibres finished
+// by opening the next, some layers left on a fibre with points
+Muscle randomMuscle(std::mt19937& rng) {
   std::uniform_real_distribution<double> coord(-500, 500);
   std::uniform_int_distribution<int> small(0, 4);
   auto point = [&] { return Point3{coord(rng), coord(rng), coord(rng)}; };
-  app.setMuscleName("rand muscle");
+  Muscle m;
+  m.name = "rand muscle";
   for (int h = 0; h < 3; ++h) {
-    app.addHead();
-    app.setHeadName("head " + std::to_string(h) + " x");
+    addHead(m, "head " + std::to_string(h) + " x");
     const int layers = 1 + small(rng);
     for (int l = 0; l < layers; ++l) {
-      if (l) app.addLayer();
-      for (unsigned i = 0; i < 3; ++i)
-        app.setReferencePoint(app.currentHead(), app.currentLayer(), i, point());
+      Layer& layer = l ? addLayer(m) : lastLayer(m);
+      for (Point3& p : layer.frame) p = point();
       const int fibres = 1 + 3 * small(rng);
       for (int f = 0; f < fibres; ++f) {
-        if (f) app.addFibre();
+        if (f) layer.fibres.emplace_back();
         const int points = small(rng) == 0 ? 0 : 1 + int(rng() % 1200);
-        for (int k = 0; k < points; ++k)
-          app.appendStoredPoint(app.currentHead(), app.currentLayer(), app.currentFibre(), point());
+        for (int k = 0; k < points; ++k) layer.fibres.back().push_back(point());
       }
     }
   }
+  return m;
 }
 
 struct Loaded {
@@ -73,38 +64,39 @@ struct Loaded {
   RawLoadResult result;
 };
 
-Loaded load(DigitizerApplication& app, const std::string& bytes, Point3 viewCentre = {}) {
+// the summary is of the muscle as the window shows it after the load (or as it stays)
+Loaded load(Muscle& muscle, const std::string& bytes, Point3 viewCentre = {}) {
   writeFile("in.raw", bytes);
-  const RawLoadResult r = importRaw(app, "in.raw", viewCentre);
-  return {bool(r), summary(app), viewCentre, r};
+  const RawLoadResult r = importRaw("in.raw", muscle, viewCentre);
+  return {bool(r), shown(muscle), viewCentre, r};
 }
 
 class RawFile : public ::testing::Test {
  protected:
   TempDir dir;
   ScopedChdir cwd{dir.path()};
-  DigitizerApplication app;
+  Muscle app;
 };
 
 TEST_F(RawFile, WritesTheExampleByteForByteAndReadsItBack) {
-  buildExample(app);
+  app = exampleMuscle();
   LogCapture log;
   ASSERT_TRUE(exportRaw(app, "recover1.raw", {10, 20, -5}));
   EXPECT_EQ(readFile("M/recover1.raw"), kExample);
   EXPECT_FALSE(fileExists("M/recover1.raw.tmp"));
 
-  DigitizerApplication back;
+  Muscle back;
   Point3 centre;
-  ASSERT_TRUE(importRaw(back, "M/recover1.raw", centre));
+  ASSERT_TRUE(importRaw("M/recover1.raw", back, centre));
   EXPECT_EQ(log.text(), "") << "the shell reports the outcome, not the files";
-  EXPECT_EQ(summary(back), "M|A:2,0 @0,0,1");
-  EXPECT_EQ(back.heads()[0][0][0][1], (Point3{1.5, 2, 3}));
+  EXPECT_EQ(shown(back), "M|A:2,0 @0,0,1");
+  EXPECT_EQ(back.heads[0].layers[0].fibres[0][1], (Point3{1.5, 2, 3}));
   EXPECT_EQ(centre, (Point3{10, 20, -5}));
 }
 
 TEST_F(RawFile, SingleHeadIs18LinesAndTinyNegativesKeepTheirSign) {
-  app.setMuscleName("M");
-  app.addHead();
+  app.name = "M";
+  addHead(app);
   ASSERT_TRUE(exportRaw(app, "recover2.raw", {-0.0000001, 150, -0.25}));
   EXPECT_EQ(readFile("M/recover2.raw"),
             "-0.000000\n150.000000\n-0.250000\nM\n1\n\n1\n1\n"
@@ -114,24 +106,23 @@ TEST_F(RawFile, SingleHeadIs18LinesAndTinyNegativesKeepTheirSign) {
 
 TEST_F(RawFile, RandomModelRoundTripsToTheSameBytes) {
   std::mt19937 rng(7);
-  buildRandom(app, rng);
+  app = randomMuscle(rng);
   const Point3 centre{1.25, -3.5, 1e-7};
   ASSERT_TRUE(exportRaw(app, "a.raw", centre));
   const std::string first = readFile("rand muscle/a.raw");
   ASSERT_GT(first.size(), 300u * 1024) << "big enough to cross the reader's and writer's blocks";
 
-  DigitizerApplication back;
+  Muscle back;
   Point3 read;
-  ASSERT_TRUE(importRaw(back, "rand muscle/a.raw", read));
-  EXPECT_EQ(summary(back).substr(0, summary(back).find(" @")),
-            summary(app).substr(0, summary(app).find(" @")));
+  ASSERT_TRUE(importRaw("rand muscle/a.raw", back, read));
+  EXPECT_EQ(summary(back), summary(app));
   ASSERT_TRUE(exportRaw(back, "b.raw", read));
   EXPECT_TRUE(readFile("rand muscle/b.raw") == first);
 }
 
 TEST_F(RawFile, LineFeedsInNamesDoNotShiftTheLinesAfterThem) {
-  buildExample(app);
-  app.setHeadName("two\nlines\n");
+  app = exampleMuscle();
+  app.heads[0].name = "two\nlines\n";
   ASSERT_TRUE(exportRaw(app, "recover1.raw", {10, 20, -5}));
   std::string expected = kExample;
   expected.replace(expected.find("\nA\n"), 3, "\ntwolines\n");
@@ -141,7 +132,7 @@ TEST_F(RawFile, LineFeedsInNamesDoNotShiftTheLinesAfterThem) {
 // a file of that name that this process did not write belongs to an earlier session: it
 // is kept under a name with its time, and only this session's own files are replaced
 TEST_F(RawFile, SavingOverAnEarlierSessionsFileKeepsIt) {
-  buildExample(app);
+  app = exampleMuscle();
   ASSERT_EQ(mkdir("M", 0777), 0);
   writeFile("M/recover1.raw", "old contents\n");
   writeFile("M/recover2.raw", "older contents\n");
@@ -170,7 +161,7 @@ TEST_F(RawFile, SavingOverAnEarlierSessionsFileKeepsIt) {
   EXPECT_EQ(readFile("M/recover2 2026-12-12 14-03-55.raw"), "a third file\n");
 
   // this session's own file is simply replaced
-  app.appendStoredPoint(0, 0, 1, {4, 5, 6});
+  app.heads[0].layers[0].fibres[1].push_back({4, 5, 6});
   const RawSaveResult again = exportRaw(app, "recover1.raw", {10, 20, -5});
   ASSERT_TRUE(again);
   EXPECT_EQ(again.keptEarlier, "");
@@ -181,7 +172,7 @@ TEST_F(RawFile, SavingOverAnEarlierSessionsFileKeepsIt) {
 // over since (a new file renamed into place, or the same one rewritten) is that session's
 // work, kept before this session saves; one left alone is simply replaced
 TEST_F(RawFile, AFileAnotherSessionSavedOverIsKept) {
-  buildExample(app);
+  app = exampleMuscle();
   for (const bool inPlace : {false, true}) {
     SCOPED_TRACE(inPlace ? "rewritten in place" : "renamed over");
     ASSERT_TRUE(exportRaw(app, "recover1.raw", {10, 20, -5}));
@@ -219,7 +210,7 @@ TEST_F(RawFile, MuscleFolderStaysDirectlyInTheWorkingDirectory) {
                {"../x", "recover1.raw"},
                {std::string(300, 'a'), "recover1.raw"}};
   for (const Case& c : cases) {
-    app.setMuscleName(c.muscle);
+    app.name = c.muscle;
     const RawSaveResult r = exportRaw(app, "recover1.raw", {});
     EXPECT_TRUE(r) << c.muscle;
     EXPECT_EQ(r.path, c.path);
@@ -263,7 +254,7 @@ TEST_F(RawFile, ReaderFollowsTheLineAndCountRules) {
       {"name with a nul ends there", std::string("0\n0\n0\nab\0cd\n0\n", 14), "ab"},
   };
   for (const Case& c : cases) {
-    DigitizerApplication fresh;
+    Muscle fresh;
     const Loaded r = load(fresh, c.bytes);
     EXPECT_TRUE(r.ok) << c.what;
     EXPECT_EQ(r.summary, c.summary) << c.what;
@@ -300,8 +291,8 @@ TEST_F(RawFile, RefusedFilesNameTheLineAndKeepTheModel) {
       {"a head name over 499 characters", "0\n0\n0\nM\n1\n" + std::string(600, 'a') + "\n1\n",
        "a line without a count where a count belongs", 7},
   };
-  buildExample(app);
-  const std::string before = summary(app);
+  app = exampleMuscle();
+  const std::string before = shown(app);
   for (const Case& c : cases) {
     const Point3 centre{7, 8, 9};
     const Loaded r = load(app, c.bytes, centre);
@@ -316,15 +307,15 @@ TEST_F(RawFile, RefusedFilesNameTheLineAndKeepTheModel) {
 // only regular files are read: a FIFO is refused at once instead of waiting for a writer
 TEST_F(RawFile, OnlyRegularFilesAreOpened) {
   ASSERT_EQ(mkfifo("pipe.raw", 0666), 0);
-  buildExample(app);
+  app = exampleMuscle();
   Point3 centre;
   for (const char* path : {"pipe.raw", "/dev/null", "."}) {
-    const RawLoadResult r = importRaw(app, path, centre);
+    const RawLoadResult r = importRaw(path, app, centre);
     EXPECT_EQ(r.outcome, RawLoadOutcome::refused) << path;
     EXPECT_EQ(r.reason, "not a regular file") << path;
   }
-  EXPECT_EQ(importRaw(app, "missing.raw", centre).reason, "No such file or directory");
-  EXPECT_EQ(summary(app), "M|A:2,0 @0,0,1");
+  EXPECT_EQ(importRaw("missing.raw", app, centre).reason, "No such file or directory");
+  EXPECT_EQ(shown(app), "M|A:2,0 @0,0,1");
 }
 
 TEST_F(RawFile, LoadReadsViewCentreAndPointsAsAtofWould) {
@@ -333,22 +324,22 @@ TEST_F(RawFile, LoadReadsViewCentreAndPointsAsAtofWould) {
                         "0x10\n +3e1\n-0\n");
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.viewCentre, (Point3{100, -2.5, 0.5}));
-  const ReferencePoints& ref = app.referencePoints()[0][0];
+  const ReferencePoints& ref = app.heads[0].layers[0].frame;
   EXPECT_EQ(ref[0], (Point3{1, 2, 3}));
   EXPECT_EQ(ref[2], (Point3{7, 8, 9}));
-  const Point3 p = app.heads()[0][0][0][0];
+  const Point3 p = app.heads[0].layers[0].fibres[0][0];
   EXPECT_EQ(p.x, 16);
   EXPECT_EQ(p.y, 30);
   EXPECT_TRUE(std::signbit(p.z));
 }
 
 TEST_F(RawFile, LoadOfAMissingFileOrAFolderChangesNothing) {
-  buildExample(app);
+  app = exampleMuscle();
   for (const char* path : {"no-such.raw", ".", "missing/dir/x.raw"}) {
     Point3 centre{1, 2, 3};
-    EXPECT_FALSE(importRaw(app, path, centre)) << path;
+    EXPECT_FALSE(importRaw(path, app, centre)) << path;
     EXPECT_EQ(centre, (Point3{1, 2, 3}));
-    EXPECT_EQ(summary(app), "M|A:2,0 @0,0,1");
+    EXPECT_EQ(shown(app), "M|A:2,0 @0,0,1");
   }
 }
 
@@ -367,10 +358,10 @@ TEST_F(RawFile, FibreRoomFollowsTheCountWithinTheFileSize) {
       {"count beyond the data", "2000000000\n", 300, 2000 / 6},
   };
   for (const auto& c : cases) {
-    DigitizerApplication fresh;
+    Muscle fresh;
     load(fresh, "0\n0\n0\nM\n1\nA\n1\n1\n" + frame + c.count + points);
-    ASSERT_EQ(fresh.heads().size(), 1u) << c.what;
-    const Fibre& fibre = fresh.heads()[0][0][0];
+    ASSERT_EQ(fresh.heads.size(), 1u) << c.what;
+    const Fibre& fibre = fresh.heads[0].layers[0].fibres[0];
     EXPECT_EQ(fibre.size(), c.size) << c.what;
     EXPECT_LE(fibre.capacity(), c.atMostRoom) << c.what;
   }
@@ -380,19 +371,14 @@ TEST_F(RawFile, FibreRoomFollowsTheCountWithinTheFileSize) {
 // model grows with the prefix, and only a file cut before its last value says that it
 // ended early, with the line where the data stops
 TEST_F(RawFile, EveryTruncationOfARealFileLoadsWhatItHolds) {
-  app.setMuscleName("T");
-  app.addHead();
-  app.setHeadName("A");
-  app.appendStoredPoint(0, 0, 0, {1, 2, 3});
-  app.addLayer();
-  app.appendStoredPoint(0, 1, 0, {4, 5, 6});
-  app.appendStoredPoint(0, 1, 0, {7, 8, 9});
-  app.addHead();
-  app.setHeadName("B");
+  app.name = "T";
+  addHead(app, "A").layers[0].fibres[0] = {{1, 2, 3}};
+  addLayer(app).fibres = {{{4, 5, 6}, {7, 8, 9}}};
+  addHead(app, "B");
   ASSERT_TRUE(exportRaw(app, "full.raw", {1, 2, 3}));
   const std::string full = readFile("T/full.raw");
   std::size_t previousPoints = 0;
-  DigitizerApplication part;  // every load starts by clearing it
+  Muscle part;  // every load replaces it
   for (std::size_t n = 0; n <= full.size(); ++n) {
     const std::string prefix = full.substr(0, n);
     const Loaded r = load(part, prefix);
@@ -404,9 +390,9 @@ TEST_F(RawFile, EveryTruncationOfARealFileLoadsWhatItHolds) {
     }
     ASSERT_TRUE(r.ok) << n << ": " << r.result.reason;
     std::size_t points = 0;
-    for (const Head& h : part.heads())
-      for (const Layer& l : h)
-        for (const Fibre& f : l) points += f.size();
+    for (const Head& h : part.heads)
+      for (const Layer& l : h.layers)
+        for (const Fibre& f : l.fibres) points += f.size();
     EXPECT_GE(points, previousPoints) << n;
     previousPoints = points;
     const bool complete = n + 1 >= full.size();
@@ -427,14 +413,14 @@ TEST_F(RawFile, EveryTruncationOfARealFileLoadsWhatItHolds) {
 class RawFileSaveFailure : public RawFile {
  protected:
   void SetUp() override {
-    buildExample(app);
+    app = exampleMuscle();
     ASSERT_EQ(mkdir("M", 0777), 0);
     writeFile("M/recover1.raw", "previous\n");
   }
   // runs exportRaw in a child whose files may not grow beyond limit bytes; returns the
   // child's wait status (exit code 1 for true, 0 for false)
   int saveWithFileSizeLimit(rlim_t limit, bool killOnExcess) {
-    for (int k = 0; k < 2000; ++k) app.appendStoredPoint(0, 0, 1, {1.0 * k, 2, 3});
+    for (int k = 0; k < 2000; ++k) app.heads[0].layers[0].fibres[1].push_back({1.0 * k, 2, 3});
     const pid_t pid = fork();
     if (pid == 0) {
       signal(SIGXFSZ, killOnExcess ? SIG_DFL : SIG_IGN);
@@ -450,7 +436,7 @@ class RawFileSaveFailure : public RawFile {
 
 TEST_F(RawFileSaveFailure, FolderThatCannotBeCreated) {
   writeFile("blocked", "a regular file where the folder should be");
-  app.setMuscleName("blocked");
+  app.name = "blocked";
   EXPECT_FALSE(exportRaw(app, "recover1.raw", {}));
   EXPECT_EQ(readFile("blocked"), "a regular file where the folder should be");
 }
@@ -487,9 +473,9 @@ std::vector<std::string> fileCalls;
 TEST(RawFileSync, FolderEntriesAreSyncedInOrder) {
   TempDir dir;
   ScopedChdir cwd(dir.path());
-  DigitizerApplication app;
-  app.setMuscleName("M");
-  app.addHead();
+  Muscle app;
+  app.name = "M";
+  addHead(app);
   fileCalls.clear();
   setFileIoObserver(
       [](const char* op, const char* path) { fileCalls.push_back(std::string(op) + " " + path); });
@@ -510,9 +496,9 @@ TEST(RawFileTemporary, APlantedLinkIsNeverWrittenThrough) {
   ASSERT_EQ(mkdir("M", 0777), 0);
   writeFile("victim", "must stay\n");
   ASSERT_EQ(symlink("../victim", "M/recover1.raw.tmp"), 0);
-  DigitizerApplication app;
-  app.setMuscleName("M");
-  app.addHead();
+  Muscle app;
+  app.name = "M";
+  addHead(app);
   ASSERT_TRUE(exportRaw(app, "recover1.raw", {}));
   EXPECT_EQ(readFile("victim"), "must stay\n");
   struct stat st;
@@ -525,15 +511,15 @@ TEST(RawFileTemporary, APlantedLinkIsNeverWrittenThrough) {
 TEST(RawFileSaveResult, FailuresNameThePathAndTheReason) {
   TempDir dir;
   ScopedChdir cwd(dir.path());
-  DigitizerApplication app;
-  app.addHead();
+  Muscle app;
+  addHead(app);
   writeFile("blocked", "a file where the folder should be");
-  app.setMuscleName("blocked");
+  app.name = "blocked";
   RawSaveResult r = exportRaw(app, "recover1.raw", {});
   EXPECT_FALSE(r);
   EXPECT_EQ(r.path, "blocked/recover1.raw");
   EXPECT_EQ(r.error, ENOTDIR);
-  app.setMuscleName("M");
+  app.name = "M";
   ASSERT_EQ(mkdir("M", 0777), 0);
   ASSERT_EQ(mkdir("M/recover2.raw", 0777), 0);
   r = exportRaw(app, "recover2.raw", {});

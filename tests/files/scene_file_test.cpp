@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "tests/files/model_summary.h"
+#include "tests/files/muscle_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scene_reader.h"
 #include "tests/support/temp_dir.h"
@@ -39,27 +39,20 @@ class SceneFile : public ::testing::Test {
   void TearDown() override { setLocalTimeSource(nullptr); }
   TempDir dir;
   ScopedChdir cwd{dir.path()};
-  DigitizerApplication app;
+  Muscle app;
 };
 
 TEST_F(SceneFile, WritesNodesAndCurvesWithSkippedFibresKeepingTheirIndices) {
-  app.setMuscleName("Big muscle");
-  app.addHead();
-  app.setHeadName("Long head");
+  app.name = "Big muscle";
   // layer 0: fibre 0 with three points, 1 with one, 2 empty, 3 with two
-  app.appendStoredPoint(0, 0, 0, {12.5, -1, 0});
-  app.appendStoredPoint(0, 0, 0, {11, 2, 3});
-  app.appendStoredPoint(0, 0, 0, {10, 0.0000004, -0.0000001});
-  app.addFibre();
-  app.appendStoredPoint(0, 0, 1, {1, 1, 1});
-  app.addFibre();
-  app.addFibre();
-  app.appendStoredPoint(0, 0, 3, {0, 0, 0});
-  app.appendStoredPoint(0, 0, 3, {20, 1.25, -2});
+  addHead(app, "Long head").layers[0].fibres = {
+      {{12.5, -1, 0}, {11, 2, 3}, {10, 0.0000004, -0.0000001}},
+      {{1, 1, 1}},
+      {},
+      {{0, 0, 0}, {20, 1.25, -2}}};
   // layer 1 of head 0 and head 1 hold no fibre with two points: nodes only
-  app.addLayer();
-  app.addHead();
-  app.setHeadName("B");
+  addLayer(app);
+  addHead(app, "B");
 
   LogCapture log;
   ASSERT_TRUE(writeSceneFile(app, {10, 0, 0}));
@@ -103,11 +96,10 @@ TEST_F(SceneFile, WritesNodesAndCurvesWithSkippedFibresKeepingTheirIndices) {
 }
 
 TEST_F(SceneFile, ExportsInTheSameSecondReplaceEachOther) {
-  app.setMuscleName("M");
-  app.addHead();
-  app.setHeadName("A");
+  app.name = "M";
+  addHead(app, "A");
   ASSERT_TRUE(writeSceneFile(app, {}));
-  app.setHeadName("Z");
+  app.heads[0].name = "Z";
   ASSERT_TRUE(writeSceneFile(app, {}));
   EXPECT_EQ(filesIn("M"), 1);
   const std::string text = readFile("M/M - Sun Dec 06 09-55-14 2026.pa");
@@ -129,7 +121,7 @@ TEST_F(SceneFile, FolderAndFileAgreeForAnyMuscleName) {
       {"../x", "..-x - Sun Dec 06 09-55-14 2026.pa"},
   };
   for (const Case& c : cases) {
-    app.setMuscleName(c.muscle);
+    app.name = c.muscle;
     EXPECT_TRUE(writeSceneFile(app, {})) << c.muscle;
     EXPECT_TRUE(fileExists(c.path)) << c.muscle;
   }
@@ -141,13 +133,8 @@ TEST_F(SceneFile, NamesAreQuotedSoTheFileParsesBackToThem) {
   const std::string muscle = "M \\\"x\"; createNode transform -n \"evil";
   const std::string heads[] = {"say \"hi\"", "back\\slash\\", "caf\xC3\xA9 \xCE\xBC",
                                "tab\there\r"};
-  app.setMuscleName(muscle);
-  for (const std::string& h : heads) {
-    app.addHead();
-    app.setHeadName(h);
-    app.appendStoredPoint(app.currentHead(), 0, 0, {1, 2, 3});
-    app.appendStoredPoint(app.currentHead(), 0, 0, {4, 5, 6});
-  }
+  app.name = muscle;
+  for (const std::string& h : heads) addHead(app, h).layers[0].fibres[0] = {{1, 2, 3}, {4, 5, 6}};
   ASSERT_TRUE(writeSceneFile(app, {}));
   std::string text;
   for (const auto& e : std::filesystem::directory_iterator(muscle))
@@ -170,7 +157,7 @@ TEST_F(SceneFile, NamesAreQuotedSoTheFileParsesBackToThem) {
 
 TEST_F(SceneFile, UnwritableFolderFailsWithTheMessage) {
   writeFile("M", "a regular file where the folder should be");
-  app.setMuscleName("M");
+  app.name = "M";
   LogCapture log;
   EXPECT_FALSE(writeSceneFile(app, {}));
   EXPECT_EQ(log.text(),

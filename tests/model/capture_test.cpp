@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/digitizer_application.h"
+#include "model/capture/capture.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -29,10 +29,21 @@ struct ButtonCase {
   int tipFrom;  // the sample whose tip is current, -1 for none
 };
 
-void feed(DigitizerApplication& app, const std::vector<Sample>& samples, int& refPointIndex) {
+// the muscle being edited and the stylus capturing into it
+struct Stylus {
+  MuscleEditor editor;
+  Capture capture;
+  const Layer& layer(unsigned h = 0, unsigned l = 0) const {
+    return editor.muscle().heads[h].layers[l];
+  }
+  const ReferencePoints& frame() const { return layer().frame; }
+  const Fibre& fibre(unsigned f = 0) const { return layer().fibres[f]; }
+};
+
+void feed(Stylus& s, const std::vector<Sample>& samples) {
   for (size_t i = 0; i < samples.size(); ++i) {
     const float tip[3] = {float(i + 1), 10.0f * (i + 1), 100.0f * (i + 1)};
-    app.applySample(samples[i].status, tip, samples[i].buttons, refPointIndex);
+    s.capture.applySample(samples[i].status, tip, samples[i].buttons, s.editor);
   }
 }
 
@@ -89,77 +100,75 @@ TEST(Capture, ButtonSequences) {
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(c.name);
-    DigitizerApplication app;
-    app.addHead();
-    int refPointIndex = -1;
-    feed(app, c.samples, refPointIndex);
-    const Layer& layer = app.heads()[0][0];
+    Stylus s;
+    s.editor.addHead();
+    feed(s, c.samples);
+    const std::vector<Fibre>& layer = s.layer().fibres;
     ASSERT_EQ(layer.size(), c.fibres.size());
     // the counts the window's feedback compares: each point and finish once
     std::size_t points = 0;
     for (const auto& f : c.fibres) points += f.size();
-    EXPECT_EQ(app.captureCounts().points, points);
-    EXPECT_EQ(app.captureCounts().fibres, c.fibres.size() - 1);
+    EXPECT_EQ(s.capture.counts().points, points);
+    EXPECT_EQ(s.capture.counts().fibres, c.fibres.size() - 1);
     for (size_t f = 0; f < layer.size(); ++f) {
       ASSERT_EQ(layer[f].size(), c.fibres[f].size()) << "fibre " << f;
       for (size_t p = 0; p < layer[f].size(); ++p)
         expectPoint(layer[f][p], modelTip(c.fibres[f][p]));
     }
-    EXPECT_EQ(app.currentFibre(), c.currentFibre);
-    EXPECT_EQ(app.takeRecoveryDue(), c.recoveryDue);
-    EXPECT_FALSE(app.takeRecoveryDue());
-    expectPoint(app.tipPosition(), c.tipFrom < 0 ? Point3{} : modelTip(c.tipFrom));
-    EXPECT_EQ(refPointIndex, -1);
+    EXPECT_EQ(s.editor.currentFibre(), c.currentFibre);
+    EXPECT_EQ(s.capture.takeRecoveryDue(), c.recoveryDue);
+    EXPECT_FALSE(s.capture.takeRecoveryDue());
+    expectPoint(s.capture.tipPosition(), c.tipFrom < 0 ? Point3{} : modelTip(c.tipFrom));
+    EXPECT_EQ(s.capture.referencePointIndex(), -1);
   }
 }
 
 TEST(Capture, PressesWithoutHeadAreIgnoredButLatchesFollow) {
-  DigitizerApplication app;
-  int refPointIndex = -1;
-  feed(app, {{ok, 2}, {ok, 1}}, refPointIndex);
-  EXPECT_EQ(app.headCount(), 0u);
-  EXPECT_FALSE(app.takeRecoveryDue());
-  expectPoint(app.tipPosition(), modelTip(1));
+  Stylus s;
+  feed(s, {{ok, 2}, {ok, 1}});
+  EXPECT_EQ(s.editor.headCount(), 0u);
+  EXPECT_FALSE(s.capture.takeRecoveryDue());
+  expectPoint(s.capture.tipPosition(), modelTip(1));
 
   // the first button is still held when the head appears: it must be released first
-  app.addHead();
-  feed(app, {{ok, 1}, {ok, 0}, {ok, 1}}, refPointIndex);
-  ASSERT_EQ(app.heads()[0][0][0].size(), 1u);
-  expectPoint(app.heads()[0][0][0][0], modelTip(2));
+  s.editor.addHead();
+  feed(s, {{ok, 1}, {ok, 0}, {ok, 1}});
+  ASSERT_EQ(s.fibre().size(), 1u);
+  expectPoint(s.fibre()[0], modelTip(2));
 }
 
 // model points given as arm tips: model (x, y, z) comes from the arm's (x, -z, y)
-void press(DigitizerApplication& app, Point3 model, int& refPointIndex) {
+void press(Stylus& s, Point3 model) {
   const float tip[3] = {float(model.x), float(-model.z), float(model.y)};
-  app.applySample(ok, tip, 1, refPointIndex);
-  app.applySample(ok, tip, 0, refPointIndex);
+  s.capture.applySample(ok, tip, 1, s.editor);
+  s.capture.applySample(ok, tip, 0, s.editor);
 }
 
 TEST(Capture, ThreeReferencePointsThenATransformedPoint) {
-  DigitizerApplication app;
-  app.addHead();
-  int refPointIndex = 0;
-  press(app, {3, 1, 1}, refPointIndex);
-  EXPECT_EQ(refPointIndex, 1);
-  press(app, {1, 1, 1}, refPointIndex);
-  EXPECT_EQ(refPointIndex, 2);
-  press(app, {1, 1, 5}, refPointIndex);
-  EXPECT_EQ(refPointIndex, -1);
-  const ReferencePoints& r = app.referencePoints()[0][0];
+  Stylus s;
+  s.editor.addHead();
+  s.capture.startFrameEntry();
+  press(s, {3, 1, 1});
+  EXPECT_EQ(s.capture.referencePointIndex(), 1);
+  press(s, {1, 1, 1});
+  EXPECT_EQ(s.capture.referencePointIndex(), 2);
+  press(s, {1, 1, 5});
+  EXPECT_EQ(s.capture.referencePointIndex(), -1);
+  const ReferencePoints& r = s.frame();
   expectPoint(r[0], {3, 1, 1});
   expectPoint(r[1], {1, 1, 1});
   expectPoint(r[2], {1, 1, 5});
-  EXPECT_TRUE(app.heads()[0][0][0].empty());
+  EXPECT_TRUE(s.fibre().empty());
 
-  press(app, {2, 3, 4}, refPointIndex);
-  ASSERT_EQ(app.heads()[0][0][0].size(), 1u);
-  expectPoint(app.heads()[0][0][0][0], {1, 2, 3});
+  press(s, {2, 3, 4});
+  ASSERT_EQ(s.fibre().size(), 1u);
+  expectPoint(s.fibre()[0], {1, 2, 3});
 
   // a second entry stores the raw tip, not the tip in the layer's current frame
-  refPointIndex = 0;
-  press(app, {20, 0, 0}, refPointIndex);
-  expectPoint(app.referencePoints()[0][0][0], {20, 0, 0});
-  EXPECT_EQ(app.heads()[0][0][0].size(), 1u);
+  s.capture.startFrameEntry();
+  press(s, {20, 0, 0});
+  expectPoint(s.frame()[0], {20, 0, 0});
+  EXPECT_EQ(s.fibre().size(), 1u);
 }
 
 TEST(Capture, DegenerateReferencePointIsRefused) {
@@ -179,40 +188,40 @@ TEST(Capture, DegenerateReferencePointIsRefused) {
     SCOPED_TRACE(c.name);
     const LogCapture log;
     const std::string& logged = log.text();
-    DigitizerApplication app;
-    app.addHead();
-    app.setReferencePoint(0, 0, 2, {5, 5, 5});  // a third point left from an earlier entry
-    int refPointIndex = 0;
-    press(app, c.first, refPointIndex);
-    press(app, c.second, refPointIndex);
+    Stylus s;
+    s.editor.addHead();
+    s.editor.setReferencePoint(0, 0, 2, {5, 5, 5});  // a third point left from an earlier entry
+    s.capture.startFrameEntry();
+    press(s, c.first);
+    press(s, c.second);
     if (c.refusedAt == 1) {
-      EXPECT_EQ(refPointIndex, 1);
-      expectPoint(app.referencePoints()[0][0][1], {0, 0, 0});
+      EXPECT_EQ(s.capture.referencePointIndex(), 1);
+      expectPoint(s.frame()[1], {0, 0, 0});
       EXPECT_NE(logged.find("Reference point 2"), std::string::npos) << logged;
-      EXPECT_EQ(app.captureCounts().refusedReferencePoints, 1u);
-      EXPECT_EQ(app.captureCounts().referencePoints, 1u);
+      EXPECT_EQ(s.capture.counts().refusedReferencePoints, 1u);
+      EXPECT_EQ(s.capture.counts().referencePoints, 1u);
       continue;
     }
-    press(app, c.third, refPointIndex);
-    const ReferencePoints& r = app.referencePoints()[0][0];
+    press(s, c.third);
+    const ReferencePoints& r = s.frame();
     if (c.refusedAt == 2) {
-      EXPECT_EQ(refPointIndex, 2);
+      EXPECT_EQ(s.capture.referencePointIndex(), 2);
       expectPoint(r[2], {5, 5, 5});
       EXPECT_NE(logged.find("Reference point 3"), std::string::npos) << logged;
       // the operator touches a better point and the entry completes
-      press(app, {0, 0, 10}, refPointIndex);
-      EXPECT_EQ(refPointIndex, -1);
-      EXPECT_EQ(app.captureCounts().refusedReferencePoints, 1u);
-      expectPoint(app.referencePoints()[0][0][2], {0, 0, 10});
+      press(s, {0, 0, 10});
+      EXPECT_EQ(s.capture.referencePointIndex(), -1);
+      EXPECT_EQ(s.capture.counts().refusedReferencePoints, 1u);
+      expectPoint(s.frame()[2], {0, 0, 10});
     } else {
-      EXPECT_EQ(refPointIndex, -1);
+      EXPECT_EQ(s.capture.referencePointIndex(), -1);
       expectPoint(r[2], c.third);
       EXPECT_EQ(logged, "");
-      EXPECT_EQ(app.captureCounts().refusedReferencePoints, 0u);
+      EXPECT_EQ(s.capture.counts().refusedReferencePoints, 0u);
     }
-    EXPECT_EQ(app.captureCounts().referencePoints, 3u);
-    EXPECT_EQ(app.captureCounts().points, 0u);
-    EXPECT_TRUE(app.heads()[0][0][0].empty());
+    EXPECT_EQ(s.capture.counts().referencePoints, 3u);
+    EXPECT_EQ(s.capture.counts().points, 0u);
+    EXPECT_TRUE(s.fibre().empty());
   }
 }
 }  // namespace

@@ -3,7 +3,8 @@
 
 #include <random>
 
-#include "model/digitizer_application.h"
+#include "model/capture/capture.h"
+#include "model/edit/muscle_editor.h"
 
 namespace {
 
@@ -19,14 +20,12 @@ void expectDefaultFrame(const ReferencePoints& r) {
   expectPoint(r[2], 0, 0, 10);
 }
 
-// the five invariants that every operation keeps
-void expectInvariants(const DigitizerApplication& app) {
+// the invariants that every operation keeps (names and frames travel with their heads
+// and layers by construction)
+void expectInvariants(const MuscleEditor& app) {
   const unsigned n = app.headCount();
-  ASSERT_EQ(app.headNames().size(), n);
-  ASSERT_EQ(app.referencePoints().size(), n);
   for (unsigned h = 0; h < n; ++h) {
     ASSERT_GE(app.layerCount(h), 1u);
-    ASSERT_EQ(app.referencePoints()[h].size(), app.layerCount(h));
     for (unsigned l = 0; l < app.layerCount(h); ++l) ASSERT_GE(app.fibreCount(h, l), 1u);
   }
   if (n > 0) {
@@ -37,21 +36,21 @@ void expectInvariants(const DigitizerApplication& app) {
 }
 
 TEST(MuscleModel, FirstHeadHasOneEmptyFibreAndDefaultFrame) {
-  DigitizerApplication app;
+  MuscleEditor app;
   EXPECT_EQ(app.headCount(), 0u);
   app.addHead();
   ASSERT_EQ(app.headCount(), 1u);
   EXPECT_EQ(app.layerCount(0), 1u);
   EXPECT_EQ(app.fibreCount(0, 0), 1u);
-  EXPECT_TRUE(app.heads()[0][0][0].empty());
+  EXPECT_TRUE(app.muscle().heads[0].layers[0].fibres[0].empty());
   EXPECT_EQ(app.currentHead() + app.currentLayer() + app.currentFibre(), 0u);
-  EXPECT_EQ(app.headNames()[0], "");
+  EXPECT_EQ(app.muscle().heads[0].name, "");
   EXPECT_TRUE(app.showsAllLayers(0));
-  expectDefaultFrame(app.referencePoints()[0][0]);
+  expectDefaultFrame(app.muscle().heads[0].layers[0].frame);
 }
 
 TEST(MuscleModel, LaterHeadsAndLayersCopyTheFirstLayersFrame) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.addHead();
   app.setReferencePoint(0, 0, 0, {0, 10, 0});
   app.addLayer();
@@ -61,15 +60,15 @@ TEST(MuscleModel, LaterHeadsAndLayersCopyTheFirstLayersFrame) {
   app.addLayer();
   EXPECT_EQ(app.currentHead(), 1u);
   EXPECT_EQ(app.currentLayer(), 1u);
-  for (const auto& r : {app.referencePoints()[1][0], app.referencePoints()[1][1]}) {
+  for (const auto& r : {app.muscle().heads[1].layers[0].frame, app.muscle().heads[1].layers[1].frame}) {
     expectPoint(r[0], 0, 10, 0);
     expectPoint(r[1], 0, 0, 0);
   }
-  expectPoint(app.referencePoints()[0][1][0], 0, 0, 99);
+  expectPoint(app.muscle().heads[0].layers[1].frame[0], 0, 0, 99);
 }
 
 TEST(MuscleModel, LayerChangesFinishAFibreWithPoints) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.addHead();
   app.addLayer();  // empty current fibre: layer 0 keeps one fibre
   EXPECT_EQ(app.fibreCount(0, 0), 1u);
@@ -89,7 +88,7 @@ TEST(MuscleModel, LayerChangesFinishAFibreWithPoints) {
 }
 
 TEST(MuscleModel, SelectHeadTakesItsLastLayerAndFibre) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.addHead();
   app.addPoint({1, 1, 1});
   app.addLayer();
@@ -105,11 +104,11 @@ TEST(MuscleModel, SelectHeadTakesItsLastLayerAndFibre) {
 }
 
 TEST(MuscleModel, DeleteLastPointInItsThreeCases) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.addHead();
   for (double x : {1.0, 2.0, 3.0}) app.addPoint({x, 0, 0});
   app.deleteLastPoint();  // three points leave two
-  ASSERT_EQ(app.heads()[0][0][0].size(), 2u);
+  ASSERT_EQ(app.muscle().heads[0].layers[0].fibres[0].size(), 2u);
 
   // fibres: 0 = two points, 1 = empty, 2 = one point (current)
   app.addFibre();
@@ -124,11 +123,11 @@ TEST(MuscleModel, DeleteLastPointInItsThreeCases) {
   const unsigned before = app.fibreCount(0, 0);
   app.deleteLastPoint();
   EXPECT_EQ(app.fibreCount(0, 0), before);
-  EXPECT_EQ(app.heads()[0][0][0].size(), 2u);
+  EXPECT_EQ(app.muscle().heads[0].layers[0].fibres[0].size(), 2u);
 }
 
 TEST(MuscleModel, DeletingTheOnlyPointWithNoEmptyFibreAppendsOne) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.addHead();
   app.addPoint({1, 0, 0});
   app.addPoint({2, 0, 0});
@@ -137,11 +136,11 @@ TEST(MuscleModel, DeletingTheOnlyPointWithNoEmptyFibreAppendsOne) {
   app.deleteLastPoint();
   EXPECT_EQ(app.fibreCount(0, 0), 2u);
   EXPECT_EQ(app.currentFibre(), 1u);
-  EXPECT_TRUE(app.heads()[0][0][1].empty());
+  EXPECT_TRUE(app.muscle().heads[0].layers[0].fibres[1].empty());
 }
 
 TEST(MuscleModel, ClearMuscleThenAddHeadIsAFirstHeadAgain) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.setMuscleName("M");
   app.addHead();
   app.setReferencePoint(0, 0, 0, {0, 5, 0});
@@ -152,12 +151,12 @@ TEST(MuscleModel, ClearMuscleThenAddHeadIsAFirstHeadAgain) {
   EXPECT_EQ(app.muscleName(), "M");
   app.addHead();
   EXPECT_TRUE(app.showsAllLayers(0));
-  expectDefaultFrame(app.referencePoints()[0][0]);
+  expectDefaultFrame(app.muscle().heads[0].layers[0].frame);
   expectInvariants(app);
 }
 
 TEST(MuscleModel, OperationsWithoutAHeadDoNothing) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.addLayer();
   app.addFibre();
   app.addPoint({1, 2, 3});
@@ -167,13 +166,12 @@ TEST(MuscleModel, OperationsWithoutAHeadDoNothing) {
   app.setHeadName("x");
   EXPECT_EQ(app.headCount(), 0u);
   EXPECT_EQ(app.layerCount(0), 0u);
-  EXPECT_FALSE(app.takeRecoveryDue());
 }
 
 TEST(MuscleModel, RandomEditsKeepTheInvariants) {
   std::mt19937 rng(1234);
   for (int run = 0; run < 50; ++run) {
-    DigitizerApplication app;
+    MuscleEditor app;
     for (int step = 0; step < 200; ++step) {
       const unsigned n = app.headCount();
       switch (rng() % 9) {
@@ -202,21 +200,22 @@ TEST(MuscleModel, RandomEditsKeepTheInvariants) {
 }
 
 TEST(MuscleModel, RecoveryIsNeverDueFromEditing) {
-  DigitizerApplication app;
+  MuscleEditor app;
+  Capture capture;
   app.addHead();
   app.addPoint({1, 2, 3});
   app.addLayer();
   app.addFibre();
   app.deleteLastPoint();
   app.setHeadName("A");
-  EXPECT_FALSE(app.takeRecoveryDue());
+  EXPECT_FALSE(capture.takeRecoveryDue());
 }
 }  // namespace
 
 // what a change to the muscle is: the revision the saves go by counts names, heads,
 // layers, fibres, points and reference points, never the selection or the layers shown
 TEST(MuscleModel, OnlyChangesToTheMuscleCountAsChanges) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.setMuscleName("m");
   app.addHead();
   app.setHeadName("A");
@@ -240,7 +239,7 @@ TEST(MuscleModel, OnlyChangesToTheMuscleCountAsChanges) {
 
 // a rename and its undo and redo say which name goes and which comes
 TEST(MuscleModel, RenamesUndoneAndRedoneNameBothNamesTheRightWayRound) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.addHead();
   app.setHeadName("A");
   app.setMuscleName("flexor test");
@@ -255,7 +254,7 @@ TEST(MuscleModel, RenamesUndoneAndRedoneNameBothNamesTheRightWayRound) {
       {false, "renamed head 1 from \"A\" to \"medial\""},
   };
   for (const auto& s : steps) {
-    const DigitizerApplication::EditOutcome r = s.undo ? app.undo() : app.redo();
+    const MuscleEditor::EditOutcome r = s.undo ? app.undo() : app.redo();
     EXPECT_TRUE(r.done);
     EXPECT_EQ(r.what, s.what);
   }

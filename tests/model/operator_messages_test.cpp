@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 #include "tests/support/log_capture.h"
 
 TEST(OperatorMessages, AreLoggedAndKeptInOrderWithoutTheLineFeed) {
@@ -120,7 +120,7 @@ TEST(OperatorMessages, ToldFromSeveralThreadsAtOnceStayWholeAndInOrder) {
 
 TEST(ModelRevision, ChangesWithEveryEditAndNotWithReads) {
   const LogCapture quiet;
-  DigitizerApplication app;
+  MuscleEditor app;
   std::uint64_t seen = app.revision();
   auto changed = [&] {
     const bool c = app.revision() != seen;
@@ -141,7 +141,7 @@ TEST(ModelRevision, ChangesWithEveryEditAndNotWithReads) {
   EXPECT_TRUE(changed());
   app.deleteLastPoint();
   EXPECT_TRUE(changed());
-  (void)app.heads();
+  (void)app.muscle();
   (void)app.headCount();
   (void)app.toReferenceFrame({1, 1, 1});
   EXPECT_FALSE(changed());

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 
 namespace {
 struct FrameCase {
@@ -48,20 +48,20 @@ TEST(ReferenceFrame, DegenerateFramesActAsIdentity) {
 }
 
 TEST(ReferenceFrame, NewPointsDoNotMoveStoredOnes) {
-  DigitizerApplication app;
+  MuscleEditor app;
   app.addHead();
   app.addPoint({1, 2, 3});
   app.setReferencePoint(0, 0, 0, {0, 10, 0});
   app.addPoint({1, 2, 3});
-  EXPECT_EQ(app.heads()[0][0][0][0], (Point3{1, 2, 3}));
-  const Point3 moved = app.heads()[0][0][0][1];
+  EXPECT_EQ(app.muscle().heads[0].layers[0].fibres[0][0], (Point3{1, 2, 3}));
+  const Point3 moved = app.muscle().heads[0].layers[0].fibres[0][1];
   EXPECT_NEAR(moved.x, 2, 1e-12);
   EXPECT_NEAR(moved.y, -1, 1e-12);
   EXPECT_NEAR(moved.z, 3, 1e-12);
 }
 
 TEST(ReferenceFrame, WithoutAHeadPointsPassUnchanged) {
-  DigitizerApplication app;
+  MuscleEditor app;
   EXPECT_EQ(app.toReferenceFrame({4, 5, 6}), (Point3{4, 5, 6}));
 }
 }  // namespace

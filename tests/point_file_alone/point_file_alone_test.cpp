@@ -10,16 +10,16 @@
 #include "files/raw_file.h"
 
 TEST(PointFileAlone, TheSampleMuscleLoadsWithoutTheArmsLink) {
-  DigitizerApplication app;
+  Muscle muscle;
   Point3 centre;
-  const RawLoadResult r = importRaw(app, SV_SOURCE_DIR "/examples/sample_muscle.raw", centre);
+  const RawLoadResult r = importRaw(SV_SOURCE_DIR "/examples/sample_muscle.raw", muscle, centre);
   ASSERT_TRUE(r) << r.reason;
-  ASSERT_EQ(app.headCount(), 2u);
-  EXPECT_EQ(app.layerCount(0) + app.layerCount(1), 5u);
+  ASSERT_EQ(muscle.heads.size(), 2u);
+  EXPECT_EQ(layerCount(muscle, 0) + layerCount(muscle, 1), 5u);
   unsigned fibres = 0;
-  for (unsigned h = 0; h < 2; ++h)
-    for (unsigned l = 0; l < app.layerCount(h); ++l)
-      for (const Fibre& f : app.heads()[h][l]) fibres += f.empty() ? 0 : 1;
+  for (const Head& head : muscle.heads)
+    for (const Layer& layer : head.layers)
+      for (const Fibre& f : layer.fibres) fibres += f.empty() ? 0 : 1;
   EXPECT_EQ(fibres, 34u);
 
   // the names are put together here, so that this file's own text does not count

@@ -7,28 +7,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 
 namespace {
 // head 0: layer 0 with `others` fibres of `length` points, layer 1 (current) with two
 // fibres of 7 points; head 1: one fibre of two points
-std::unique_ptr<DigitizerApplication> muscle(unsigned others, unsigned length) {
-  auto app = std::make_unique<DigitizerApplication>();
-  app->addHead();
-  for (unsigned f = 1; f < others; ++f) app->addFibre();
+std::unique_ptr<MuscleEditor> muscle(unsigned others, unsigned length) {
+  Muscle m;
+  m.heads.push_back(newHead(m));
+  std::vector<Fibre>& first = m.heads[0].layers[0].fibres;
+  first.resize(others + 1);  // the last one left open, empty
   for (unsigned f = 0; f < others; ++f)
-    for (unsigned k = 0; k < length; ++k)
-      app->appendStoredPoint(0, 0, f, {double(f), double(k), 0});
-  app->addLayer();
-  app->addFibre();
+    for (unsigned k = 0; k < length; ++k) first[f].push_back({double(f), double(k), 0});
+  m.heads[0].layers.push_back(newLayer(m));
+  std::vector<Fibre>& current = m.heads[0].layers[1].fibres;
+  current.resize(2);
   for (unsigned f = 0; f < 2; ++f)
-    for (unsigned k = 0; k < 7; ++k) app->appendStoredPoint(0, 1, f, {double(f), double(k), 1});
-  app->addHead();
-  app->appendStoredPoint(1, 0, 0, {0, 0, 2});
-  app->appendStoredPoint(1, 0, 0, {1, 0, 2});
-  app->selectHead(0);
-  return app;
+    for (unsigned k = 0; k < 7; ++k) current[f].push_back({double(f), double(k), 1});
+  m.heads.push_back(newHead(m));
+  m.heads[1].layers[0].fibres[0] = {{0, 0, 2}, {1, 0, 2}};
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->takeMuscle(std::move(m));
+  editor->selectHead(0);
+  return editor;
 }
 
 std::size_t pointsIn(const std::vector<FibreRun>& runs) {
@@ -38,8 +41,8 @@ std::size_t pointsIn(const std::vector<FibreRun>& runs) {
 }
 
 TEST(DragDetail, WithinTheWholeLimitEveryFibreIsDrawnAsItIs) {
-  const auto app = muscle(10, 20);
-  const std::vector<FibreRun> visible = visibleFibres(*app);
+  const auto editor = muscle(10, 20);
+  const std::vector<FibreRun> visible = visibleFibres(*editor);
   const DragDetail d = dragDetail(visible, {pointsIn(visible), pointsIn(visible)});
   EXPECT_FALSE(d.thinned);
   ASSERT_EQ(d.runs.size(), visible.size());
@@ -73,8 +76,8 @@ void expectThinned(const std::vector<FibreRun>& visible, const DragDetail& d) {
 }
 
 TEST(DragDetail, AboveTheBudgetOtherFibresAreThinnedToItAndKeepTheirEnds) {
-  const auto app = muscle(100, 50);  // 5000 points in other fibres, 14 in the current layer
-  const std::vector<FibreRun> visible = visibleFibres(*app);
+  const auto editor = muscle(100, 50);  // 5000 points in other fibres, 14 in the current layer
+  const std::vector<FibreRun> visible = visibleFibres(*editor);
   for (std::size_t budget : {4000u, 1000u, 514u}) {
     SCOPED_TRACE(budget);
     const DragDetail d = dragDetail(visible, {0, budget});
@@ -88,8 +91,8 @@ TEST(DragDetail, AboveTheBudgetOtherFibresAreThinnedToItAndKeepTheirEnds) {
 // a thinned muscle goes to the renderer as one batch of segments: each run's points in
 // order with its colour, each segment between neighbours of one fibre, none across two
 TEST(DragDetail, AThinnedMuscleIsOneBatchOfSegmentsWithinFibres) {
-  const auto app = muscle(20, 9);
-  const std::vector<FibreRun> visible = visibleFibres(*app);
+  const auto editor = muscle(20, 9);
+  const std::vector<FibreRun> visible = visibleFibres(*editor);
   const DragDetail within = dragDetail(visible, {pointsIn(visible), pointsIn(visible)});
   EXPECT_TRUE(within.segments.empty());  // drawn as it is, points and all
   const DragDetail d = dragDetail(visible, {0, 60});
@@ -113,8 +116,8 @@ TEST(DragDetail, AThinnedMuscleIsOneBatchOfSegmentsWithinFibres) {
 }
 
 TEST(DragDetail, ACurrentLayerOverTheBudgetLeavesTheOthersTheirEnds) {
-  const auto app = muscle(30, 9);
-  const std::vector<FibreRun> visible = visibleFibres(*app);
+  const auto editor = muscle(30, 9);
+  const std::vector<FibreRun> visible = visibleFibres(*editor);
   const DragDetail d = dragDetail(visible, {0, 10});  // the current layer alone holds 14
   expectThinned(visible, d);
   for (const FibreRun& r : d.runs)
@@ -124,21 +127,25 @@ TEST(DragDetail, ACurrentLayerOverTheBudgetLeavesTheOthersTheirEnds) {
 
 namespace {
 // a muscle whose current layer is 40 arcs of 200 points, over 100 000 points in all
-std::unique_ptr<DigitizerApplication> arcs() {
-  auto app = std::make_unique<DigitizerApplication>();
-  app->addHead();
-  for (unsigned f = 1; f < 1000; ++f) app->addFibre();
+std::unique_ptr<MuscleEditor> arcs() {
+  Muscle m;
+  m.heads.push_back(newHead(m));
+  std::vector<Fibre>& first = m.heads[0].layers[0].fibres;
+  first.resize(1001);  // the last one left open, empty
   for (unsigned f = 0; f < 1000; ++f)
-    for (unsigned k = 0; k < 100; ++k) app->appendStoredPoint(0, 0, f, {double(f), double(k), 0});
-  app->addLayer();
-  for (unsigned f = 1; f < 40; ++f) app->addFibre();
+    for (unsigned k = 0; k < 100; ++k) first[f].push_back({double(f), double(k), 0});
+  m.heads[0].layers.push_back(newLayer(m));
+  std::vector<Fibre>& current = m.heads[0].layers[1].fibres;
+  current.resize(40);
   for (unsigned f = 0; f < 40; ++f)
     for (unsigned k = 0; k < 200; ++k) {
       const double a = 0.01 * k + 0.1 * f;
-      app->appendStoredPoint(0, 1, f, {30 * std::cos(a), 5.0 + f, 30 * std::sin(a)});
+      current[f].push_back({30 * std::cos(a), 5.0 + f, 30 * std::sin(a)});
     }
-  app->selectFibre(7);
-  return app;
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->takeMuscle(std::move(m));
+  editor->selectFibre(7);
+  return editor;
 }
 
 double toPolyline(Point3 p, const FibreRun& run) {
@@ -155,8 +162,8 @@ double toPolyline(Point3 p, const FibreRun& run) {
 // above the whole limit the current layer is drawn with fewer points but every fibre of
 // it along its whole length, within the tolerance; the current fibre keeps every point
 TEST(DragDetail, TheCurrentLayerIsSimplifiedWithinTheToleranceNotThinned) {
-  const auto app = arcs();
-  const std::vector<FibreRun> visible = visibleFibres(*app);
+  const auto editor = arcs();
+  const std::vector<FibreRun> visible = visibleFibres(*editor);
   DragLimits limits;
   limits.layerTolerance = 0.05;
   const DragDetail d = dragDetail(visible, limits);
@@ -185,12 +192,12 @@ TEST(DragDetail, TheCurrentLayerIsSimplifiedWithinTheToleranceNotThinned) {
 // the tolerance is half a pixel's worth (kDragLayerPixels) where the layer comes nearest
 // the eye: the pixel there from the view's height and angle
 TEST(DragDetail, TheLayersToleranceIsAFractionOfAPixelWhereItComesNearest) {
-  const auto app = arcs();
-  const LayerReach reach = layerReach(visibleFibres(*app));
+  const auto editor = arcs();
+  const LayerReach reach = layerReach(visibleFibres(*editor));
   // every current-layer point within the sphere, and the sphere no larger than the box
   // of the arcs (radius 30 about the y axis, y from 5 to 44) needs
   EXPECT_LE(reach.radius, std::sqrt(30.0 * 30 + 30 * 30 + 19.5 * 19.5) + 1e-9);
-  for (const FibreRun& run : visibleFibres(*app))
+  for (const FibreRun& run : visibleFibres(*editor))
     if (run.role == FibreRole::currentLayer)
       for (std::size_t k = 0; k < run.count; ++k) {
         const Point3 d = run.points[k] - reach.centre;

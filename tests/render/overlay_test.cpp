@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "model/digitizer_application.h"
-#include "tests/support/offline_app.h"
+#include <memory>
+
+#include "model/edit/muscle_editor.h"
 
 namespace {
 constexpr int W = 640, H = 480;
@@ -12,9 +13,9 @@ constexpr int W = 640, H = 480;
 OverlayTextures numberedTextures() { return {1, 2, 3, 4, 5, 6, 7, 8}; }
 enum : unsigned { kLogo = 1, kTextInput, kTab, kLayerCard, kPrompt, kButton, kViewOne, kViewAll };
 
-Overlay build(const DigitizerApplication* app, OverlayPanel panel = OverlayPanel::none,
+Overlay build(const MuscleEditor* editor, OverlayPanel panel = OverlayPanel::none,
               std::string typed = "", int refIndex = -1, int width = W) {
-  return buildOverlay({app, numberedTextures(), panel, typed, refIndex}, width, H);
+  return buildOverlay({editor, numberedTextures(), panel, typed, refIndex}, width, H);
 }
 
 std::vector<OverlayQuad> quadsWith(const Overlay& o, unsigned texture) {
@@ -39,8 +40,8 @@ const OverlayText* findText(const Overlay& o, const std::string& s) {
 }  // namespace
 
 TEST(Overlay, BeforeTheFirstHeadShowsFrameButtonsAndMusclePanelOnly) {
-  auto app = offlineApp();
-  const Overlay o = build(app.get(), OverlayPanel::muscleName);
+  auto editor = std::make_unique<MuscleEditor>();
+  const Overlay o = build(editor.get(), OverlayPanel::muscleName);
   std::vector<std::string> order;
   for (const OverlayItem& i : o.items)
     order.push_back(i.isText ? "'" + i.text.text + "'" : "quad" + std::to_string(i.quad.texture));
@@ -78,7 +79,7 @@ TEST(Overlay, BeforeTheFirstHeadShowsFrameButtonsAndMusclePanelOnly) {
 }
 
 TEST(Overlay, TextPanelsShowTheirPromptAndTheTextExactlyAsTyped) {
-  auto app = offlineApp();
+  auto editor = std::make_unique<MuscleEditor>();
   const std::string typed = std::string("a\tb\x1b", 4) + '\0' + "c";
   const struct {
     OverlayPanel panel;
@@ -87,7 +88,7 @@ TEST(Overlay, TextPanelsShowTheirPromptAndTheTextExactlyAsTyped) {
                {OverlayPanel::headName, "Enter muscle head name:"},
                {OverlayPanel::recoveryFile, "Enter recovery file name:"}};
   for (const auto& c : cases) {
-    const Overlay o = build(app.get(), c.panel, typed);
+    const Overlay o = build(editor.get(), c.panel, typed);
     const OverlayText* prompt = findText(o, c.prompt);
     ASSERT_TRUE(prompt) << c.prompt;
     EXPECT_EQ(prompt->y, 256);
@@ -99,14 +100,14 @@ TEST(Overlay, TextPanelsShowTheirPromptAndTheTextExactlyAsTyped) {
 }
 
 TEST(Overlay, TabsOnePerHeadWithTheCurrentOneOpaqueAndTheIconByFlag) {
-  auto app = offlineApp();
+  auto editor = std::make_unique<MuscleEditor>();
   for (const char* name : {"longum", "laterale", "mediale"}) {
-    app->addHead();
-    app->setHeadName(name);
+    editor->addHead();
+    editor->setHeadName(name);
   }
-  app->setShowAllLayers(2, false);
-  app->selectHead(1);
-  const Overlay o = build(app.get());
+  editor->setShowAllLayers(2, false);
+  editor->selectHead(1);
+  const Overlay o = build(editor.get());
   const std::vector<OverlayQuad> tabs = quadsWith(o, kTab);
   ASSERT_EQ(tabs.size(), 3u);
   const struct {
@@ -141,11 +142,11 @@ TEST(Overlay, TabsOnePerHeadWithTheCurrentOneOpaqueAndTheIconByFlag) {
 }
 
 TEST(Overlay, LayerCardsStackFromTheLastLayerWithTheCurrentOneShifted) {
-  auto app = offlineApp();
-  app->addHead();
-  for (int i = 0; i < 3; ++i) app->addLayer();
-  app->selectLayer(2);
-  const Overlay o = build(app.get());
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->addHead();
+  for (int i = 0; i < 3; ++i) editor->addLayer();
+  editor->selectLayer(2);
+  const Overlay o = build(editor.get());
   const std::vector<OverlayQuad> cards = quadsWith(o, kLayerCard);
   ASSERT_EQ(cards.size(), 4u);
   const struct {
@@ -192,8 +193,8 @@ TEST(Overlay, ButtonsCentreOnTheIntegerHalfOfTheWidth) {
 }
 
 TEST(Overlay, ReferenceFrameLinesFollowThePointIndexAndCloseAtMinusOne) {
-  auto app = offlineApp();
-  app->addHead();
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->addHead();
   const std::string ask1 = "Enter reference point 1.", ask2 = "Enter reference point 2.",
                     ask3 = "Enter reference point 3.";
   const struct {
@@ -207,7 +208,7 @@ TEST(Overlay, ReferenceFrameLinesFollowThePointIndexAndCloseAtMinusOne) {
       {2, {{ask1 + "  OK.", 256}, {ask2 + "  OK.", 240}, {ask3, 224}}, false},
   };
   for (const auto& c : cases) {
-    const Overlay o = build(app.get(), OverlayPanel::referenceFrame, "", c.index);
+    const Overlay o = build(editor.get(), OverlayPanel::referenceFrame, "", c.index);
     EXPECT_EQ(quadsWith(o, kPrompt).size(), 1u);
     EXPECT_TRUE(quadsWith(o, kTextInput).empty());
     std::vector<std::pair<std::string, float>> lines;
@@ -232,11 +233,11 @@ TEST(Overlay, LongTextsStopShortOfTheLogoTheButtonsAndTheIcons) {
   constexpr int kW = 800, kH = 600;
   // about the window font: 5 pixels a letter and the spacing of 1
   const auto width = [](const std::string& s) { return 6 * int(s.size()); };
-  auto app = offlineApp();
-  app->setMuscleName(std::string(60, 'm'));
-  app->addHead();
-  app->setHeadName("musculus extensor carpi radialis");
-  OverlayInput in{app.get(), numberedTextures(), OverlayPanel::none, "", -1};
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->setMuscleName(std::string(60, 'm'));
+  editor->addHead();
+  editor->setHeadName("musculus extensor carpi radialis");
+  OverlayInput in{editor.get(), numberedTextures(), OverlayPanel::none, "", -1};
   in.textWidth = width;
   const std::string told =
       "Renamed the muscle from \"flexor test\" to \"flexor digitorum superficialis\": its files "

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "model/digitizer_application.h"
+#include "model/edit/muscle_editor.h"
 #include "render/message_list.h"
 #include "render/overlay.h"
 #include "render/window_layout.h"
@@ -16,9 +16,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-std::unique_ptr<DigitizerApplication> offlineApp() {
-  return std::make_unique<DigitizerApplication>();
-}
+std::unique_ptr<MuscleEditor> emptyEditor() { return std::make_unique<MuscleEditor>(); }
 
 // local noon of an arbitrary day: the clock times in the texts do not depend on the zone
 std::time_t localNoon() {
@@ -37,20 +35,20 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
 
   // two heads; the second has two layers; its second layer a fibre of three points 3-4-5
   // apart (12 mm) and an empty one; head one holds two points
-  auto app = offlineApp();
-  app->addHead();
-  app->setHeadName("long");
-  app->addPoint({0, 0, 0});
-  app->addPoint({1, 0, 0});
-  app->addHead();
-  app->setHeadName("short");
-  app->addLayer();
-  app->addPoint({0, 0, 0});
-  app->addPoint({3, 4, 0});
-  app->addPoint({3, 4, 7});
-  app->addFibre();
-  auto noHead = offlineApp();
-  auto oneHeadEmpty = offlineApp();
+  auto editor = emptyEditor();
+  editor->addHead();
+  editor->setHeadName("long");
+  editor->addPoint({0, 0, 0});
+  editor->addPoint({1, 0, 0});
+  editor->addHead();
+  editor->setHeadName("short");
+  editor->addLayer();
+  editor->addPoint({0, 0, 0});
+  editor->addPoint({3, 4, 0});
+  editor->addPoint({3, 4, 7});
+  editor->addFibre();
+  auto noHead = emptyEditor();
+  auto oneHeadEmpty = emptyEditor();
   oneHeadEmpty->addHead();
   oneHeadEmpty->setHeadName("only");
 
@@ -66,7 +64,7 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
 
   struct Case {
     const char* name;
-    const DigitizerApplication* app;
+    const MuscleEditor* editor;
     ArmStatus arm;
     SaveStatus save;
     std::string work, armText, saveText;
@@ -81,25 +79,26 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
       {"empty first fibre", oneHeadEmpty.get(), connected, neverSaved,
        "Head 1/1 only   Layer 1/1   Fibre 1/1: 0 points, 0.0 mm   Muscle: 0 points",
        "Arm: COM2, 19200 baud", "Not saved yet", false, false},
-      {"fibre just finished", app.get(), silent, saved,
+      {"fibre just finished", editor.get(), silent, saved,
        "Head 2/2 short   Layer 2/2   Fibre 2/2: 0 points, 0.0 mm   Muscle: 5 points",
        "Arm: not answering since 11:58:30 (COM1, 9600 baud)",
        "Saved Biceps/recover2.raw at 11:59:30", true, false},
-      {"a noisy line", app.get(), noisy, saved, "",
+      {"a noisy line", editor.get(), noisy, saved, "",
        "Arm: COM1, 19200 baud, 157 damaged packets dropped",
        "Saved Biceps/recover2.raw at 11:59:30", false, false},
-      {"failed save stays", app.get(), connected, failed, "", "Arm: COM2, 19200 baud",
+      {"failed save stays", editor.get(), connected, failed, "", "Arm: COM2, 19200 baud",
        "NOT SAVED: Biceps/recover1.raw: Permission denied", false, true},
-      {"changed since the save", app.get(), connected, saved, "", "Arm: COM2, 19200 baud",
+      {"changed since the save", editor.get(), connected, saved, "", "Arm: COM2, 19200 baud",
        "Unsaved changes since Biceps/recover2.raw at 11:59:30", false, false, true},
-      {"changed, never saved", app.get(), connected, neverSaved, "", "Arm: COM2, 19200 baud",
+      {"changed, never saved", editor.get(), connected, neverSaved, "", "Arm: COM2, 19200 baud",
        "Unsaved changes, not saved yet", false, false, true},
-      {"a failure outranks the changes", app.get(), connected, failed, "", "Arm: COM2, 19200 baud",
-       "NOT SAVED: Biceps/recover1.raw: Permission denied", false, true, true},
+      {"a failure outranks the changes", editor.get(), connected, failed, "",
+       "Arm: COM2, 19200 baud", "NOT SAVED: Biceps/recover1.raw: Permission denied", false, true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const StatusLine s = buildStatusLine({c.app, c.arm, c.save, now, noon, c.unsaved});
+    const StatusLine s = buildStatusLine({c.editor, c.arm, c.save, now, noon, c.unsaved});
     if (!c.work.empty()) {
       EXPECT_EQ(s.work, c.work);
     }
@@ -110,11 +109,11 @@ TEST(StatusLine, RowsForModelArmAndSaveStates) {
   }
 
   // the current fibre's figures follow the selection, live
-  app->selectFibre(0);
-  const StatusLine s = buildStatusLine({app.get(), connected, saved, now, noon});
+  editor->selectFibre(0);
+  const StatusLine s = buildStatusLine({editor.get(), connected, saved, now, noon});
   EXPECT_EQ(s.work, "Head 2/2 short   Layer 2/2   Fibre 1/2: 3 points, 12.0 mm   Muscle: 5 points");
-  app->addPoint({3, 4, 8});
-  EXPECT_EQ(buildStatusLine({app.get(), connected, saved, now, noon}).work,
+  editor->addPoint({3, 4, 8});
+  EXPECT_EQ(buildStatusLine({editor.get(), connected, saved, now, noon}).work,
             "Head 2/2 short   Layer 2/2   Fibre 1/2: 4 points, 13.0 mm   Muscle: 6 points");
 }
 
@@ -152,9 +151,9 @@ TEST(MessageList, RecentMessagesNewestFirstUntilTheyExpire) {
 
 TEST(MessageList, OverlayStacksThemAboveTheStatusLineInTheirKindsColour) {
   const Clock::time_point t0 = Clock::now();
-  auto app = offlineApp();
+  auto editor = emptyEditor();
   const StatusLine status{"Head 1/1 a", "Arm: none", "NOT SAVED: x: y", true, true};
-  OverlayInput in{app.get(), {}, OverlayPanel::none, "", -1};
+  OverlayInput in{editor.get(), {}, OverlayPanel::none, "", -1};
   in.status = &status;
   in.messages = shownMessages({told(1, MessageKind::error, "Could not export RAW.", t0),
                                told(2, MessageKind::success, "Successfully exported PA.", t0),

@@ -79,9 +79,9 @@ PhantomHead strap(double length, int rows, int columns) {
 }
 
 // a spindle: fibres from a tendon's disc to the other's, bowing out to r at their middle
-Layer fusiform(std::mt19937& random) {
+std::vector<Fibre> fusiform(std::mt19937& random) {
   std::normal_distribution<double> noise(0, 0.1);
-  Layer layer;
+  std::vector<Fibre> layer;
   for (int ring = 0; ring <= 3; ++ring)
     for (int k = 0; k < (ring ? 8 * ring : 1); ++k) {
       const double phi = 2 * kPhantomPi * k / (ring ? 8 * ring : 1), r = 2.5 * ring;
@@ -97,10 +97,10 @@ Layer fusiform(std::mt19937& random) {
 }
 
 // fibres along z from 0 to height through a cross-section's points, 2 mm apart along
-Layer prism(const std::vector<std::pair<double, double>>& section, double height) {
+std::vector<Fibre> prism(const std::vector<std::pair<double, double>>& section, double height) {
   std::mt19937 random(7);
   std::normal_distribution<double> noise(0, 0.1);
-  Layer layer;
+  std::vector<Fibre> layer;
   for (const auto& [x, y] : section) {
     Fibre f;
     for (double z = 0; z <= height + 1e-9; z += 2)
@@ -131,7 +131,7 @@ std::vector<std::pair<double, double>> annulus(double r0, double r1, double turn
   return s;
 }
 
-TestMuscle oneLayer(const std::string& name, Layer fibres) {
+TestMuscle oneLayer(const std::string& name, std::vector<Fibre> fibres) {
   TestLayer layer;
   layer.fibres = std::move(fibres);
   return {name, {{"h", {layer}}}};
@@ -225,7 +225,7 @@ TEST(StelvaneFigures, TheAlphaShapeFollowsTheMuscleWhereTheHullBridgesIt) {
   TempDir dir;
   struct Case {
     std::string name;
-    Layer fibres;
+    std::vector<Fibre> fibres;
     double truth, tolerance, hullAbove;  // hull at least truth * hullAbove
   };
   const double pi = kPhantomPi;
@@ -297,7 +297,7 @@ TEST(StelvaneFigures, NothingIsMeasuredFromNothing) {
   TempDir dir;
   struct Case {
     std::string name;
-    Layer fibres;
+    std::vector<Fibre> fibres;
     const char* reason;
   };
   const std::vector<Case> cases{

@@ -129,13 +129,13 @@ TEST(StelvaneMeasure, APhantomGivesItsBundleLengthAndPennationAtBothEnds) {
 
 TEST(StelvaneMeasure, TheSampleMuscleMatchesItsFibresOneByOne) {
   // the reference: the digitiser's reader and the measurement library, fibre by fibre
-  DigitizerApplication model;
+  Muscle muscle;
   Point3 centre;
-  ASSERT_TRUE(importRaw(model, kSample, centre));
+  ASSERT_TRUE(importRaw(kSample, muscle, centre));
   std::vector<FibreMeasures> reference;
-  for (const Head& head : model.heads())
-    for (const Layer& layer : head)
-      for (const Fibre& fibre : layer)
+  for (const Head& head : muscle.heads)
+    for (const Layer& layer : head.layers)
+      for (const Fibre& fibre : layer.fibres)
         if (!fibre.empty()) reference.push_back(measureFibre(fibre));
   ASSERT_EQ(reference.size(), 34u);
 

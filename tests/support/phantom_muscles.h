@@ -67,8 +67,10 @@ inline PhantomHead cylinderAttachment(double r, double span, int rows, int colum
   return head;
 }
 
-inline Layer digitiseHead(const PhantomHead& head, std::mt19937& random, double noise) {
-  Layer layer;
-  for (const PhantomFibre& f : head.fibres) layer.push_back(digitise(f, random, noise));
-  return layer;
+// the fibres of a layer, digitised from the phantom's
+inline std::vector<Fibre> digitiseHead(const PhantomHead& head, std::mt19937& random,
+                                       double noise) {
+  std::vector<Fibre> fibres;
+  for (const PhantomFibre& f : head.fibres) fibres.push_back(digitise(f, random, noise));
+  return fibres;
 }

@@ -4,19 +4,18 @@
 #include <string>
 
 #include "files/raw_file.h"
-#include "model/digitizer_application.h"
 #include "model/log_message.h"
 
 inline long pointsIn(const std::string& path) {
   setLogSink([](const char*) {});
-  DigitizerApplication app;
+  Muscle muscle;
   Point3 centre;
-  const bool loaded = bool(importRaw(app, path, centre));
+  const bool loaded = bool(importRaw(path, muscle, centre));
   setLogSink(nullptr);
   if (!loaded) return -1;
   long n = 0;
-  for (const Head& h : app.heads())
-    for (const Layer& l : h)
-      for (const Fibre& f : l) n += long(f.size());
+  for (const Head& h : muscle.heads)
+    for (const Layer& l : h.layers)
+      for (const Fibre& f : l.fibres) n += long(f.size());
   return n;
 }

@@ -49,7 +49,7 @@ void specimenList(const Study& study, TextOutput& out) {
     if (f.sarcomeres.any() && f.sarcomeres.muscle == 0) sarcomere = "by head or layer";
     const double grams = m.volumes.empty() ? 0 : m.volumes.front().massGrams;
     out.text("<tr><td>" + html(s.row.specimen) + "</td><td>" + html(s.row.side) + "</td><td>" +
-             html(s.row.file) + "</td><td>" + html(specimenMuscle(s, *m.file.model)) + "</td><td>" +
+             html(s.row.file) + "</td><td>" + html(specimenMuscle(s, m.file.muscle)) + "</td><td>" +
              (grams > 0 ? fixed3(grams) : "") + "</td><td>" + fixed3(f.density) + "</td><td>" +
              html(f.densityFrom) + "</td><td>" + sarcomere + "</td>");
     for (std::size_t c = 0; c < study.specimens.freeColumns.size(); ++c)

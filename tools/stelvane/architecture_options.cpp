@@ -96,18 +96,18 @@ bool architectureOptions(const ArchitectureArguments& arguments, ArchitectureOpt
   return true;
 }
 
-bool surfacesFitFile(const ArchitectureOptions& options, const DigitizerApplication& model,
+bool surfacesFitFile(const ArchitectureOptions& options, const Muscle& muscle,
                      std::string& reason) {
   for (const SurfaceLayer& s : options.surfaces) {
-    if (s.head >= model.headCount()) {
+    if (s.head >= muscle.heads.size()) {
       reason = "--surface names head " + std::to_string(s.head + 1) + ", but the file has " +
-               std::to_string(model.headCount());
+               std::to_string(muscle.heads.size());
       return false;
     }
-    if (s.layer >= 0 && unsigned(s.layer) >= model.layerCount(s.head)) {
+    if (s.layer >= 0 && unsigned(s.layer) >= layerCount(muscle, s.head)) {
       reason = "--surface names layer " + std::to_string(s.layer + 1) + " of head " +
                std::to_string(s.head + 1) + ", which has " +
-               std::to_string(model.layerCount(s.head));
+               std::to_string(layerCount(muscle, s.head));
       return false;
     }
   }
@@ -116,18 +116,18 @@ bool surfacesFitFile(const ArchitectureOptions& options, const DigitizerApplicat
 
 const char* spaceName(PointSpace space) { return space == PointSpace::arm ? "arm" : "stored"; }
 
-FileSpace spaceOfFile(SpaceChoice choice, const DigitizerApplication& model) {
+FileSpace spaceOfFile(SpaceChoice choice, const Muscle& muscle) {
   if (choice != SpaceChoice::automatic) {
     const PointSpace space = choice == SpaceChoice::arm ? PointSpace::arm : PointSpace::stored;
     return {space, "asked for (--space " + std::string(spaceName(space)) + ")"};
   }
-  const auto& frames = model.referencePoints();
+  const std::vector<Head>& heads = muscle.heads;
   bool moved = false, other = false;
-  for (unsigned h = 0; h < frames.size(); ++h)
-    for (unsigned l = 0; l < frames[h].size(); ++l)
-      for (unsigned k = h; k < frames.size(); ++k)
-        for (unsigned j = k == h ? l + 1 : 0; j < frames[k].size(); ++j) {
-          const FrameRelation r = frameRelation(frames[h][l], frames[k][j]);
+  for (unsigned h = 0; h < heads.size(); ++h)
+    for (unsigned l = 0; l < heads[h].layers.size(); ++l)
+      for (unsigned k = h; k < heads.size(); ++k)
+        for (unsigned j = k == h ? l + 1 : 0; j < heads[k].layers.size(); ++j) {
+          const FrameRelation r = frameRelation(heads[h].layers[l].frame, heads[k].layers[j].frame);
           moved = moved || r == FrameRelation::moved;
           other = other || r == FrameRelation::other;
         }
@@ -146,5 +146,5 @@ FileSpace spaceOfFile(SpaceChoice choice, const DigitizerApplication& model) {
 MuscleArchitecture analyseFile(const MuscleFile& file, ArchitectureOptions options,
                                const FileSpace& space) {
   options.space = space.space;
-  return analyseMuscle(file.model->heads(), file.model->referencePoints(), options);
+  return analyseMuscle(file.muscle, options);
 }

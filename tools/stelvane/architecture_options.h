@@ -37,12 +37,11 @@ struct FileSpace {
   PointSpace space = PointSpace::arm;
   std::string why;
 };
-FileSpace spaceOfFile(SpaceChoice choice, const DigitizerApplication& model);
+FileSpace spaceOfFile(SpaceChoice choice, const Muscle& muscle);
 const char* spaceName(PointSpace space);
 
 // false, with the reason, when a named surface head or layer is not in the file
-bool surfacesFitFile(const ArchitectureOptions& options, const DigitizerApplication& model,
-                     std::string& reason);
+bool surfacesFitFile(const ArchitectureOptions& options, const Muscle& muscle, std::string& reason);
 
 // analysed in the file's space (options.space is set to it)
 MuscleArchitecture analyseFile(const MuscleFile& file, ArchitectureOptions options,

@@ -42,7 +42,7 @@ class Findings {
     ++count_;
   }
   std::string layer(unsigned h, unsigned l) const {
-    return headPlace(*file_.model, h) + ", layer " + std::to_string(l + 1);
+    return headPlace(file_.muscle, h) + ", layer " + std::to_string(l + 1);
   }
   std::string fibre(unsigned h, unsigned l, unsigned f) const {
     return layer(h, l) + ", fibre " + std::to_string(f + 1);
@@ -106,28 +106,27 @@ void checkFibre(Findings& findings, const std::string& where, const Fibre& fibre
 std::size_t checkFile(const MuscleFile& file, double strayFactor,
                       std::vector<std::string>* kept = nullptr) {
   Findings findings(file, kept);
-  const DigitizerApplication& m = *file.model;
   if (!finite(file.viewCentre)) findings.add("", "the view centre is not a finite point");
-  const auto& heads = m.heads();
-  const auto& frames = m.referencePoints();
+  const std::vector<Head>& heads = file.muscle.heads;
   for (unsigned h = 0; h < heads.size(); ++h)
-    for (unsigned l = 0; l < heads[h].size(); ++l) {
-      const ReferencePoints& r = frames[h][l];
+    for (unsigned l = 0; l < heads[h].layers.size(); ++l) {
+      const Layer& layer = heads[h].layers[l];
+      const ReferencePoints& r = layer.frame;
       if (!finite(r[0]) || !finite(r[1]) || !finite(r[2]))
         findings.add(findings.layer(h, l), "a reference point holds a number that is not finite");
       else if (isDegenerateFrame(r, kTouchToleranceMm))
         findings.add(findings.layer(h, l),
                      "the reference points are degenerate (point 1 within 1 mm of point 2, or "
                      "point 3 within 1 mm of their line): the layer has no frame of its own");
-      for (unsigned f = 0; f < heads[h][l].size(); ++f)
-        checkFibre(findings, findings.fibre(h, l, f), heads[h][l][f], strayFactor);
+      for (unsigned f = 0; f < layer.fibres.size(); ++f)
+        checkFibre(findings, findings.fibre(h, l, f), layer.fibres[f], strayFactor);
     }
   if (file.endedEarly) {
     std::string where;
     if (!heads.empty()) {
       const unsigned h = unsigned(heads.size() - 1);
-      const unsigned l = unsigned(heads[h].size() - 1);
-      where = "after " + findings.fibre(h, l, unsigned(heads[h][l].size() - 1));
+      const unsigned l = unsigned(heads[h].layers.size() - 1);
+      where = "after " + findings.fibre(h, l, unsigned(heads[h].layers[l].fibres.size() - 1));
     }
     findings.add(where, "the file ends before its counts say");
   }

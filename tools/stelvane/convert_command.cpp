@@ -47,7 +47,7 @@ int runConvert(const ConvertOptions& options) {
     reportError(options.file, "ends before its counts say; converted what it holds");
 
   if (isSinglePrecision(*format)) {
-    const std::string beyond = firstCoordinateBeyondSingle(*file.model, options.space);
+    const std::string beyond = firstCoordinateBeyondSingle(file.muscle, options.space);
     if (!beyond.empty()) {
       char limit[32];
       std::snprintf(limit, sizeof limit, "%.0f", kSinglePrecisionLimitMm);
@@ -57,7 +57,7 @@ int runConvert(const ConvertOptions& options) {
     }
   }
   const bool written = writeOutput(
-      options.out, [&](TextOutput& out) { writeExport(*format, *file.model, options.space, out); });
+      options.out, [&](TextOutput& out) { writeExport(*format, file.muscle, options.space, out); });
   return written ? 0 : kExitFailed;
 }
 }  // namespace

@@ -36,9 +36,9 @@ struct Box {
 // trace is no fibre of the muscle
 Counts countHead(const Head& head) {
   Counts c;
-  c.layers = head.size();
-  for (const Layer& layer : head)
-    for (const Fibre& fibre : layer)
+  c.layers = head.layers.size();
+  for (const Layer& layer : head.layers)
+    for (const Fibre& fibre : layer.fibres)
       if (!fibre.empty()) {
         ++c.fibres;
         c.points += fibre.size();
@@ -47,9 +47,8 @@ Counts countHead(const Head& head) {
 }
 
 void describe(const MuscleFile& file, PointSpace space) {
-  const DigitizerApplication& m = *file.model;
-  const auto& heads = m.heads();
-  const auto& frames = m.referencePoints();
+  const Muscle& m = file.muscle;
+  const std::vector<Head>& heads = m.heads;
   std::printf("%s\n  muscle  %s\n", file.path.c_str(), muscleLabel(m).c_str());
 
   std::vector<std::string> labels;
@@ -62,9 +61,9 @@ void describe(const MuscleFile& file, PointSpace space) {
     total.layers += counts.back().layers;
     total.fibres += counts.back().fibres;
     total.points += counts.back().points;
-    for (unsigned l = 0; l < heads[h].size(); ++l)
-      for (const Fibre& fibre : heads[h][l])
-        for (const Point3& p : fibre) box.add(pointInSpace(space, frames[h][l], p));
+    for (const Layer& layer : heads[h].layers)
+      for (const Fibre& fibre : layer.fibres)
+        for (const Point3& p : fibre) box.add(pointInSpace(space, layer.frame, p));
   }
   labels.push_back("total");
   counts.push_back(total);

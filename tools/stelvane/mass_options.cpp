@@ -98,21 +98,21 @@ bool massOptions(const MassArguments& arguments, std::size_t files, MassOptions&
   return true;
 }
 
-bool massesOfFile(const MassOptions& options, std::size_t file, const DigitizerApplication& model,
+bool massesOfFile(const MassOptions& options, std::size_t file, const Muscle& muscle,
                   double& muscleGrams, std::vector<double>& headGrams, std::string& reason) {
   muscleGrams = file < options.masses.size() ? options.masses[file] : 0;
-  headGrams.assign(model.headCount(), 0);
+  headGrams.assign(muscle.heads.size(), 0);
   for (const HeadMass& m : options.headMasses) {
     if (m.file != file) continue;
     std::size_t number = 0;
-    std::size_t head = model.headCount();
-    if (countingNumber(m.head, number) && number <= model.headCount()) {
+    std::size_t head = muscle.heads.size();
+    if (countingNumber(m.head, number) && number <= muscle.heads.size()) {
       head = number - 1;
     } else {
-      for (std::size_t h = 0; h < model.headCount(); ++h)
-        if (model.headNames()[h] == m.head) head = h;
+      for (std::size_t h = 0; h < muscle.heads.size(); ++h)
+        if (muscle.heads[h].name == m.head) head = h;
     }
-    if (head >= model.headCount()) {
+    if (head >= muscle.heads.size()) {
       reason = "--head-mass names head \"" + printableName(m.head) + "\", which the file has not";
       return false;
     }

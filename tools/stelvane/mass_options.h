@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/digitizer_application.h"
 #include "figures/muscle_architecture.h"
+#include "model/muscle/muscle.h"
 
 // the ranges a mass (g) and a density (g/cm3) must lie in: wide enough for a mouse's
 // smallest muscle and a whale's largest, narrow enough that no volume or PCSA overflows
@@ -39,5 +39,5 @@ bool massOptions(const MassArguments& arguments, std::size_t files, MassOptions&
 
 // the masses of file `file` (0 for none): the muscle's, and per head; false, with the
 // reason, when a --head-mass names a head the file does not have
-bool massesOfFile(const MassOptions& options, std::size_t file, const DigitizerApplication& model,
+bool massesOfFile(const MassOptions& options, std::size_t file, const Muscle& muscle,
                   double& muscleGrams, std::vector<double>& headGrams, std::string& reason);

@@ -178,8 +178,8 @@ void printPaNotes(const std::string& indent, const MuscleArchitecture& m, int he
 }
 
 // whose muscle it is and what was weighed and measured, when a table or --sarcomere said
-void printSpecimen(const Specimen& s, const DigitizerApplication& model) {
-  const std::string line = specimenSummary(s, model);
+void printSpecimen(const Specimen& s, const Muscle& muscle) {
+  const std::string line = specimenSummary(s, muscle);
   if (!line.empty()) std::printf("  %s\n", line.c_str());
 }
 
@@ -191,11 +191,11 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
   Group all;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const MuscleFile& file = files[i];
-    const DigitizerApplication& model = *file.model;
+    const Muscle& model = file.muscle;
     Group muscle;
-    std::vector<Group> heads(model.headCount());
-    std::vector<std::vector<Group>> layers(model.headCount());
-    for (unsigned h = 0; h < model.headCount(); ++h) layers[h].resize(model.layerCount(h));
+    std::vector<Group> heads(model.heads.size());
+    std::vector<std::vector<Group>> layers(model.heads.size());
+    for (unsigned h = 0; h < model.heads.size(); ++h) layers[h].resize(layerCount(model, h));
     for (const FibreRow& r : rows) {
       if (r.file != &file) continue;
       muscle.add(r);
@@ -208,7 +208,7 @@ void printSummary(const std::vector<FibreRow>& rows, const std::vector<MuscleFil
                 spaces[i].why.c_str());
     if (!framesNote(a, false, 0).empty()) std::printf("  %s\n", framesNote(a, false, 0).c_str());
     const double density = specimens[i].figures.density;
-    printSpecimen(specimens[i], *file.model);
+    printSpecimen(specimens[i], model);
     printGroup("  ", "muscle " + muscleLabel(model), muscle, withPennation);
     const auto headVolume = [&](unsigned h) -> const PartVolume* {
       for (const PartVolume& v : volumes[i])
@@ -260,13 +260,13 @@ bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool
     if (withNormalised) header.push_back("fbl_normalised_mm");
     writeCsvRow(out, header);
     for (const FibreRow& r : rows) {
-      const DigitizerApplication& model = *r.file->model;
+      const Muscle& muscle = r.file->muscle;
       const FibreArchitecture* a = r.a;
       CsvRowWriter row(out);
       row.text(r.file->path)
-          .text(model.muscleName())
+          .text(muscle.name)
           .integer(long(r.head) + 1)
-          .text(model.headNames()[r.head])
+          .text(muscle.heads[r.head].name)
           .integer(long(r.layer) + 1)
           .integer(long(r.fibre) + 1)
           .integer(long(r.m.points));
@@ -291,13 +291,14 @@ bool writeTable(const std::vector<FibreRow>& rows, const std::string& path, bool
 void fibreRows(const MuscleFile& file, const MuscleArchitecture& m, const Specimen& specimen,
                std::vector<FibreRow>& rows) {
   std::size_t next = 0;  // the measured fibres come in the order of the file
-  const auto& heads = file.model->heads();
+  const std::vector<Head>& heads = file.muscle.heads;
   for (unsigned h = 0; h < heads.size(); ++h) {
     if (m.heads[h].isSurface) continue;
-    for (unsigned l = 0; l < heads[h].size(); ++l) {
+    for (unsigned l = 0; l < heads[h].layers.size(); ++l) {
       if (m.heads[h].layerIsSurface[l]) continue;
-      for (unsigned f = 0; f < heads[h][l].size(); ++f) {
-        if (heads[h][l][f].empty()) continue;
+      const std::vector<Fibre>& fibres = heads[h].layers[l].fibres;
+      for (unsigned f = 0; f < fibres.size(); ++f) {
+        if (fibres[f].empty()) continue;
         const FibreArchitecture* a = nullptr;
         double normalised = NAN;
         if (next < m.fibres.size() && m.fibres[next].head == h && m.fibres[next].layer == l &&
@@ -306,7 +307,7 @@ void fibreRows(const MuscleFile& file, const MuscleArchitecture& m, const Specim
           a = &m.fibres[next++];
         }
         FibreMeasures polyline;
-        polyline.points = heads[h][l][f].size();
+        polyline.points = fibres[f].size();
         rows.push_back({&file, h, l, f, a ? a->polyline : polyline, a, normalised});
       }
     }
@@ -336,7 +337,7 @@ void measureFiles(std::vector<SpecimenFile>& read, const MeasureOptions& options
   }
   for (std::size_t i = 0; i < out.files.size(); ++i) {
     const MuscleFile& file = out.files[i];
-    out.spaces.push_back(spaceOfFile(options.architecture.space, *file.model));
+    out.spaces.push_back(spaceOfFile(options.architecture.space, file.muscle));
     ArchitectureOptions own = architecture;
     own.space = out.spaces.back().space;
     own = optionsForFile(own, file);

@@ -22,8 +22,8 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
   // an output may not be written over what was read
   rememberInput(path);
   file.path = path;
-  file.model = std::make_unique<DigitizerApplication>();
-  const RawLoadResult read = importRaw(*file.model, path, file.viewCentre);
+  file.muscle = Muscle();
+  const RawLoadResult read = importRaw(path, file.muscle, file.viewCentre);
   if (!read) {
     file.refusedLine = read.line;
     file.notFinite = read.reason == kNotFiniteReason;
@@ -34,26 +34,23 @@ bool readMuscleFile(const std::string& path, MuscleFile& file, std::string& reas
   return true;
 }
 
-std::string headLabel(const DigitizerApplication& model, unsigned head) {
-  const auto& names = model.headNames();
-  return headLabel(head < names.size() ? names[head] : std::string(), head);
+std::string headLabel(const Muscle& muscle, unsigned head) {
+  return headLabel(head < muscle.heads.size() ? muscle.heads[head].name : std::string(), head);
 }
 
 std::string headLabel(const std::string& name, unsigned head) {
   return name.empty() ? "head " + std::to_string(head + 1) : printableName(name);
 }
 
-std::string headPlace(const DigitizerApplication& model, unsigned head) {
-  return "head " + std::to_string(head + 1) + " (" + headLabel(model, head) + ")";
+std::string headPlace(const Muscle& muscle, unsigned head) {
+  return "head " + std::to_string(head + 1) + " (" + headLabel(muscle, head) + ")";
 }
 
 std::string headPlace(const std::string& name, unsigned head) {
   return "head " + std::to_string(head + 1) + " (" + headLabel(name, head) + ")";
 }
 
-std::string muscleLabel(const DigitizerApplication& model) {
-  return printableName(model.muscleName());
-}
+std::string muscleLabel(const Muscle& muscle) { return printableName(muscle.name); }
 
 std::size_t textWidth(const std::string& text) {
   std::size_t width = 0;

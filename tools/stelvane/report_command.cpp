@@ -136,7 +136,7 @@ int runReport(const ReportOptions& options) {
     const SpecimenFigures& f = m.specimen.figures;
     // the stored line of action is read in the space the file is measured in
     ArchitectureOptions own = architecture;
-    own.space = spaceOfFile(options.architecture.space, *m.file.model).space;
+    own.space = spaceOfFile(options.architecture.space, m.file.muscle).space;
     own = optionsForFile(own, m.file);
     study.hasAxis = study.hasAxis || own.hasAxis;
     studyMuscle(m, own, options.architecture.space, f.muscleGrams, f.headGrams, f.density);

@@ -9,7 +9,7 @@ ArchitectureOptions optionsForFile(const ArchitectureOptions& options, const Mus
   if (options.hasAxis) return options;
   ArchitectureOptions own = options;
   LineOfAction line;
-  switch (storedLineOfAction(*file.model, options.space, line)) {
+  switch (storedLineOfAction(file.muscle, options.space, line)) {
     case StoredAxis::none: break;
     case StoredAxis::otherFrames:
       reportError(file.path,

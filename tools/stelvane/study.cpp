@@ -9,7 +9,7 @@
 void studyMuscle(MuscleStudy& m, const ArchitectureOptions& options, SpaceChoice space,
                  double muscleGrams, const std::vector<double>& headGrams, double density) {
   m.sha256 = fileSha256(m.file.path);
-  m.space = spaceOfFile(space, *m.file.model);
+  m.space = spaceOfFile(space, m.file.muscle);
   m.architecture = analyseFile(m.file, options, m.space);
   m.regions = regionsOf(m.architecture, options.hasAxis);
   m.findings = checkFindings(m.file);
@@ -34,12 +34,12 @@ std::string regionKindName(RegionKind kind) {
 }
 
 std::string regionLabel(const MuscleStudy& m, const Region& r) {
-  const DigitizerApplication& model = *m.file.model;
+  const Muscle& muscle = m.file.muscle;
   switch (r.kind) {
-    case RegionKind::muscle: return "muscle " + muscleLabel(model);
-    case RegionKind::head: return headPlace(model, unsigned(r.head));
+    case RegionKind::muscle: return "muscle " + muscleLabel(muscle);
+    case RegionKind::head: return headPlace(muscle, unsigned(r.head));
     case RegionKind::layer: {
-      const unsigned layers = model.layerCount(unsigned(r.head));
+      const unsigned layers = layerCount(muscle, unsigned(r.head));
       std::string label = "head " + std::to_string(r.head + 1) + " layer " +
                           std::to_string(r.layer + 1) + " of " + std::to_string(layers);
       if (layers > 1 && r.layer == 0) label += " (superficial)";
@@ -53,6 +53,6 @@ std::string regionLabel(const MuscleStudy& m, const Region& r) {
 }
 
 std::string volumeLabel(const MuscleStudy& m, const PartVolume& v) {
-  if (v.head < 0) return "muscle " + muscleLabel(*m.file.model);
-  return headPlace(*m.file.model, unsigned(v.head));
+  if (v.head < 0) return "muscle " + muscleLabel(m.file.muscle);
+  return headPlace(m.file.muscle, unsigned(v.head));
 }

@@ -67,15 +67,15 @@ int runInit(const InitOptions& options) {
       status = kExitFailed;
       continue;
     }
-    const DigitizerApplication& model = *file.model;
-    for (unsigned h = 0; h < model.headCount(); ++h) {
-      const std::string& name = model.headNames()[h];
+    const Muscle& muscle = file.muscle;
+    for (unsigned h = 0; h < muscle.heads.size(); ++h) {
+      const std::string& name = muscle.heads[h].name;
       const std::string head =
           name.empty() || name.find(':') != std::string::npos ? std::to_string(h + 1) : name;
-      if (model.headCount() > 1 && std::find(heads.begin(), heads.end(), head) == heads.end())
+      if (muscle.heads.size() > 1 && std::find(heads.begin(), heads.end(), head) == heads.end())
         heads.push_back(head);
     }
-    rows.push_back({path, "", model.muscleName()});
+    rows.push_back({path, "", muscle.name});
   }
   if (status != 0) return status;
   std::vector<std::string> stems;

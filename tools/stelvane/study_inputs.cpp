@@ -74,11 +74,12 @@ bool specimenInputs(const StudyArguments& arguments, const std::vector<std::stri
 }
 
 bool resolveSpecimen(Specimen& s, const StudyArguments& arguments, const MassOptions& masses,
-                     const DigitizerApplication& model, std::string& reason) {
+                     const Muscle& muscle, std::string& reason) {
   const bool densityGiven = arguments.density && arguments.density->count() > 0;
-  if (!specimenFigures(s.row, model, masses.density, densityGiven, s.figures, reason)) return false;
-  if (!s.fromTable &&
-      !massesOfFile(masses, s.fileIndex, model, s.figures.muscleGrams, s.figures.headGrams, reason))
+  if (!specimenFigures(s.row, muscle, masses.density, densityGiven, s.figures, reason))
+    return false;
+  if (!s.fromTable && !massesOfFile(masses, s.fileIndex, muscle, s.figures.muscleGrams,
+                                    s.figures.headGrams, reason))
     return false;
   if (!s.figures.sarcomeres.any()) s.figures.sarcomeres.muscle = arguments.sarcomere;
   return true;
@@ -95,8 +96,8 @@ bool readSpecimenFiles(std::vector<Specimen>& inputs, const StudyArguments& argu
     SpecimenFile s{i, std::move(inputs[i]), {}};
     std::string reason;
     if (!readMuscleFile(s.specimen.path, s.file, reason) ||
-        !surfacesFitFile(architecture, *s.file.model, reason) ||
-        !resolveSpecimen(s.specimen, arguments, masses, *s.file.model, reason)) {
+        !surfacesFitFile(architecture, s.file.muscle, reason) ||
+        !resolveSpecimen(s.specimen, arguments, masses, s.file.muscle, reason)) {
       reportSpecimenError(s.specimen, shared, reason);
       allRead = false;
       continue;
@@ -105,8 +106,8 @@ bool readSpecimenFiles(std::vector<Specimen>& inputs, const StudyArguments& argu
     read.push_back(std::move(s));
   }
   if (!shared.fromTable) return true;
-  std::vector<std::pair<const Specimen*, const DigitizerApplication*>> pairs;
-  for (const SpecimenFile& s : read) pairs.push_back({&s.specimen, s.file.model.get()});
+  std::vector<std::pair<const Specimen*, const Muscle*>> pairs;
+  for (const SpecimenFile& s : read) pairs.push_back({&s.specimen, &s.file.muscle});
   return allRead && specimensDistinct(pairs, shared);
 }
 
@@ -131,11 +132,11 @@ MuscleArchitecture normaliseSpecimen(Specimen& s, const MuscleArchitecture& m, d
   return n;
 }
 
-std::string specimenMuscle(const Specimen& s, const DigitizerApplication& model) {
-  return s.row.muscle.empty() ? muscleLabel(model) : s.row.muscle;
+std::string specimenMuscle(const Specimen& s, const Muscle& muscle) {
+  return s.row.muscle.empty() ? muscleLabel(muscle) : s.row.muscle;
 }
 
-std::string specimenSummary(const Specimen& s, const DigitizerApplication& model) {
+std::string specimenSummary(const Specimen& s, const Muscle& muscle) {
   const SarcomereLengths& ls = s.figures.sarcomeres;
   if (!s.fromTable && !ls.any()) return "";
   char density[160];
@@ -143,7 +144,7 @@ std::string specimenSummary(const Specimen& s, const DigitizerApplication& model
                 s.figures.densityFrom.c_str());
   std::string text = "specimen " + printableName(s.row.specimen) +
                      (s.row.side.empty() ? "" : " (" + s.row.side + ")") + ", muscle " +
-                     printableName(specimenMuscle(s, model)) + "; " + density;
+                     printableName(specimenMuscle(s, muscle)) + "; " + density;
   if (!ls.any()) return text + "; no sarcomere length: lengths as digitised";
   char sarcomere[160];
   if (ls.muscle > 0 && ls.heads.empty() && ls.layers.empty())
@@ -161,14 +162,13 @@ std::string specimenSummary(const Specimen& s, const DigitizerApplication& model
   return text;
 }
 
-bool specimensDistinct(
-    const std::vector<std::pair<const Specimen*, const DigitizerApplication*>>& read,
-    const StudySpecimens& shared) {
+bool specimensDistinct(const std::vector<std::pair<const Specimen*, const Muscle*>>& read,
+                       const StudySpecimens& shared) {
   std::map<std::string, std::size_t> seen;
   bool ok = true;
-  for (const auto& [s, model] : read) {
+  for (const auto& [s, file] : read) {
     if (!s->fromTable) continue;
-    const std::string muscle = specimenMuscle(*s, *model);
+    const std::string muscle = specimenMuscle(*s, *file);
     const auto [at, fresh] =
         seen.emplace(s->row.specimen + '\x1f' + s->row.side + '\x1f' + muscle, s->row.row);
     if (fresh) continue;

@@ -50,10 +50,10 @@ struct StudySpecimens {
 bool specimenInputs(const StudyArguments& arguments, const std::vector<std::string>& files,
                     std::vector<Specimen>& specimens, StudySpecimens& shared);
 
-// the masses, density and sarcomere lengths of a specimen whose file was read into model;
+// the masses, density and sarcomere lengths of a specimen whose file was read into muscle;
 // false, with the reason, when they name a head or layer the file has not
 bool resolveSpecimen(Specimen& s, const StudyArguments& arguments, const MassOptions& masses,
-                     const DigitizerApplication& model, std::string& reason);
+                     const Muscle& muscle, std::string& reason);
 
 // a specimen whose point file was read and whose figures resolve
 struct SpecimenFile {
@@ -81,13 +81,12 @@ void reportSpecimenError(const Specimen& s, const StudySpecimens& shared,
 MuscleArchitecture normaliseSpecimen(Specimen& s, const MuscleArchitecture& m, double optimalUm);
 
 // false, reported, when one specimen and side of a table has two files of the same muscle
-bool specimensDistinct(
-    const std::vector<std::pair<const Specimen*, const DigitizerApplication*>>& read,
-    const StudySpecimens& shared);
+bool specimensDistinct(const std::vector<std::pair<const Specimen*, const Muscle*>>& read,
+                       const StudySpecimens& shared);
 
 // "specimen S1 (left), muscle M; density ...; sarcomere ..." for a table's row or a
 // muscle with sarcomere lengths, else ""
-std::string specimenSummary(const Specimen& s, const DigitizerApplication& model);
+std::string specimenSummary(const Specimen& s, const Muscle& muscle);
 
 // the name a muscle goes by across specimens: the table's, else the file's
-std::string specimenMuscle(const Specimen& s, const DigitizerApplication& model);
+std::string specimenMuscle(const Specimen& s, const Muscle& muscle);

@@ -139,7 +139,7 @@ void muscleSection(TextOutput& out, const Study& study, std::size_t i, const std
   const MuscleStudy& m = study.muscles[i];
   const std::string n = std::to_string(i);
   out.text("<section class=\"muscle\" id=\"muscle-" + n + "\">\n<h2>" + html(m.label) + " <small>" +
-           html(muscleLabel(*m.file.model)) + "</small></h2>\n");
+           html(muscleLabel(m.file.muscle)) + "</small></h2>\n");
   std::size_t points = 0;
   const std::size_t step = viewStep(m, viewBudget(study.muscles.size()), points);
   if (step > 1) {
@@ -230,7 +230,7 @@ void methodsSection(TextOutput& out, const Study& study) {
 void pageHead(TextOutput& out, const Study& study) {
   out.text("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>");
   out.text(html(study.muscles.size() == 1
-                    ? "Muscle architecture: " + muscleLabel(*study.muscles[0].file.model)
+                    ? "Muscle architecture: " + muscleLabel(study.muscles[0].file.muscle)
                     : "Muscle architecture study"));
   out.text("</title>\n<style>");
   out.text(studyPageStyle());

@@ -34,8 +34,7 @@ double axisValue(const Point3& p, int axis) { return axis == 0 ? p.x : axis == 1
 
 // the 3-D view: the shown fibres' points, a null between fibres, and which fibre each is
 PageData viewData(Numbers& d, const MuscleStudy& m, PointSpace space, std::size_t budget) {
-  const auto& heads = m.file.model->heads();
-  const auto& frames = m.file.model->referencePoints();
+  const std::vector<Head>& heads = m.file.muscle.heads;
   std::size_t points = 0;
   const std::size_t step = viewStep(m, budget, points);
   const auto& fibres = m.architecture.fibres;
@@ -44,11 +43,11 @@ PageData viewData(Numbers& d, const MuscleStudy& m, PointSpace space, std::size_
   PageData fibre = PageData::array(), size = PageData::array();
   for (std::size_t i = 0; i < fibres.size(); i += step) {
     const FibreArchitecture& f = fibres[i];
-    const Fibre& stored = heads[f.head][f.layer][f.fibre];
+    const Layer& layer = heads[f.head].layers[f.layer];
+    const Fibre& stored = layer.fibres[f.fibre];
     for (int axis = 0; axis < 3; ++axis) {
       for (const Point3& p : stored)
-        xyz[axis].push_back(
-            d.coordinate(axisValue(pointInSpace(space, frames[f.head][f.layer], p), axis)));
+        xyz[axis].push_back(d.coordinate(axisValue(pointInSpace(space, layer.frame, p), axis)));
       xyz[axis].push_back(nullptr);
     }
     fibre.push_back(i);
@@ -128,7 +127,7 @@ PageData headsData(const MuscleStudy& m) {
   PageData heads = PageData::array();
   for (unsigned h = 0; h < m.architecture.heads.size(); ++h)
     if (!m.architecture.heads[h].isSurface)
-      heads.push_back({{"head", h}, {"name", headPlace(*m.file.model, h)}});
+      heads.push_back({{"head", h}, {"name", headPlace(m.file.muscle, h)}});
   return heads;
 }
 
@@ -149,7 +148,7 @@ std::string leftOut(std::size_t view, std::size_t figures) {
 PageData muscleData(const MuscleStudy& m, PointSpace space, std::size_t budget, std::string& left) {
   Numbers d;
   // the arm's axes stand z up, the stored (the digitiser's model axes) y up
-  PageData muscle = {{"name", muscleLabel(*m.file.model)},
+  PageData muscle = {{"name", muscleLabel(m.file.muscle)},
                      {"label", m.label},
                      {"file", m.file.path},
                      {"up", space == PointSpace::arm ? "z" : "y"}};
@@ -194,10 +193,10 @@ std::size_t viewBudget(std::size_t muscles) {
 }
 
 std::size_t viewStep(const MuscleStudy& m, std::size_t budget, std::size_t& points) {
-  const auto& heads = m.file.model->heads();
+  const std::vector<Head>& heads = m.file.muscle.heads;
   points = 0;
   for (const FibreArchitecture& f : m.architecture.fibres)
-    points += heads[f.head][f.layer][f.fibre].size();
+    points += heads[f.head].layers[f.layer].fibres[f.fibre].size();
   return points > budget ? (points + budget - 1) / budget : 1;
 }
 

@@ -13,8 +13,8 @@
 #include "tools/stelvane/output_file.h"
 
 namespace {
-std::string headName(const DigitizerApplication& model, int head) {
-  const std::string& name = model.headNames()[unsigned(head)];
+std::string headName(const Muscle& muscle, int head) {
+  const std::string& name = muscle.heads[unsigned(head)].name;
   return name.empty() ? "head " + std::to_string(head + 1) : name;
 }
 
@@ -27,9 +27,9 @@ Part partOf(const MuscleStudy& m, const Region& r) {
   Part p;
   switch (r.kind) {
     case RegionKind::muscle: break;
-    case RegionKind::head: p.head = headName(*m.file.model, r.head), p.h = r.head; break;
+    case RegionKind::head: p.head = headName(m.file.muscle, r.head), p.h = r.head; break;
     case RegionKind::layer:
-      p.head = headName(*m.file.model, r.head), p.h = r.head;
+      p.head = headName(m.file.muscle, r.head), p.h = r.head;
       p.region = "layer " + std::to_string(r.layer + 1);
       break;
     case RegionKind::third:
@@ -143,7 +143,7 @@ std::vector<SpecimenValue> specimenValues(const Study& study) {
       const Part part = partOf(m, r);
       Adder add{out, {}};
       add.base.muscle = i;
-      add.base.muscleName = specimenMuscle(m.specimen, *m.file.model);
+      add.base.muscleName = specimenMuscle(m.specimen, m.file.muscle);
       add.base.head = part.head;
       add.base.region = part.region;
       add.base.fibres = r.fibres;

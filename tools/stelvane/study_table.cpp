@@ -250,38 +250,39 @@ bool readStudyTable(const std::string& path, StudyTable& table) {
 
 namespace {
 // a head by its number from 1 or its name; headCount when the file has no such head
-unsigned headOf(const DigitizerApplication& model, const std::string& head) {
+unsigned headOf(const Muscle& muscle, const std::string& head) {
+  const unsigned heads = unsigned(muscle.heads.size());
   unsigned n = 0;
-  if (counting(head, n) && n <= model.headCount()) return n - 1;
-  for (unsigned h = 0; h < model.headCount(); ++h)
-    if (model.headNames()[h] == head) return h;
-  return model.headCount();
+  if (counting(head, n) && n <= heads) return n - 1;
+  for (unsigned h = 0; h < heads; ++h)
+    if (muscle.heads[h].name == head) return h;
+  return heads;
 }
 }  // namespace
 
-bool specimenFigures(const StudyRow& row, const DigitizerApplication& model, double density,
-                     bool densityGiven, SpecimenFigures& f, std::string& reason) {
+bool specimenFigures(const StudyRow& row, const Muscle& muscle, double density, bool densityGiven,
+                     SpecimenFigures& f, std::string& reason) {
   f = SpecimenFigures{};
   f.muscleGrams = row.massGrams;
-  f.headGrams.assign(model.headCount(), 0);
+  f.headGrams.assign(muscle.heads.size(), 0);
   const auto fault = [&](const std::string& why) {
     reason = why;
     return false;
   };
   for (const auto& [head, grams] : row.headMasses) {
-    const unsigned h = headOf(model, head);
-    if (h >= model.headCount())
+    const unsigned h = headOf(muscle, head);
+    if (h >= muscle.heads.size())
       return fault("head_mass_g:" + printableName(head) + " names a head the file has not");
     f.headGrams[h] = grams;
   }
   f.sarcomeres.muscle = row.sarcomere;
   for (const StudyRow::Sarcomere& s : row.sarcomeres) {
-    const unsigned h = headOf(model, s.head);
-    if (h >= model.headCount())
+    const unsigned h = headOf(muscle, s.head);
+    if (h >= muscle.heads.size())
       return fault("sarcomere_um:" + printableName(s.head) + " names a head the file has not");
     if (s.layer == 0) {
       f.sarcomeres.heads[h] = s.um;
-    } else if (s.layer > model.layerCount(h)) {
+    } else if (s.layer > layerCount(muscle, h)) {
       return fault("sarcomere_um:" + printableName(s.head) + ":" + std::to_string(s.layer) +
                    " names a layer head " + std::to_string(h + 1) + " has not");
     } else {

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/digitizer_application.h"
 #include "figures/sarcomere_length.h"
+#include "model/muscle/muscle.h"
 
 struct StudyRow {
   std::size_t row = 0;  // as the spreadsheet numbers it: the header is row 1
@@ -61,5 +61,5 @@ struct SpecimenFigures {
 
 // false, with the reason, when the row names a head or layer the file has not. density:
 // --density, which densityGiven says the user gave (else the default)
-bool specimenFigures(const StudyRow& row, const DigitizerApplication& model, double density,
-                     bool densityGiven, SpecimenFigures& figures, std::string& reason);
+bool specimenFigures(const StudyRow& row, const Muscle& muscle, double density, bool densityGiven,
+                     SpecimenFigures& figures, std::string& reason);

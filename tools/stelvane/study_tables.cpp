@@ -104,8 +104,8 @@ Table regionTable(const Study& study, const MuscleStudy* only) {
     for (const Region& r : m.regions) {
       if (r.kind == RegionKind::third && (!study.hasAxis || m.architecture.mixedFrames)) continue;
       std::vector<std::string> row{
-          m.file.path,       m.file.model->muscleName(), regionKindName(r.kind),
-          regionLabel(m, r), std::to_string(r.fibres),   r.tooFew ? "yes" : "no"};
+          m.file.path,       m.file.muscle.name,       regionKindName(r.kind),
+          regionLabel(m, r), std::to_string(r.fibres), r.tooFew ? "yes" : "no"};
       for (const Spread* s : {&r.length, &r.paProximal, &r.paDistal, &r.paAxis, &r.curvature})
         addSpread(row, *s);
       row.push_back(regionNotes(study, m, r));
@@ -134,8 +134,8 @@ Table volumeTable(const Study& study, const MuscleStudy* only) {
     for (const PartVolume& v : m.volumes) {
       const Pcsa& p = v.pcsa;
       const bool cosine = p.valid && p.hasPennation;
-      rows.push_back({m.file.path, m.file.model->muscleName(), volumeLabel(m, v),
-                      std::to_string(v.fibres), v.massGrams > 0 ? fixed3(v.massGrams) : "",
+      rows.push_back({m.file.path, m.file.muscle.name, volumeLabel(m, v), std::to_string(v.fibres),
+                      v.massGrams > 0 ? fixed3(v.massGrams) : "",
                       cell(v.source != VolumeSource::none, p.volume), volumeSourceName(v.source),
                       cell(v.hull.estimated && v.fibres >= kVolumeFibres, v.hull.mm3),
                       cell(v.envelope.estimated, v.envelope.mm3), cell(p.valid, p.meanLength),
@@ -160,7 +160,7 @@ Table surfaceTable(const Study& study, const MuscleStudy* only) {
       if (heads[h].isSurface) continue;
       for (int end = 0; end < 2; ++end) {
         const AttachmentSurface& s = end == 0 ? heads[h].proximal : heads[h].distal;
-        rows.push_back({m.file.path, m.file.model->muscleName(), headPlace(*m.file.model, h),
+        rows.push_back({m.file.path, m.file.muscle.name, headPlace(m.file.muscle, h),
                         end == 0 ? "proximal" : "distal",
                         end == 0 ? heads[h].proximalFrom : heads[h].distalFrom,
                         s.fitted ? surfaceKindName(s.degree) : "n/a", std::to_string(s.points),
@@ -180,9 +180,9 @@ bool writeFibres(const Study& study, const std::string& path) {
       for (const FibreArchitecture& f : m.architecture.fibres) {
         CsvRowWriter row(out);
         row.text(m.file.path)
-            .text(m.file.model->muscleName())
+            .text(m.file.muscle.name)
             .integer(long(f.head) + 1)
-            .text(m.file.model->headNames()[f.head])
+            .text(m.file.muscle.heads[f.head].name)
             .integer(long(f.layer) + 1)
             .integer(long(f.fibre) + 1)
             .integer(long(f.polyline.points));

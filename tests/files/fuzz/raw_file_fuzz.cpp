@@ -22,34 +22,30 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-void checkInvariants(const DigitizerApplication& app) {
-  const unsigned n = app.headCount();
-  check(app.headNames().size() == n && app.referencePoints().size() == n);
-  for (unsigned h = 0; h < n; ++h) {
-    check(app.layerCount(h) >= 1 && app.referencePoints()[h].size() == app.layerCount(h));
-    for (unsigned l = 0; l < app.layerCount(h); ++l) check(app.fibreCount(h, l) >= 1);
+// every head has a layer and every layer a fibre: where tracing goes on (the last head,
+// layer and fibre) always exists
+void checkInvariants(const Muscle& muscle) {
+  for (const Head& head : muscle.heads) {
+    check(!head.layers.empty());
+    for (const Layer& layer : head.layers) check(!layer.fibres.empty());
   }
-  if (n == 0) return;
-  check(app.currentHead() == n - 1);
-  check(app.currentLayer() == app.layerCount(n - 1) - 1);
-  check(app.currentFibre() == app.fibreCount(n - 1, app.currentLayer()) - 1);
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int fd = memfd_create("raw", 0);
   static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  // one object for all runs: a load clears it first
-  static DigitizerApplication* app = [] {
+  // one object for all runs: a load replaces it
+  static Muscle* muscle = [] {
     setLogSink([](const char*) {});
-    return new DigitizerApplication();
+    return new Muscle();
   }();
   check(fd >= 0 && ftruncate(fd, 0) == 0);
   check(size == 0 || pwrite(fd, data, size, 0) == ssize_t(size));
 
   Point3 centre;
-  importRaw(*app, path, centre);  // a refused file keeps the model before it
-  checkInvariants(*app);
+  importRaw(path, *muscle, centre);  // a refused file keeps the model before it
+  checkInvariants(*muscle);
 
   const std::vector<std::string> expected =
       referenceLines(std::string(reinterpret_cast<const char*>(data), size));

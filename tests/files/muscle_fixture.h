@@ -1,0 +1,32 @@
+#pragma once
+// muscles for the file tests, built as values: a head or a layer is added as the editor
+// adds it (the seed frame, one empty fibre), the points written straight into the fibres.
+#include <string>
+
+#include "model/muscle/muscle.h"
+
+inline Head& addHead(Muscle& m, const std::string& name = "") {
+  m.heads.push_back(newHead(m));
+  m.heads.back().name = name;
+  return m.heads.back();
+}
+
+// a layer after the last head's last one; as the editor does, a last fibre with points is
+// finished first by an empty one after it
+inline Layer& addLayer(Muscle& m) {
+  std::vector<Fibre>& fibres = m.heads.back().layers.back().fibres;
+  if (!fibres.empty() && !fibres.back().empty()) fibres.emplace_back();
+  Layer layer = newLayer(m);
+  m.heads.back().layers.push_back(std::move(layer));
+  return m.heads.back().layers.back();
+}
+
+inline Layer& lastLayer(Muscle& m) { return m.heads.back().layers.back(); }
+
+// muscle M, head A, the seed frame, fibres (1,2,3) (1.5,2,3) and an empty one
+inline Muscle exampleMuscle() {
+  Muscle m;
+  m.name = "M";
+  addHead(m, "A").layers[0].fibres = {{{1, 2, 3}, {1.5, 2, 3}}, {}};
+  return m;
+}
