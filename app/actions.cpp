@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "app/edit_actions.h"
 #include "app/fallback_save.h"
@@ -26,7 +27,7 @@ bool noteSave(UiState& ui, const RawSaveResult& r) {
     s.lastTime = std::time(nullptr);
     s.failedPath.clear();
     s.reason.clear();
-    ui.savedRevision = ui.app->muscleRevision();
+    ui.savedRevision = ui.editor->muscleRevision();
     ui.closeRefused = false;  // the next close request saves again before closing
     ui.nowhereToSave = false;
     return true;
@@ -50,7 +51,7 @@ namespace {
 // a loaded file's muscle name names the folder of every later save; one that cannot be a
 // folder leaves the files in the working directory
 void checkLoadedMuscleName(const UiState& ui) {
-  const std::string problem = muscleNameProblem(ui.app->muscleName());
+  const std::string problem = muscleNameProblem(ui.editor->muscleName());
   if (!problem.empty())
     tellOperator(MessageKind::info,
                  "%s The loaded muscle's files are saved in the working directory.\n",
@@ -61,15 +62,15 @@ void checkLoadedMuscleName(const UiState& ui) {
 void startNewHead(UiState& ui) {
   ui.mode = HeadNameEntry;
   ui.typedText.clear();
-  ui.app->addHead();
+  ui.editor->addHead();
 }
 
 void beginRecoveryImport(UiState& ui) {
   ui.mode = RecoveryFileEntry;
   // the file most likely wanted: the muscle's latest recovery file, else its folder
-  ui.typedText = newestRecoveryFile(ui.app->muscleName());
+  ui.typedText = newestRecoveryFile(ui.editor->muscleName());
   if (ui.typedText.empty()) {
-    const std::string folder = muscleFolder(ui.app->muscleName());
+    const std::string folder = muscleFolder(ui.editor->muscleName());
     if (!folder.empty() && fileExists(folder.c_str())) ui.typedText = folder + "/";
   }
 }
@@ -82,11 +83,11 @@ void beginSaveElsewhere(UiState& ui) {
 void beginReferenceFrame(UiState& ui) {
   noteFrameEntryStart(ui);
   ui.mode = ReferenceFrameEntry;
-  ui.refPointIndex = 0;
+  ui.capture.startFrameEntry();
 }
 
 void exportScene(UiState& ui) {
-  const SceneExportResult r = writeSceneFile(*ui.app, ui.viewCentre);
+  const SceneExportResult r = writeSceneFile(ui.editor->muscle(), ui.viewCentre);
   if (r)
     tellOperatorAbout(MessageTopic::scene, MessageKind::success,
                       "Successfully exported PA to %s.\n", r.path.c_str());
@@ -96,7 +97,7 @@ void exportScene(UiState& ui) {
 }
 
 void saveRecoveryFile(UiState& ui) {
-  const RawSaveResult r = exportRaw(*ui.app, kRecoveryFiles[0], ui.viewCentre);
+  const RawSaveResult r = exportRaw(ui.editor->muscle(), kRecoveryFiles[0], ui.viewCentre);
   if (noteSave(ui, r))
     tellOperatorAbout(MessageTopic::save, MessageKind::success,
                       "Successfully exported RAW to %s.\n", r.path.c_str());
@@ -107,14 +108,14 @@ void saveRecoveryFile(UiState& ui) {
 }
 
 bool autosave(UiState& ui) {
-  const RawSaveResult r = exportRaw(*ui.app, ui.recovery.take(), ui.viewCentre);
+  const RawSaveResult r = exportRaw(ui.editor->muscle(), ui.recovery.take(), ui.viewCentre);
   if (!reportSave(ui, r)) return false;
   tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved %s.\n", r.path.c_str());
   return true;
 }
 
 bool hasUnsavedChanges(const UiState& ui) {
-  return ui.app && ui.app->muscleRevision() != ui.savedRevision;
+  return ui.editor && ui.editor->muscleRevision() != ui.savedRevision;
 }
 
 bool loadPointFile(UiState& ui, const std::string& path) {
@@ -125,7 +126,10 @@ bool loadPointFile(UiState& ui, const std::string& path) {
                       "Not loaded: the work on screen could not be saved first.\n");
     return false;
   }
-  return acceptLoadedFile(ui, path, importRaw(*ui.app, path, ui.viewCentre));
+  Muscle loaded;
+  const RawLoadResult r = importRaw(path, loaded, ui.viewCentre);
+  if (r) ui.editor->takeMuscle(std::move(loaded));
+  return acceptLoadedFile(ui, path, r);
 }
 
 bool acceptLoadedFile(UiState& ui, const std::string& path, const RawLoadResult& r) {
@@ -146,7 +150,7 @@ bool acceptLoadedFile(UiState& ui, const std::string& path, const RawLoadResult&
                  r.line, r.reason.c_str());
   if (!r.landmarks.empty())
     tellOperator(MessageKind::error, "Landmarks not loaded: %s.\n", r.landmarks.c_str());
-  ui.savedRevision = ui.app->muscleRevision();
+  ui.savedRevision = ui.editor->muscleRevision();
   ui.frameEntry.reset();  // its layer was in the muscle that went
   checkLoadedMuscleName(ui);
   return true;
@@ -159,7 +163,7 @@ void centreViewOn(UiState& ui, Point3 p) {
 
 bool fitViewToMuscle(UiState& ui) {
   if (!ui.camera) return false;
-  const std::optional<ViewFit> fit = fitMuscle(*ui.app, *ui.camera);
+  const std::optional<ViewFit> fit = fitMuscle(*ui.editor, *ui.camera);
   if (!fit) return false;
   // only the camera moves: the view centre is the scene export's origin and the grid's,
   // which the file (or C) set and a look at the muscle must not shift
@@ -187,7 +191,7 @@ void commitTextEntry(UiState& ui) {
         tellOperator(MessageKind::error, "%s\n", problem.c_str());
         return;
       }
-      ui.app->setMuscleName(ui.typedText);
+      ui.editor->setMuscleName(ui.typedText);
       break;
     }
     case HeadNameEntry:
@@ -196,7 +200,7 @@ void commitTextEntry(UiState& ui) {
                      ui.typedText.size(), kMaxHeadNameBytes);
         return;
       }
-      ui.app->setHeadName(ui.typedText);
+      ui.editor->setHeadName(ui.typedText);
       break;
     case RecoveryFileEntry:
       // the view finds the loaded muscle; after a failed load it is re-aimed at the
@@ -217,7 +221,7 @@ void commitTextEntry(UiState& ui) {
 void cancelTextEntry(UiState& ui) {
   if (ui.edit.renaming != Renaming::none) return cancelRename(ui);
   if (ui.mode == HeadNameEntry) {
-    ui.app->removeLastHead();
+    ui.editor->removeLastHead();
   } else if (ui.mode != RecoveryFileEntry && ui.mode != SaveElsewhereEntry) {
     return;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // the steps that keys, buttons and the idle tick share. each works on the ui state,
-// the application object, the model files and the camera.
+// the editor, the capture, the model files and the camera.
 #include <string>
 
 #include "app/ui_state.h"
@@ -34,8 +34,9 @@ bool hasUnsavedChanges(const UiState& ui);
 // replaces the model by a point file's, saving unsaved work first; reports the outcome.
 // true when the file was loaded (also when it ended early).
 bool loadPointFile(UiState& ui, const std::string& path);
-// the rest of a load once importRaw has read path into ui.app (ui.viewCentre with it):
-// the operator told how it went, the loaded muscle taken as saved. false when refused
+// the rest of a load once importRaw has read path and the editor has taken its muscle
+// (ui.viewCentre with it): the operator told how it went, the loaded muscle taken as saved.
+// false when refused
 bool acceptLoadedFile(UiState& ui, const std::string& path, const RawLoadResult& r);
 // grid and camera on p, the eye at home relative to p
 void centreViewOn(UiState& ui, Point3 p);

@@ -5,7 +5,7 @@
 bool takeArmNews(UiState& ui) {
   if (!ui.arm) return false;
   ArmOwner& arm = *ui.arm;
-  const ArmOwner::News news = arm.takeNews(*ui.app, ui.refPointIndex);
+  const ArmOwner::News news = arm.takeNews(*ui.editor, ui.capture);
   bool changed = news.buttonsChanged || news.questionChanged;
   ArmStatus& status = ui.armStatus;
   if (news.connectionEnded) {

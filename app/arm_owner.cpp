@@ -89,11 +89,11 @@ void ArmOwner::startSampling(std::function<void()> wake) {
   sampler_->start(connected_);
 }
 
-ArmOwner::News ArmOwner::takeNews(DigitizerApplication& app, int& refPointIndex) {
+ArmOwner::News ArmOwner::takeNews(MuscleEditor& editor, Capture& capture) {
   News news;
   noteStartUpConnection(news);
   if (!sampler_) return news;
-  applySamples(app, refPointIndex, news);
+  applySamples(editor, capture, news);
   news.events = sampler_->takeEvents();
   tellArmFound(news.events);
   return news;
@@ -112,13 +112,13 @@ void ArmOwner::noteStartUpConnection(News& news) {
   }
 }
 
-void ArmOwner::applySamples(DigitizerApplication& app, int& refPointIndex, News& news) {
+void ArmOwner::applySamples(MuscleEditor& editor, Capture& capture, News& news) {
   taken_.clear();
   sampler_->takeSamples(taken_);
   for (const ArmSample& s : taken_) {
     if (s.buttons != lastButtons_) news.buttonsChanged = true;
     lastButtons_ = s.buttons;
-    app.applySample(SampleTip::fresh, s.tip, s.buttons, refPointIndex);
+    capture.applySample(SampleTip::fresh, s.tip, s.buttons, editor);
   }
   news.samples = taken_.size();
 }

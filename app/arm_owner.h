@@ -5,7 +5,7 @@
 // (connect); from startSampling on, only the sampler's thread touches the session, and
 // the window's thread hears of the arm through takeNews and the sampler's counters.
 // an arm that did not connect at start-up is looked for by the sampler until it answers.
-// the model never sees the link: samples reach it through applySample.
+// the model never sees the link: samples reach it through the capture's applySample.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@
 #include "app/console_relay.h"
 #include "arm/arm_sampler.h"
 #include "arm/arm_session.h"
-#include "model/digitizer_application.h"
+#include "model/capture/capture.h"
 
 class ArmOwner {
  public:
@@ -69,7 +69,7 @@ class ArmOwner {
   // the start-up connection ended (sampling then starts), every sample the sampler handed
   // over put through the model's capture rules in order, and the link's events (the
   // operator told when the arm is found)
-  News takeNews(DigitizerApplication& app, int& refPointIndex);
+  News takeNews(MuscleEditor& editor, Capture& capture);
   // the sampler's view of the link (for the status): answering, packets dropped
   bool answering() const { return !sampler_ || sampler_->answering(); }
   unsigned droppedPackets() const { return sampler_ ? sampler_->droppedPackets() : 0; }
@@ -80,7 +80,7 @@ class ArmOwner {
 
  private:
   void noteStartUpConnection(News& news);
-  void applySamples(DigitizerApplication& app, int& refPointIndex, News& news);
+  void applySamples(MuscleEditor& editor, Capture& capture, News& news);
   void tellArmFound(const std::vector<LinkEvent>& events);
 
   std::unique_ptr<ArmSession> session_;  // held here until the sampler takes it over

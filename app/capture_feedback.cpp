@@ -3,19 +3,19 @@
 #include "app/actions.h"
 
 namespace {
-std::size_t musclePoints(const DigitizerApplication& app) {
+std::size_t musclePoints(const Muscle& muscle) {
   std::size_t n = 0;
-  for (const Head& head : app.heads())
-    for (const Layer& layer : head)
-      for (const Fibre& fibre : layer) n += fibre.size();
+  for (const Head& head : muscle.heads)
+    for (const Layer& layer : head.layers)
+      for (const Fibre& fibre : layer.fibres) n += fibre.size();
   return n;
 }
 }  // namespace
 
-void noteCaptures(UiState& ui, const DigitizerApplication::CaptureCounts& before,
+void noteCaptures(UiState& ui, const Capture::Counts& before,
                   std::chrono::steady_clock::time_point now) {
-  const DigitizerApplication& app = *ui.app;
-  const DigitizerApplication::CaptureCounts& after = app.captureCounts();
+  const MuscleEditor& editor = *ui.editor;
+  const Capture::Counts& after = ui.capture.counts();
   int rings = 0;
   if (after.fibres != before.fibres) {
     rings = 2;
@@ -25,9 +25,10 @@ void noteCaptures(UiState& ui, const DigitizerApplication::CaptureCounts& before
   if (rings == 0) return;
   // a point sits where the tip is, in the layer's frame; a reference point is drawn raw
   const bool reference = after.referencePoints != before.referencePoints;
-  const Point3 at = reference ? app.tipPosition() : app.toReferenceFrame(app.tipPosition());
+  const Point3 tip = ui.capture.tipPosition();
+  const Point3 at = reference ? tip : editor.toReferenceFrame(tip);
   ui.flash = CaptureFlash{at, now, rings == 2};
   // the muscle's first point: the view goes to where the arm works
-  if (after.points != before.points && musclePoints(app) == 1) centreViewOn(ui, at);
+  if (after.points != before.points && musclePoints(editor.muscle()) == 1) centreViewOn(ui, at);
   if (!ui.quiet && ui.ringBell) ui.ringBell(rings);
 }

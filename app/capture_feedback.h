@@ -5,5 +5,5 @@
 // message in the window says why.
 #include "app/ui_state.h"
 
-void noteCaptures(UiState& ui, const DigitizerApplication::CaptureCounts& before,
+void noteCaptures(UiState& ui, const Capture::Counts& before,
                   std::chrono::steady_clock::time_point now);

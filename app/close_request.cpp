@@ -24,7 +24,7 @@ bool closeAfterRefusal(UiState& ui) {
 }  // namespace
 
 bool onCloseRequest(UiState& ui) {
-  if (!ui.app) return true;
+  if (!ui.editor) return true;
   if (ui.closeRefused) return closeAfterRefusal(ui);
   if (saveBeforeExit(ui)) return true;
   const SaveStatus& s = ui.saveStatus;

@@ -47,15 +47,16 @@ struct FrameParts {
 FrameParts frameParts(UiState& ui, int width, int height) {
   FrameParts parts;
   const Clock::time_point now = Clock::now();
-  StatusLine status = buildStatusLine(
-      {ui.app.get(), ui.armStatus, ui.saveStatus, now, std::time(nullptr), hasUnsavedChanges(ui)});
+  StatusLine status = buildStatusLine({ui.editor.get(), ui.armStatus, ui.saveStatus, now,
+                                       std::time(nullptr), hasUnsavedChanges(ui)});
   // a deletion waiting for its second press says on the status line what would go
   const std::string pending = pendingDeletionPrompt(ui, now);
   if (!pending.empty()) status.work = pending;
   const std::vector<OperatorMessage> told = operatorMessagesSince(0);
   parts.newestMessage = told.empty() ? 0 : told.back().sequence;
   const ShownMessages messages = shownMessages(told, now);
-  OverlayInput input{ui.app.get(), ui.textures, panelFor(ui.mode), ui.typedText, ui.refPointIndex};
+  OverlayInput input{ui.editor.get(), ui.textures, panelFor(ui.mode), ui.typedText,
+                     ui.capture.referencePointIndex()};
   input.status = &status;
   input.messages = messages.newestFirst;
   input.textWidth = overlayTextWidth;
@@ -81,17 +82,19 @@ std::optional<std::vector<PixelRect>> drawSceneOf(UiState& ui, int width, int he
                                                   bool referenceFrameEntry,
                                                   const OverlayChanges* overLast) {
   if (ui.camera) {
-    const StylusMarks marks =
-        ui.app ? stylusMarks(*ui.app, ui.viewCentre, !referenceFrameEntry) : StylusMarks{};
-    return ui.shown.scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.app.get(), marks, width,
-                               height, ui.viewMoving, overLast ? &overLast->rects : nullptr);
+    const StylusMarks marks = ui.editor ? stylusMarks(*ui.editor, ui.capture.tipPosition(),
+                                                      ui.viewCentre, !referenceFrameEntry)
+                                        : StylusMarks{};
+    return ui.shown.scene.draw(*ui.camera, ui.gridList, ui.viewCentre, ui.editor.get(), marks,
+                               width, height, ui.viewMoving, overLast ? &overLast->rects : nullptr);
   }
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const ScenePass pass;
   drawGrid(ui.gridList, ui.viewCentre);
-  if (ui.app) {
-    drawStylus(stylusMarks(*ui.app, ui.viewCentre, !referenceFrameEntry));
-    drawFibres(visibleFibres(*ui.app));
+  if (ui.editor) {
+    drawStylus(
+        stylusMarks(*ui.editor, ui.capture.tipPosition(), ui.viewCentre, !referenceFrameEntry));
+    drawFibres(visibleFibres(*ui.editor));
   }
   return std::nullopt;
 }
@@ -126,7 +129,7 @@ void displayFrame(UiState& ui, int width, int height) {
   last.ring = ring;
   // a point drawn over this frame goes into the kept picture now it is on screen (drawing
   // it there: the back buffer no longer holds the frame)
-  if (ui.camera && ui.app && last.scene.catchUp(*ui.camera, *ui.app, width, height))
+  if (ui.camera && ui.editor && last.scene.catchUp(*ui.camera, *ui.editor, width, height))
     last.backHoldsIt = false;
   noteFrameDrawn(ui, parts.newestMessage, parts.redrawBy);
 }

@@ -9,7 +9,7 @@
 #include "model/operator_messages.h"
 
 namespace {
-using Outcome = DigitizerApplication::EditOutcome;
+using Outcome = MuscleEditor::EditOutcome;
 
 const char* const kUndoHint = "Ctrl+Z undoes it.";
 const char* const kRedoHint = "Ctrl+Y redoes it.";
@@ -30,7 +30,7 @@ StateBefore stateBefore(const UiState& ui) {
           !ui.saveStatus.failing && fileNameOf(ui.saveStatus.lastPath) == ui.recovery.next()};
 }
 
-using Step = Outcome (DigitizerApplication::*)();
+using Step = Outcome (MuscleEditor::*)();
 
 // an edit done is saved at once, and the muscle as it was before stays in the other
 // recovery file: when no file held it, the edit is taken back for a moment (undo and redo
@@ -42,11 +42,11 @@ void finish(UiState& ui, const StateBefore& before, const Outcome& r, Step back,
     tellOperator(MessageKind::info, "%s\n", r.what.c_str());
     return;
   }
-  DigitizerApplication& app = *ui.app;
+  MuscleEditor& editor = *ui.editor;
   if (before.unsaved) {
-    if ((app.*back)().done) {
+    if ((editor.*back)().done) {
       autosave(ui);
-      (app.*forth)();
+      (editor.*forth)();
     }
   } else if (before.onlyInNext) {
     ui.recovery.skip();
@@ -55,12 +55,11 @@ void finish(UiState& ui, const StateBefore& before, const Outcome& r, Step back,
   tellOperator(MessageKind::success, "%s. %s\n", done.c_str(), hint);
 }
 
-void runEdit(UiState& ui, Outcome (DigitizerApplication::*change)()) {
-  if (!ui.app || ui.app->headCount() == 0) return;
+void runEdit(UiState& ui, Outcome (MuscleEditor::*change)()) {
+  if (!ui.editor || ui.editor->headCount() == 0) return;
   const StateBefore before = stateBefore(ui);
-  const Outcome r = ((*ui.app).*change)();
-  finish(ui, before, r, &DigitizerApplication::undo, &DigitizerApplication::redo, sentence(r.what),
-         kUndoHint);
+  const Outcome r = ((*ui.editor).*change)();
+  finish(ui, before, r, &MuscleEditor::undo, &MuscleEditor::redo, sentence(r.what), kUndoHint);
 }
 
 const char* keysFor(PendingDeletion::What what) {
@@ -70,34 +69,33 @@ const char* keysFor(PendingDeletion::What what) {
 // the first press: what would go, and how to confirm; the second: the deletion
 void confirmedDeletion(UiState& ui, PendingDeletion::What what,
                        std::chrono::steady_clock::time_point now) {
-  DigitizerApplication& app = *ui.app;
-  if (app.headCount() == 0) return;
-  const unsigned h = app.currentHead(), l = app.currentLayer();
+  const MuscleEditor& editor = *ui.editor;
+  if (editor.headCount() == 0) return;
+  const unsigned h = editor.currentHead(), l = editor.currentLayer();
   PendingDeletion& p = ui.edit.pending;
   const bool layer = what == PendingDeletion::What::layer;
   if (p.what != PendingDeletion::What::nothing)
     withdrawOperatorMessages(MessageTopic::confirmation);
   if (p.what == what && p.head == h && (!layer || p.layer == l) && now <= p.until) {
     p = PendingDeletion{};
-    runEdit(ui, layer ? &DigitizerApplication::deleteCurrentLayer
-                      : &DigitizerApplication::deleteCurrentHead);
+    runEdit(ui, layer ? &MuscleEditor::deleteCurrentLayer : &MuscleEditor::deleteCurrentHead);
     return;
   }
   p = PendingDeletion{};
-  const std::string refusal = layer ? app.layerDeletionRefusal() : app.headDeletionRefusal();
+  const std::string refusal = layer ? editor.layerDeletionRefusal() : editor.headDeletionRefusal();
   if (!refusal.empty()) {
     tellOperator(MessageKind::info, "%s\n", refusal.c_str());
     return;
   }
   if (layer) {
-    const MuscleTally t = tally(app.heads()[h][l]);
+    const MuscleTally t = tally(editor.muscle().heads[h].layers[l]);
     p.text =
         layerPlace(h, l) + ": " + counted(t.fibres, "fibre") + ", " + counted(t.points, "point");
   } else {
-    const MuscleTally t = tally(app.heads()[h]);
-    p.text = formatText("head %u \"%s\": ", h + 1, app.headNames()[h].c_str()) +
-             counted(t.layers, "layer") + ", " + counted(t.fibres, "fibre") + ", " +
-             counted(t.points, "point");
+    const Head& head = editor.muscle().heads[h];
+    const MuscleTally t = tally(head);
+    p.text = formatText("head %u \"%s\": ", h + 1, head.name.c_str()) + counted(t.layers, "layer") +
+             ", " + counted(t.fibres, "fibre") + ", " + counted(t.points, "point");
   }
   p.what = what;
   p.head = h;
@@ -110,7 +108,7 @@ void confirmedDeletion(UiState& ui, PendingDeletion::What what,
 }
 }  // namespace
 
-void deleteCurrentFibre(UiState& ui) { runEdit(ui, &DigitizerApplication::deleteCurrentFibre); }
+void deleteCurrentFibre(UiState& ui) { runEdit(ui, &MuscleEditor::deleteCurrentFibre); }
 
 void deleteCurrentLayer(UiState& ui, std::chrono::steady_clock::time_point now) {
   confirmedDeletion(ui, PendingDeletion::What::layer, now);
@@ -121,27 +119,24 @@ void deleteCurrentHead(UiState& ui, std::chrono::steady_clock::time_point now) {
 }
 
 void moveCurrentFibre(UiState& ui, int towards) {
-  if (!ui.app || ui.app->headCount() == 0) return;
+  if (!ui.editor || ui.editor->headCount() == 0) return;
   const StateBefore before = stateBefore(ui);
-  const Outcome r = ui.app->moveCurrentFibre(towards);
-  finish(ui, before, r, &DigitizerApplication::undo, &DigitizerApplication::redo, sentence(r.what),
-         kUndoHint);
+  const Outcome r = ui.editor->moveCurrentFibre(towards);
+  finish(ui, before, r, &MuscleEditor::undo, &MuscleEditor::redo, sentence(r.what), kUndoHint);
 }
 
 void undoEdit(UiState& ui) {
-  if (!ui.app) return;
+  if (!ui.editor) return;
   const StateBefore before = stateBefore(ui);
-  const Outcome r = ui.app->undo();
-  finish(ui, before, r, &DigitizerApplication::redo, &DigitizerApplication::undo,
-         "Undid: " + r.what, kRedoHint);
+  const Outcome r = ui.editor->undo();
+  finish(ui, before, r, &MuscleEditor::redo, &MuscleEditor::undo, "Undid: " + r.what, kRedoHint);
 }
 
 void redoEdit(UiState& ui) {
-  if (!ui.app) return;
+  if (!ui.editor) return;
   const StateBefore before = stateBefore(ui);
-  const Outcome r = ui.app->redo();
-  finish(ui, before, r, &DigitizerApplication::undo, &DigitizerApplication::redo,
-         "Redid: " + r.what, kUndoHint);
+  const Outcome r = ui.editor->redo();
+  finish(ui, before, r, &MuscleEditor::undo, &MuscleEditor::redo, "Redid: " + r.what, kUndoHint);
 }
 
 void forgetPendingDeletion(UiState& ui) {
@@ -157,16 +152,16 @@ std::string pendingDeletionPrompt(const UiState& ui, std::chrono::steady_clock::
 }
 
 void beginRenameHead(UiState& ui) {
-  if (!ui.app || ui.app->currentHead() >= ui.app->headCount()) return;
+  if (!ui.editor || ui.editor->currentHead() >= ui.editor->headCount()) return;
   ui.mode = HeadNameEntry;
-  ui.typedText = ui.app->headNames()[ui.app->currentHead()];
+  ui.typedText = ui.editor->muscle().heads[ui.editor->currentHead()].name;
   ui.edit.renaming = Renaming::head;
 }
 
 void beginRenameMuscle(UiState& ui) {
-  if (!ui.app) return;
+  if (!ui.editor) return;
   ui.mode = MuscleNameEntry;
-  ui.typedText = ui.app->muscleName();
+  ui.typedText = ui.editor->muscleName();
   ui.edit.renaming = Renaming::muscle;
 }
 
@@ -186,18 +181,18 @@ std::string nameProblem(const UiState& ui) {
 // the rename itself: a step of the history like every edit, so it is saved and undone
 // the same way
 Outcome rename(UiState& ui) {
-  DigitizerApplication& app = *ui.app;
+  MuscleEditor& editor = *ui.editor;
   if (ui.edit.renaming == Renaming::head) {
-    const unsigned h = app.currentHead();
-    const std::string old = app.headNames()[h];
+    const unsigned h = editor.currentHead();
+    const std::string old = editor.muscle().heads[h].name;
     if (old == ui.typedText) return {};
-    app.setHeadName(ui.typedText);
+    editor.setHeadName(ui.typedText);
     return {true, formatText("Renamed head %u from \"%s\" to \"%s\"", h + 1, old.c_str(),
                              ui.typedText.c_str())};
   }
-  const std::string old = app.muscleName();
+  const std::string old = editor.muscleName();
   if (old == ui.typedText) return {};
-  app.setMuscleName(ui.typedText);
+  editor.setMuscleName(ui.typedText);
   // what is written stays where it is; this save and the later ones follow the new name
   return {true, formatText("Renamed the muscle from \"%s\" to \"%s\": its files are saved in the "
                            "folder \"%s\" from now on",
@@ -214,9 +209,7 @@ void commitRename(UiState& ui) {
   }
   const StateBefore before = stateBefore(ui);
   const Outcome r = rename(ui);
-  if (r.done)
-    finish(ui, before, r, &DigitizerApplication::undo, &DigitizerApplication::redo, r.what,
-           kUndoHint);
+  if (r.done) finish(ui, before, r, &MuscleEditor::undo, &MuscleEditor::redo, r.what, kUndoHint);
   cancelRename(ui);
 }
 

@@ -55,7 +55,7 @@ bool onEditKey(UiState& ui, unsigned char key, int modifiers) {
     ui.edit.showKeys = true;
     return true;
   }
-  if (ctrl || !ui.app || ui.app->headCount() == 0) return false;
+  if (ctrl || !ui.editor || ui.editor->headCount() == 0) return false;
   switch (std::toupper(key)) {
     case 'N': beginRenameHead(ui); return true;
     case 'M': beginRenameMuscle(ui); return true;

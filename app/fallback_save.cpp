@@ -31,14 +31,14 @@ std::string fallbackFileName(const std::string& muscleName, std::time_t now) {
 }
 
 std::string fallbackSavePath(const UiState& ui, const std::vector<std::string>& folders) {
-  const std::string name = fallbackFileName(ui.app->muscleName(), std::time(nullptr));
+  const std::string name = fallbackFileName(ui.editor->muscleName(), std::time(nullptr));
   for (const std::string& folder : folders)
     if (access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) return inFolder(folder, name);
   return inFolder(folders.empty() ? std::string() : folders.front(), name);
 }
 
 bool saveElsewhere(UiState& ui, const std::string& path) {
-  const RawSaveResult r = saveRawAs(*ui.app, path, ui.viewCentre);
+  const RawSaveResult r = saveRawAs(ui.editor->muscle(), path, ui.viewCentre);
   if (!reportSave(ui, r)) return false;
   tellOperatorAbout(MessageTopic::save, MessageKind::success, "Saved the muscle to %s.\n",
                     r.path.c_str());
@@ -47,9 +47,9 @@ bool saveElsewhere(UiState& ui, const std::string& path) {
 
 bool saveToFallback(UiState& ui, const std::vector<std::string>& folders,
                     std::vector<std::string>* tried) {
-  const std::string name = fallbackFileName(ui.app->muscleName(), std::time(nullptr));
+  const std::string name = fallbackFileName(ui.editor->muscleName(), std::time(nullptr));
   for (const std::string& folder : folders) {
-    const RawSaveResult r = saveRawAs(*ui.app, inFolder(folder, name), ui.viewCentre);
+    const RawSaveResult r = saveRawAs(ui.editor->muscle(), inFolder(folder, name), ui.viewCentre);
     if (noteSave(ui, r)) {
       tellOperator(MessageKind::success,
                    "The recovery file could not be written: saved the work to %s instead.\n",
@@ -71,11 +71,11 @@ bool saveAnywhere(UiState& ui, std::vector<std::string>& tried) {
 }
 
 std::string lossText(const UiState& ui, const std::vector<std::string>& tried) {
-  const DigitizerApplication& app = *ui.app;
+  const MuscleEditor& editor = *ui.editor;
   std::size_t points = 0;
-  for (const Head& h : app.heads())
-    for (const Layer& l : h)
-      for (const Fibre& f : l) points += f.size();
+  for (const Head& h : editor.muscle().heads)
+    for (const Layer& l : h.layers)
+      for (const Fibre& f : l.fibres) points += f.size();
   std::string since = "it was opened or started";
   if (!ui.saveStatus.lastPath.empty()) {
     char at[16];
@@ -85,7 +85,7 @@ std::string lossText(const UiState& ui, const std::vector<std::string>& tried) {
   }
   std::string places;
   for (const std::string& p : tried) places += (places.empty() ? "" : ", ") + p;
-  return "Lost: the changes to muscle \"" + app.muscleName() + "\" (" +
-         counted(app.headCount(), "head") + ", " + counted(points, "point") + ") since " + since +
-         ". Tried " + places + ".";
+  return "Lost: the changes to muscle \"" + editor.muscleName() + "\" (" +
+         counted(editor.headCount(), "head") + ", " + counted(points, "point") + ") since " +
+         since + ". Tried " + places + ".";
 }

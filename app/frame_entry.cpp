@@ -8,21 +8,22 @@
 #include "model/operator_messages.h"
 
 namespace {
-std::size_t fibresWithPoints(const DigitizerApplication& app, unsigned head, unsigned layer) {
-  if (layer >= app.layerCount(head)) return 0;
-  const Layer& l = app.heads()[head][layer];
-  return std::size_t(std::count_if(l.begin(), l.end(), [](const Fibre& f) { return !f.empty(); }));
+std::size_t fibresWithPoints(const Muscle& muscle, unsigned head, unsigned layer) {
+  if (layer >= layerCount(muscle, head)) return 0;
+  const std::vector<Fibre>& fibres = muscle.heads[head].layers[layer].fibres;
+  return std::size_t(
+      std::count_if(fibres.begin(), fibres.end(), [](const Fibre& f) { return !f.empty(); }));
 }
 
 // whether some other layer of the muscle has a frame of its own: its fibres are then drawn
 // in other axes, apart from this layer's
-bool otherFramesDiffer(const DigitizerApplication& app, unsigned head, unsigned layer) {
-  const auto& frames = app.referencePoints();
-  const ReferencePoints& mine = frames[head][layer];
-  for (std::size_t h = 0; h < frames.size(); ++h)
-    for (std::size_t l = 0; l < frames[h].size(); ++l)
-      if ((h != head || l != layer) && fibresWithPoints(app, unsigned(h), unsigned(l)) > 0 &&
-          frames[h][l] != mine)
+bool otherFramesDiffer(const Muscle& muscle, unsigned head, unsigned layer) {
+  const std::vector<Head>& heads = muscle.heads;
+  const ReferencePoints& mine = heads[head].layers[layer].frame;
+  for (std::size_t h = 0; h < heads.size(); ++h)
+    for (std::size_t l = 0; l < heads[h].layers.size(); ++l)
+      if ((h != head || l != layer) && fibresWithPoints(muscle, unsigned(h), unsigned(l)) > 0 &&
+          heads[h].layers[l].frame != mine)
         return true;
   return false;
 }
@@ -40,34 +41,34 @@ LandmarkChange landmarkChange(const ReferencePoints& before, const ReferencePoin
 }
 
 void noteFrameEntryStart(UiState& ui) {
-  const DigitizerApplication& app = *ui.app;
-  const unsigned head = app.currentHead(), layer = app.currentLayer();
-  if (head >= app.headCount() || layer >= app.layerCount(head)) return;
+  const MuscleEditor& editor = *ui.editor;
+  const unsigned head = editor.currentHead(), layer = editor.currentLayer();
+  if (head >= editor.headCount() || layer >= editor.layerCount(head)) return;
   // F again during an entry restarts it: the frame to go back to is still the first one
   if (ui.frameEntry && ui.frameEntry->head == head && ui.frameEntry->layer == layer) return;
   UiState::FrameEntry entry;
   entry.head = head;
   entry.layer = layer;
-  entry.before = app.referencePoints()[head][layer];
-  entry.fibres = fibresWithPoints(app, head, layer);
+  entry.before = editor.muscle().heads[head].layers[layer].frame;
+  entry.fibres = fibresWithPoints(editor.muscle(), head, layer);
   ui.frameEntry = entry;
   if (entry.fibres > 0)
     tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::info,
                       "Layer %u holds %zu fibre%s, which the new frame places: touch the same %d "
                       "landmarks. Escape: no change.\n",
                       layer + 1, entry.fibres, entry.fibres == 1 ? "" : "s",
-                      app.landmarksExpected());
+                      ui.capture.landmarksExpected(editor));
 }
 
 void cancelFrameEntry(UiState& ui) {
   if (ui.frameEntry) {
     const UiState::FrameEntry& e = *ui.frameEntry;
-    for (unsigned i = 0; i < 3; ++i) ui.app->setReferencePoint(e.head, e.layer, i, e.before[i]);
+    for (unsigned i = 0; i < 3; ++i) ui.editor->setReferencePoint(e.head, e.layer, i, e.before[i]);
     tellOperatorAbout(MessageTopic::referenceFrame, MessageKind::info,
                       "Layer %u keeps its reference frame.\n", e.layer + 1);
   }
   ui.frameEntry.reset();
-  ui.refPointIndex = -1;
+  ui.capture.endFrameEntry();
   if (ui.mode == ReferenceFrameEntry) ui.mode = Normal;
 }
 
@@ -96,13 +97,13 @@ void tellLandmarkFit(unsigned layer, const LandmarkFit& fit) {
 }  // namespace
 
 void noteFrameEntryProgress(UiState& ui) {
-  if (!ui.frameEntry || ui.refPointIndex != -1) return;
+  if (!ui.frameEntry || ui.capture.referencePointIndex() != -1) return;
   const UiState::FrameEntry e = *ui.frameEntry;
   ui.frameEntry.reset();
-  const std::optional<LandmarkFit> fit = ui.app->takeLandmarkFit();
-  const DigitizerApplication& app = *ui.app;
-  if (e.head >= app.headCount() || e.layer >= app.layerCount(e.head)) return;
-  const ReferencePoints& now = app.referencePoints()[e.head][e.layer];
+  const std::optional<LandmarkFit> fit = ui.capture.takeLandmarkFit();
+  const MuscleEditor& editor = *ui.editor;
+  if (e.head >= editor.headCount() || e.layer >= editor.layerCount(e.head)) return;
+  const ReferencePoints& now = editor.muscle().heads[e.head].layers[e.layer].frame;
   if (fit) {
     tellLandmarkFit(e.layer, *fit);
   } else if (e.fibres == 0) {
@@ -121,7 +122,7 @@ void noteFrameEntryProgress(UiState& ui) {
                         "before (%.1f mm).\n",
                         e.layer + 1, c.moved, c.spacing);
   }
-  if (otherFramesDiffer(app, e.head, e.layer))
+  if (otherFramesDiffer(editor.muscle(), e.head, e.layer))
     tellOperatorAbout(
         MessageTopic::view, MessageKind::info,
         "Layers in their own frames are drawn apart; stelvane convert --space arm gives the "

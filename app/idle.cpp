@@ -9,14 +9,14 @@
 
 bool idleStep(UiState& ui) {
   // the first head, right after the muscle name, or after loading a file without heads
-  if (ui.mode == Normal && ui.app->headNames().empty()) startNewHead(ui);
-  const DigitizerApplication::CaptureCounts before = ui.app->captureCounts();
+  if (ui.mode == Normal && ui.editor->headCount() == 0) startNewHead(ui);
+  const Capture::Counts before = ui.capture.counts();
   const bool armNews = takeArmNews(ui);
   const auto now = std::chrono::steady_clock::now();
   noteCaptures(ui, before, now);
   noteFrameEntryProgress(ui);
   noteLandmarkProgress(ui);
   // a failed autosave is reported and stays on show; the next finished fibre tries again
-  if (ui.app->takeRecoveryDue()) autosave(ui);
+  if (ui.capture.takeRecoveryDue()) autosave(ui);
   return frameWanted(ui, armNews, now);
 }

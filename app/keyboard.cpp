@@ -63,18 +63,18 @@ void onKey(UiState& ui, unsigned char key, int modifiers) {
   if (isTextEntry(ui.mode)) return formatText(ui, key);
   if (ui.mode != Normal && ui.mode != ReferenceFrameEntry) return;
   if (onEditKey(ui, key, modifiers)) return;
-  DigitizerApplication& app = *ui.app;
+  MuscleEditor& editor = *ui.editor;
   // the commands that edit or select need a current head; before the first one they do nothing
-  const bool hasHead = app.headCount() > 0;
+  const bool hasHead = editor.headCount() > 0;
   // letters work in either case
   switch (std::toupper(key)) {
     case kBackspace:
-      if (hasHead) app.deleteLastPoint();
+      if (hasHead) editor.deleteLastPoint();
       break;
     case kTab:
-      if (hasHead) app.selectHead((app.currentHead() + 1) % app.headCount());
+      if (hasHead) editor.selectHead((editor.currentHead() + 1) % editor.headCount());
       break;
-    case 'C': centreViewOn(ui, app.tipPosition()); break;
+    case 'C': centreViewOn(ui, ui.capture.tipPosition()); break;
     case 'E': exportScene(ui); break;
     case 'F':
       if (hasHead) beginReferenceFrame(ui);
@@ -82,14 +82,15 @@ void onKey(UiState& ui, unsigned char key, int modifiers) {
     case 'H': startNewHead(ui); break;
     case 'K': beginLandmark(ui); break;
     case 'L':
-      if (hasHead) app.addLayer();
+      if (hasHead) editor.addLayer();
       break;
     case 'R': beginRecoveryImport(ui); break;
     case 'S': saveRecoveryFile(ui); break;
     case 'V': fitViewToMuscle(ui); break;
     case kEscape:
       if (cancelLandmark(ui)) break;
-      if (ui.mode == ReferenceFrameEntry || ui.refPointIndex >= 0) cancelFrameEntry(ui);
+      if (ui.mode == ReferenceFrameEntry || ui.capture.referencePointIndex() >= 0)
+        cancelFrameEntry(ui);
       break;
     default: break;
   }
@@ -97,23 +98,23 @@ void onKey(UiState& ui, unsigned char key, int modifiers) {
 
 void onSpecialKey(UiState& ui, int key, int modifiers) {
   if (isModifierKey(key) || closeKeyOverlay(ui) || onEditSpecialKey(ui, key, modifiers)) return;
-  DigitizerApplication& app = *ui.app;
-  if (app.headCount() == 0) return;
-  const unsigned head = app.currentHead(), layer = app.currentLayer();
-  const unsigned fibres = app.fibreCount(head, layer), layers = app.layerCount(head);
+  MuscleEditor& editor = *ui.editor;
+  if (editor.headCount() == 0) return;
+  const unsigned head = editor.currentHead(), layer = editor.currentLayer();
+  const unsigned fibres = editor.fibreCount(head, layer), layers = editor.layerCount(head);
   // a count of 0 cannot be cycled through (and would be a modulus of 0)
   switch (key) {
     case kLeftArrow:
-      if (fibres > 0) app.selectFibre(previous(app.currentFibre(), fibres));
+      if (fibres > 0) editor.selectFibre(previous(editor.currentFibre(), fibres));
       break;
     case kRightArrow:
-      if (fibres > 0) app.selectFibre((app.currentFibre() + 1) % fibres);
+      if (fibres > 0) editor.selectFibre((editor.currentFibre() + 1) % fibres);
       break;
     case kUpArrow:
-      if (layers > 0) app.selectLayer(previous(layer, layers));
+      if (layers > 0) editor.selectLayer(previous(layer, layers));
       break;
     case kDownArrow:
-      if (layers > 0) app.selectLayer((layer + 1) % layers);
+      if (layers > 0) editor.selectLayer((layer + 1) % layers);
       break;
     default: break;
   }

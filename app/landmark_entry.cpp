@@ -18,17 +18,17 @@ std::vector<std::string> landmarkCycle(const Landmarks& landmarks) {
 }  // namespace
 
 void beginLandmark(UiState& ui) {
-  DigitizerApplication& app = *ui.app;
-  if (app.headCount() == 0) return;
-  std::string name = nextLandmarkName(app.landmarks());
-  const std::string armed = app.armedLandmark();
+  const MuscleEditor& editor = *ui.editor;
+  if (editor.headCount() == 0) return;
+  std::string name = nextLandmarkName(editor.landmarks());
+  const std::string armed = ui.capture.armedLandmark();
   if (!armed.empty()) {
-    const std::vector<std::string> cycle = landmarkCycle(app.landmarks());
+    const std::vector<std::string> cycle = landmarkCycle(editor.landmarks());
     for (std::size_t i = 0; i < cycle.size(); ++i)
       if (cycle[i] == armed) name = cycle[(i + 1) % cycle.size()];
   }
-  app.armLandmark(name);
-  const bool again = findLandmark(app.landmarks(), name) != nullptr;
+  ui.capture.armLandmark(name);
+  const bool again = findLandmark(editor.landmarks(), name) != nullptr;
   tellOperatorAbout(MessageTopic::landmark, MessageKind::info,
                     "Landmark \"%s\"%s: touch it and press button 1 (K: the next one, Escape: "
                     "none).\n",
@@ -36,18 +36,18 @@ void beginLandmark(UiState& ui) {
 }
 
 bool cancelLandmark(UiState& ui) {
-  if (ui.app->armedLandmark().empty()) return false;
-  ui.app->armLandmark("");
+  if (ui.capture.armedLandmark().empty()) return false;
+  ui.capture.armLandmark("");
   tellOperatorAbout(MessageTopic::landmark, MessageKind::info, "No landmark recorded.\n");
   return true;
 }
 
 void noteLandmarkProgress(UiState& ui) {
-  const std::uint64_t recorded = ui.app->landmarksRecorded();
+  const std::uint64_t recorded = ui.capture.landmarksRecorded();
   if (recorded == ui.landmarksReported) return;
   ui.landmarksReported = recorded;
-  const Landmarks& all = ui.app->landmarks();
-  const std::string& name = ui.app->lastLandmark();
+  const Landmarks& all = ui.editor->landmarks();
+  const std::string& name = ui.capture.lastLandmark();
   const Landmark* l = findLandmark(all, name);
   if (!l) return;
   tellOperatorAbout(MessageTopic::landmark, MessageKind::success,

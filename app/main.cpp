@@ -1,4 +1,4 @@
-// start-up: window, callbacks, image library, application object, the arm's owner
+// start-up: window, callbacks, image library, the editor, the arm's owner
 // (connecting on its own thread, asking at the console when the arm does not answer),
 // camera, images, then the window loop, which never returns.
 #include <GL/freeglut.h>
@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/actions.h"
 #include "app/bell_glut.h"
@@ -42,20 +43,24 @@ int answerWithoutWindow(const CommandLine& args) {
   return -1;
 }
 
-// the file given to open, read once before the arm and the window: the model read is the
-// one the window then works on
+// the file given to open, read once before the arm and the window: the editor that took
+// its muscle is the one the window then works on
 struct OpenedFile {
-  std::unique_ptr<DigitizerApplication> app;
+  std::unique_ptr<MuscleEditor> editor;
   RawLoadResult result;
   Point3 centre;
 };
 
 // false, told on standard error, when the file cannot be loaded
 bool readOpenedFile(const std::string& path, OpenedFile& opened) {
-  opened.app = std::make_unique<DigitizerApplication>();
-  opened.result = importRaw(*opened.app, path, opened.centre);
+  Muscle loaded;
+  opened.result = importRaw(path, loaded, opened.centre);
   const RawLoadResult& r = opened.result;
-  if (r) return true;
+  if (r) {
+    opened.editor = std::make_unique<MuscleEditor>();
+    opened.editor->takeMuscle(std::move(loaded));
+    return true;
+  }
   const std::string where = r.line > 0 ? ", line " + std::to_string(r.line) : "";
   std::fprintf(stderr, "Cannot open %s%s: %s.\n", printableName(path).c_str(), where.c_str(),
                r.reason.c_str());
@@ -117,17 +122,18 @@ int main(int argc, char** argv) {
   initialiseImageLibrary();
 
   UiState& ui = uiState();
-  ui.app = opened.app ? std::move(opened.app) : std::make_unique<DigitizerApplication>();
+  ui.editor = opened.editor ? std::move(opened.editor) : std::make_unique<MuscleEditor>();
   ui.arm = std::make_unique<ArmOwner>();
   ui.camera = std::make_unique<Camera>();  // at home
   ui.quiet = args.quiet;
-  ui.app->setLandmarkCount(args.landmarks);
+  ui.capture.setLandmarkCount(args.landmarks);
   ui.ringBell = ringWindowBell;
 
   glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
   loadInterfaceTextures(ui.textures);
 
-  ui.savedRevision = ui.app->muscleRevision();  // nothing to save until the operator does something
+  ui.savedRevision =
+      ui.editor->muscleRevision();  // nothing to save until the operator does something
   if (!args.openPath.empty()) {
     ui.viewCentre = opened.centre;
     acceptLoadedFile(ui, args.openPath, opened.result);

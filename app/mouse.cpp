@@ -17,20 +17,20 @@ bool isTextEntry(int mode) {
 }
 
 void runCommand(UiState& ui, OverlayHit hit) {
-  DigitizerApplication* app = ui.app.get();
+  MuscleEditor* editor = ui.editor.get();
   switch (hit.kind) {
     case OverlayHitKind::addLayer:
-      if (app) app->addLayer();
+      if (editor) editor->addLayer();
       break;
     case OverlayHitKind::addHead: startNewHead(ui); break;
     case OverlayHitKind::exportScene: exportScene(ui); break;
     case OverlayHitKind::importRaw: beginRecoveryImport(ui); break;
     case OverlayHitKind::setReferenceFrame: beginReferenceFrame(ui); break;
     case OverlayHitKind::headIcon:
-      if (app) app->setShowAllLayers(hit.head, !app->showsAllLayers(hit.head));
+      if (editor) editor->setShowAllLayers(hit.head, !editor->showsAllLayers(hit.head));
       break;
     case OverlayHitKind::headTab:
-      if (app) app->selectHead(hit.head);
+      if (editor) editor->selectHead(hit.head);
       break;
     default: break;
   }
@@ -51,8 +51,8 @@ void onMouseButton(UiState& ui, int button, int state, int x, int y, int width, 
   if (isTextEntry(ui.mode)) {
     if (hitsTextOk(x, y, width, height) && !ui.typedText.empty()) commitTextEntry(ui);
   } else if (ui.mode == Normal) {
-    runCommand(ui, hitTestCommands(x, y, width, ui.app ? ui.app->headCount() : 0,
-                                   ui.app ? ui.app->currentHead() : 0));
+    runCommand(ui, hitTestCommands(x, y, width, ui.editor ? ui.editor->headCount() : 0,
+                                   ui.editor ? ui.editor->currentHead() : 0));
   }
 }
 

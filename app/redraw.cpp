@@ -9,9 +9,9 @@ void noteInput(UiState& ui) { ui.inputSinceFrame = true; }
 
 bool frameWanted(const UiState& ui, bool armNews, std::chrono::steady_clock::time_point now) {
   if (armNews || ui.inputSinceFrame || now >= ui.redrawBy) return true;
-  if (ui.app) {
-    const Point3 moved = ui.app->tipPosition() - ui.drawnTip;
-    if (ui.app->revision() != ui.drawnRevision ||
+  if (ui.editor) {
+    const Point3 moved = ui.capture.tipPosition() - ui.drawnTip;
+    if (ui.editor->revision() != ui.drawnRevision ||
         dot(moved, moved) > kVisibleMoveMm * kVisibleMoveMm)
       return true;
   }
@@ -20,9 +20,9 @@ bool frameWanted(const UiState& ui, bool armNews, std::chrono::steady_clock::tim
 
 void noteFrameDrawn(UiState& ui, std::uint64_t newestMessage,
                     std::chrono::steady_clock::time_point redrawBy) {
-  if (ui.app) {
-    ui.drawnRevision = ui.app->revision();
-    ui.drawnTip = ui.app->tipPosition();
+  if (ui.editor) {
+    ui.drawnRevision = ui.editor->revision();
+    ui.drawnTip = ui.capture.tipPosition();
   }
   ui.drawnMessage = newestMessage;
   ui.redrawBy = redrawBy;

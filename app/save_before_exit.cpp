@@ -6,7 +6,7 @@
 bool saveBeforeExit(UiState& ui) {
   // samples the arm's thread has queued still count: a press just before the end is work
   takeArmNews(ui);
-  ui.app->takeRecoveryDue();  // a fibre finished in them is saved below with the rest
+  ui.capture.takeRecoveryDue();  // a fibre finished in them is saved below with the rest
   if (!hasUnsavedChanges(ui)) return true;
   return autosave(ui);
 }

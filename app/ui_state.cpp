@@ -26,10 +26,10 @@ void exitHook() {
   // the process ends whatever happens: work the recovery file could not take gets one
   // more try elsewhere, and work nothing took is said to be lost, with where it tried
   std::vector<std::string> tried;
-  const bool lost = ui.app && !saveAnywhere(ui, tried);
+  const bool lost = ui.editor && !saveAnywhere(ui, tried);
   if (lost) logMessage("%s\n", lossText(ui, tried).c_str());
   ui.arm.reset();
-  ui.app.reset();
+  ui.editor.reset();
   // the status is the only other thing a caller sees: not success when work was lost.
   // a stop signal ends the process by that signal, which its caller reads as such
   if (lost && !stopSignalReceived()) {

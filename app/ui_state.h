@@ -11,7 +11,8 @@
 #include "files/muscle_folder.h"
 #include "files/save_status.h"
 #include "model/arm_status.h"
-#include "model/digitizer_application.h"
+#include "model/capture/capture.h"
+#include "model/edit/muscle_editor.h"
 #include "render/camera.h"
 #include "render/capture_flash.h"
 #include "render/overlay.h"
@@ -30,12 +31,12 @@ enum UiMode : int {
 using UiTextures = OverlayTextures;
 
 struct UiState {
-  std::unique_ptr<DigitizerApplication> app;
+  std::unique_ptr<MuscleEditor> editor;
+  Capture capture;                // the stylus: its tip, its buttons, the frame entry's next touch
   std::unique_ptr<ArmOwner> arm;  // null in tests without an arm
   std::unique_ptr<Camera> camera;
   int mode = MuscleNameEntry;
   std::string typedText;
-  int refPointIndex = -1;
   Point3 viewCentre;
   RecoveryAlternation recovery;  // which recovery file the next autosave writes
   bool rotateDrag = false;
@@ -100,9 +101,9 @@ UiState& uiState();
 void reshapeCamera(Camera& camera, int width, int height);
 
 // saves unsaved work (saveBeforeExit, and when that fails a fallback file), then destroys
-// the arm's owner (which stops the sampler and disconnects the arm) and the application
-// object; safe to run twice. when the work could be saved nowhere it says what was lost
-// and where it tried, and a normal exit then ends with kExitWorkLost (a stop signal
-// still ends the process by that signal)
+// the arm's owner (which stops the sampler and disconnects the arm) and the editor; safe
+// to run twice. when the work could be saved nowhere it says what was lost and where it
+// tried, and a normal exit then ends with kExitWorkLost (a stop signal still ends the
+// process by that signal)
 void exitHook();
 constexpr int kExitWorkLost = 1;

@@ -35,7 +35,7 @@
 #include "arm/arm_sampler.h"
 #include "arm/arm_session.h"
 #include "arm/serial_port.h"
-#include "model/digitizer_application.h"
+#include "model/capture/capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_arm_process.h"
 
@@ -215,7 +215,7 @@ struct Tally {
 
 // the stored muscle set against the presses: each stored point is the press whose tip is
 // nearest, if within kMatchMm and not stored already; anything else is a phantom
-Tally compare(const Layer& stored, int fibres) {
+Tally compare(const std::vector<Fibre>& stored, int fibres) {
   Tally t;
   t.pressed = long(fibres) * kPointsPerFibre;
   std::vector<int> claimedBy(size_t(t.pressed), -1);  // the stored fibre of each press
@@ -294,9 +294,9 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   setSerialDeviceName(kPort, arm.devicePath());
   if (arm.devicePath().empty() || armConnectInMillimetres(*session, kPort, baud) != HciStatus::ok)
     return state.SkipWithError("no virtual arm");
-  DigitizerApplication app;
-  app.addHead();
-  int refPointIndex = -1;
+  MuscleEditor editor;
+  editor.addHead();
+  Capture capture;
   Window* window = nullptr;
   ArmSampler sampler(std::move(session), [&] { window->wake(); });
   Window w(sampler);
@@ -308,10 +308,10 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   std::vector<std::size_t> storedBy;
   w.start([&](const std::vector<ArmSample>& samples) {
     for (const ArmSample& s : samples) {
-      const auto before = app.captureCounts().points;
-      app.applySample(SampleTip::fresh, s.tip, s.buttons, refPointIndex);
+      const auto before = capture.counts().points;
+      capture.applySample(SampleTip::fresh, s.tip, s.buttons, editor);
       taken.push_back(s);
-      if (app.captureCounts().points != before) storedBy.push_back(taken.size() - 1);
+      if (capture.counts().points != before) storedBy.push_back(taken.size() - 1);
     }
   });
   const char* error = nullptr;
@@ -337,7 +337,7 @@ void BM_CaptureOnANoisyLine(benchmark::State& state) {
   w.stop();
   armDisconnect(*session);
   if (error) return state.SkipWithError(error);
-  const Tally t = compare(app.heads()[0][0], fibres);
+  const Tally t = compare(editor.muscle().heads[0].layers[0].fibres, fibres);
   // the samples around each phantom, point off, lost press or lost fibre end
   for (long k : t.lookAt) {
     if (std::size_t(k) >= storedBy.size()) continue;

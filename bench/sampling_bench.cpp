@@ -35,7 +35,7 @@
 #include "arm/kinematics.h"
 #include "arm/packets.h"
 #include "arm/serial_port.h"
-#include "model/digitizer_application.h"
+#include "model/capture/capture.h"
 #include "tests/support/gui_session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_arm_process.h"
@@ -185,16 +185,19 @@ double floorPressToPointMs(ArmSession& s, ArmProcess& arm, int presses, double f
   return delays[delays.size() / 2];
 }
 
-std::unique_ptr<DigitizerApplication> model(long points) {
-  auto app = std::make_unique<DigitizerApplication>();
-  app->addHead();
+std::unique_ptr<MuscleEditor> model(long points) {
+  Muscle m;
+  m.heads.push_back(newHead(m));
+  std::vector<Fibre>& fibres = m.heads[0].layers[0].fibres;
   for (long i = 0; i < points / 50; ++i) {
-    if (i > 0) app->addFibre();
+    if (i > 0) fibres.emplace_back();
     for (int k = 0; k < 50; ++k)
-      app->appendStoredPoint(0, 0, unsigned(i), {double(i % 200), double(k), double(i / 200)});
+      fibres.back().push_back({double(i % 200), double(k), double(i / 200)});
   }
-  app->addFibre();
-  return app;
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->takeMuscle(std::move(m));
+  editor->addFibre();
+  return editor;
 }
 
 double fullRedrawMs(long points) { return points == 0 ? 3 : points <= 100000 ? 24 : 175; }
@@ -217,8 +220,8 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
   auto session = std::make_unique<ArmSession>();
   if (arm.device().empty() || !connect(*session, arm.device(), baud))
     return state.SkipWithError("no virtual arm");
-  auto app = model(points);
-  int ref = -1;
+  auto editor = model(points);
+  Capture capture;
   double floor = 0, rate = 0, pressFloor = 0;
   long sent = 0, captured = 0;
   std::vector<double> delays;
@@ -237,7 +240,7 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
     std::vector<ArmSample> samples;
     long taken = 0;
     int last = 0;
-    const std::size_t pointsBefore = app->heads()[0][0].back().size();
+    const std::size_t pointsBefore = editor->muscle().heads[0].layers[0].fibres.back().size();
     int awaited = 0;  // results still due for the press under way
     Clock::time_point pressedAt;
     const auto begin = Clock::now();
@@ -261,7 +264,7 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
       sampler.takeSamples(samples);
       bool pressed = false;
       for (const ArmSample& s : samples) {
-        app->applySample(SampleTip::fresh, s.tip, s.buttons, ref);
+        capture.applySample(SampleTip::fresh, s.tip, s.buttons, *editor);
         if (s.buttons == 1 && last != 1) pressed = true;
         last = s.buttons;
       }
@@ -277,10 +280,11 @@ void BM_SamplingWhileDrawing(benchmark::State& state) {
     session = sampler.takeSession();
     samples.clear();
     sampler.takeSamples(samples);
-    for (const ArmSample& s : samples) app->applySample(SampleTip::fresh, s.tip, s.buttons, ref);
+    for (const ArmSample& s : samples)
+      capture.applySample(SampleTip::fresh, s.tip, s.buttons, *editor);
     taken += long(samples.size());
     rate = taken / seconds;
-    captured += long(app->heads()[0][0].back().size() - pointsBefore);
+    captured += long(editor->muscle().heads[0].layers[0].fibres.back().size() - pointsBefore);
     close(wake[0]);
     close(wake[1]);
   }

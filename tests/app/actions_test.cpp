@@ -15,13 +15,13 @@ struct ActionsTest : OfflineUiTest {
   LogCapture log;
   const std::string& logged = log.text();
   ActionsTest() {
-    ui.app->setMuscleName("m");
-    ui.app->addHead();
+    ui.editor->setMuscleName("m");
+    ui.editor->addHead();
     ui.mode = Normal;
   }
   void blockMuscleFolder() {
     writeFile(dir.file("blocked"), "x");
-    app().setMuscleName("blocked");
+    editor().setMuscleName("blocked");
   }
   void expectCameraOn(Point3 p) {
     EXPECT_EQ(ui.camera->target, p);
@@ -55,17 +55,17 @@ TEST_F(ActionsTest, ExportAndSaveReportTheirOutcome) {
       << logged;
   EXPECT_EQ(logged.find("Successfully"), std::string::npos) << logged;
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(app().headCount(), 1u);
+  EXPECT_EQ(editor().headCount(), 1u);
 }
 
 TEST_F(ActionsTest, LoadReplacesTheModelAndAimsTheCameraAtTheFilesCentre) {
-  app().setHeadName("long");
-  app().addFibre();
+  editor().setHeadName("long");
+  editor().addFibre();
   ui.viewCentre = {7, 8, 9};
   saveRecoveryFile(ui);
 
-  ui.app = offlineApp();
-  ui.savedRevision = app().muscleRevision();  // a fresh start: nothing to save before the load
+  ui.editor = offlineApp();
+  ui.savedRevision = editor().muscleRevision();  // a fresh start: nothing to save before the load
   ui.viewCentre = {};
   log.clear();
   beginRecoveryImport(ui);
@@ -73,16 +73,16 @@ TEST_F(ActionsTest, LoadReplacesTheModelAndAimsTheCameraAtTheFilesCentre) {
   commitTextEntry(ui);
   EXPECT_EQ(logged, "Successfully loaded recovery file m/recover1.raw.\n");
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(app().muscleName(), "m");
-  ASSERT_EQ(app().headNames().size(), 1u);
-  EXPECT_EQ(app().headNames()[0], "long");
-  EXPECT_EQ(app().fibreCount(0, 0), 2u);
+  EXPECT_EQ(editor().muscleName(), "m");
+  ASSERT_EQ(muscle().heads.size(), 1u);
+  EXPECT_EQ(muscle().heads[0].name, "long");
+  EXPECT_EQ(editor().fibreCount(0, 0), 2u);
   EXPECT_EQ(ui.viewCentre, (Point3{7, 8, 9}));
   expectCameraOn({7, 8, 9});
 }
 
 TEST_F(ActionsTest, FailedLoadKeepsEverythingButReaimsTheCamera) {
-  app().setHeadName("long");
+  editor().setHeadName("long");
   ui.viewCentre = {4, 5, 6};
   ui.camera->orbit(0.4, 0.2);
   beginRecoveryImport(ui);
@@ -93,8 +93,8 @@ TEST_F(ActionsTest, FailedLoadKeepsEverythingButReaimsTheCamera) {
             "Saved m/recover1.raw.\n"
             "Error loading recovery file no/such.raw: No such file or directory.\n");
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(app().headNames().at(0), "long");
-  EXPECT_EQ(app().muscleName(), "m");
+  EXPECT_EQ(muscle().heads.at(0).name, "long");
+  EXPECT_EQ(editor().muscleName(), "m");
   EXPECT_EQ(ui.viewCentre, (Point3{4, 5, 6}));
   expectCameraOn({4, 5, 6});
 }
@@ -104,10 +104,10 @@ TEST_F(ActionsTest, LoadingAFileWithoutHeadsStartsANewHeadOnTheNextTick) {
   beginRecoveryImport(ui);
   ui.typedText = "empty.raw";
   commitTextEntry(ui);
-  EXPECT_EQ(app().headCount(), 0u);
+  EXPECT_EQ(editor().headCount(), 0u);
   EXPECT_EQ(ui.mode, Normal);
   idleStep(ui);
   EXPECT_EQ(ui.mode, HeadNameEntry);
-  EXPECT_EQ(app().headCount(), 1u);
+  EXPECT_EQ(editor().headCount(), 1u);
 }
 }  // namespace

@@ -223,12 +223,13 @@ TEST_F(ArmConnectionTest, AnArmPluggedInAfterStartUpIsFound) {
   console.closeWriter();
   Wakes wakes;
   std::ostringstream echo;
-  auto app = offlineApp();
-  int refPoint = -1;
+  auto editor = offlineApp();
+  Capture capture;
   ArmOwner arm;
   arm.startConnecting(1, 9600, console.fd[0], echo, wakes.callback());
   bool ended = false;
-  ASSERT_TRUE(wakes.until([&] { return (ended = arm.takeNews(*app, refPoint).connectionEnded); }));
+  ASSERT_TRUE(
+      wakes.until([&] { return (ended = arm.takeNews(*editor, capture).connectionEnded); }));
   EXPECT_FALSE(arm.connected());
   EXPECT_TRUE(arm.sampling());
   EXPECT_NE(logged.find("Unable to connect to digitizer arm!\n"), std::string::npos) << logged;
@@ -244,7 +245,7 @@ TEST_F(ArmConnectionTest, AnArmPluggedInAfterStartUpIsFound) {
   bool found = false;
   std::size_t samples = 0;
   ASSERT_TRUE(wakes.until([&] {
-    const ArmOwner::News news = arm.takeNews(*app, refPoint);
+    const ArmOwner::News news = arm.takeNews(*editor, capture);
     for (const LinkEvent& e : news.events) found = found || e.kind == LinkEvent::Kind::found;
     samples += news.samples;
     return found && samples > 0;

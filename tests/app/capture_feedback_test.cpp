@@ -10,15 +10,15 @@
 namespace {
 struct Fixture {
   Fixture() {
-    ui.app = std::make_unique<DigitizerApplication>();
-    ui.app->addHead();
+    ui.editor = std::make_unique<MuscleEditor>();
+    ui.editor->addHead();
     ui.ringBell = [this](int times) { rings.push_back(times); };
   }
   // one sample with the tip at model point p (the arm's axes are x, -z, y)
   void sample(Point3 p, int buttons) {
-    const auto before = ui.app->captureCounts();
+    const auto before = ui.capture.counts();
     const float tip[3] = {float(p.x), float(-p.z), float(p.y)};
-    ui.app->applySample(SampleTip::fresh, tip, buttons, ui.refPointIndex);
+    ui.capture.applySample(SampleTip::fresh, tip, buttons, *ui.editor);
     noteCaptures(ui, before, now);
   }
   UiState ui;
@@ -44,18 +44,18 @@ TEST(CaptureFeedback, BellAndFlashPerButtonAction) {
   EXPECT_TRUE(f.ui.flash->fibreFinished);
 
   // reference points: the first rings, a refused second does not
-  f.ui.refPointIndex = 0;
+  f.ui.capture.startFrameEntry();
   f.sample({10, 0, 0}, 1);
   f.sample({10, 0, 0}, 0);
   f.sample({10, 0, 0.5}, 1);
   EXPECT_EQ(f.rings, (std::vector<int>{1, 2, 1}));
-  EXPECT_EQ(f.ui.refPointIndex, 1);
+  EXPECT_EQ(f.ui.capture.referencePointIndex(), 1);
 
   f.ui.quiet = true;
   f.sample({10, 0, 0}, 0);
   f.sample({0, 0, 0}, 1);
   EXPECT_EQ(f.rings.size(), 3u);
-  EXPECT_EQ(f.ui.refPointIndex, 2);
+  EXPECT_EQ(f.ui.capture.referencePointIndex(), 2);
   EXPECT_TRUE(f.ui.flash);  // the flash still shows
 }
 }  // namespace

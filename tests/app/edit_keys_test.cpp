@@ -26,14 +26,14 @@ struct EditKeysTest : OfflineUiTest {
     setLogSink([](const char*) {});
     clearOperatorMessages();
     // muscle "m", head "A" with two layers of two finished fibres each
-    app().setMuscleName("m");
-    app().addHead();
-    app().setHeadName("A");
+    editor().setMuscleName("m");
+    editor().addHead();
+    editor().setHeadName("A");
     for (int l = 0; l < 2; ++l) {
-      if (l > 0) app().addLayer();
+      if (l > 0) editor().addLayer();
       for (int f = 0; f < 2; ++f) {
-        for (int k = 0; k < 3; ++k) app().addPoint({double(f), double(k), double(l)});
-        app().addFibre();
+        for (int k = 0; k < 3; ++k) editor().addPoint({double(f), double(k), double(l)});
+        editor().addFibre();
       }
     }
     ui.mode = Normal;
@@ -43,21 +43,21 @@ struct EditKeysTest : OfflineUiTest {
   void key(unsigned char k, int modifiers = 0) { onKey(ui, k, modifiers); }
   // the model as a point file would hold it
   std::string bytes() {
-    exportRaw(app(), "now.raw", ui.viewCentre);
+    exportRaw(muscle(), "now.raw", ui.viewCentre);
     return readFile("m/now.raw");
   }
   std::string lastMessage() { return operatorMessagesSince(0).back().text; }
   std::size_t points() {
     std::size_t n = 0;
-    for (const Layer& l : app().heads()[0])
-      for (const Fibre& f : l) n += f.size();
+    for (const Layer& l : muscle().heads[0].layers)
+      for (const Fibre& f : l.fibres) n += f.size();
     return n;
   }
 };
 
 TEST_F(EditKeysTest, EveryEditIsSavedAndTheStateBeforeStaysInTheOtherFile) {
-  app().selectFibre(0);
-  app().addPoint({9, 9, 9});  // unsaved: saved to recover2.raw before the deletion
+  editor().selectFibre(0);
+  editor().addPoint({9, 9, 9});  // unsaved: saved to recover2.raw before the deletion
   const std::string before = bytes();
   key(kDelete);
   EXPECT_EQ(points(), 9u);
@@ -79,7 +79,7 @@ TEST_F(EditKeysTest, EveryEditIsSavedAndTheStateBeforeStaysInTheOtherFile) {
     EXPECT_EQ(readFile(ui.saveStatus.lastPath), before);
   }
   onSpecialKey(ui, kUp, kCtrlKey);
-  EXPECT_EQ(app().currentLayer(), 0u);
+  EXPECT_EQ(editor().currentLayer(), 0u);
   EXPECT_EQ(readFile(ui.saveStatus.lastPath), bytes());
   EXPECT_NE(bytes(), before);
   EXPECT_EQ(lastMessage(),
@@ -92,14 +92,14 @@ TEST_F(EditKeysTest, EveryEditIsSavedAndTheStateBeforeStaysInTheOtherFile) {
 TEST_F(EditKeysTest, ALayerOrHeadGoesOnlyAtTheSecondPressOfTheSameKeys) {
   const auto now = std::chrono::steady_clock::now();
   key(kDelete, kShiftKey);
-  EXPECT_EQ(app().layerCount(0), 2u);
+  EXPECT_EQ(editor().layerCount(0), 2u);
   EXPECT_EQ(pendingDeletionPrompt(ui, now),
             "Press Shift+Delete again to delete layer 2 of head 1: 2 fibres, 6 points");
   onSpecialKey(ui, 112, kShiftKey);  // Shift on its own, as the window system reports it
   key(kDelete, kShiftKey);
-  EXPECT_EQ(app().layerCount(0), 1u);
+  EXPECT_EQ(editor().layerCount(0), 1u);
   key(kCtrlZ, kCtrlKey);
-  EXPECT_EQ(app().layerCount(0), 2u);
+  EXPECT_EQ(editor().layerCount(0), 2u);
   // another key in between, or a press after the time is up, starts again
   key(kDelete, kShiftKey);
   key(kDelete, kCtrlKey);
@@ -107,22 +107,22 @@ TEST_F(EditKeysTest, ALayerOrHeadGoesOnlyAtTheSecondPressOfTheSameKeys) {
   key(kDelete, kShiftKey);
   onSpecialKey(ui, 100);
   key(kDelete, kShiftKey);
-  EXPECT_EQ(app().layerCount(0), 2u);
+  EXPECT_EQ(editor().layerCount(0), 2u);
   ui.edit.pending.until = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   EXPECT_EQ(pendingDeletionPrompt(ui, std::chrono::steady_clock::now()), "");
   key(kDelete, kShiftKey);
-  EXPECT_EQ(app().layerCount(0), 2u);
+  EXPECT_EQ(editor().layerCount(0), 2u);
   key(kDelete, kShiftKey);
-  EXPECT_EQ(app().layerCount(0), 1u);
+  EXPECT_EQ(editor().layerCount(0), 1u);
   EXPECT_EQ(pendingDeletionPrompt(ui, std::chrono::steady_clock::now()), "");
   EXPECT_EQ(readFile(ui.saveStatus.lastPath), bytes());
   // a head: the same two presses
-  app().addHead();
+  editor().addHead();
   key(kDelete, kCtrlKey);
-  EXPECT_EQ(app().headCount(), 2u);
+  EXPECT_EQ(editor().headCount(), 2u);
   key(kDelete, kCtrlKey);
-  EXPECT_EQ(app().headCount(), 1u);
-  EXPECT_EQ(app().headNames()[0], "A");
+  EXPECT_EQ(editor().headCount(), 1u);
+  EXPECT_EQ(muscle().heads[0].name, "A");
 }
 
 TEST_F(EditKeysTest, RenamesGoThroughTheNamePanelPrefilled) {
@@ -131,11 +131,11 @@ TEST_F(EditKeysTest, RenamesGoThroughTheNamePanelPrefilled) {
   EXPECT_EQ(ui.typedText, "A");
   for (unsigned char k : std::string("\bmedial\x1b")) key(k);
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(app().headNames()[0], "A");  // Escape leaves it as it was
-  EXPECT_EQ(app().headCount(), 1u);
+  EXPECT_EQ(muscle().heads[0].name, "A");  // Escape leaves it as it was
+  EXPECT_EQ(editor().headCount(), 1u);
   key('N');
   for (unsigned char k : std::string("\bmedial\r")) key(k);
-  EXPECT_EQ(app().headNames()[0], "medial");
+  EXPECT_EQ(muscle().heads[0].name, "medial");
   // the muscle: a refused name stays in the panel; later saves go to the new folder, the
   // old one keeps what it has
   key('m');
@@ -145,13 +145,13 @@ TEST_F(EditKeysTest, RenamesGoThroughTheNamePanelPrefilled) {
   EXPECT_EQ(ui.mode, MuscleNameEntry);
   for (unsigned char k : std::string("\b\b\bcalf\r")) key(k);
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(app().muscleName(), "calf");
+  EXPECT_EQ(editor().muscleName(), "calf");
   // saved at once, into the new name's folder
   const std::string renamed = ui.saveStatus.lastPath;
   EXPECT_EQ(renamed.rfind("calf/recover", 0), 0u) << renamed;
   const std::string beforeDeletion = readFile(renamed);
   const std::string old = readFile("m/recover1.raw");
-  app().selectFibre(0);
+  editor().selectFibre(0);
   key(kDelete);
   // the deletion goes to the other file; the renamed muscle before it stays
   EXPECT_NE(ui.saveStatus.lastPath, renamed);
@@ -160,7 +160,7 @@ TEST_F(EditKeysTest, RenamesGoThroughTheNamePanelPrefilled) {
   EXPECT_EQ(readFile("m/recover1.raw"), old);
   key(kCtrlZ, kCtrlKey);
   key(kCtrlZ, kCtrlKey);
-  EXPECT_EQ(app().muscleName(), "m");
+  EXPECT_EQ(editor().muscleName(), "m");
 }
 
 TEST_F(EditKeysTest, LookingAroundAndRefusedKeysWriteNothing) {
@@ -168,12 +168,12 @@ TEST_F(EditKeysTest, LookingAroundAndRefusedKeysWriteNothing) {
   constexpr int kLeft = 100, kRight = 102;
   for (int k : {kLeft, kRight, kUp, kDown}) onSpecialKey(ui, k);
   key('\t');
-  app().setShowAllLayers(0, false);
+  editor().setShowAllLayers(0, false);
   EXPECT_FALSE(hasUnsavedChanges(ui));
   // with a point not yet saved, keys that change nothing save nothing either: the other
   // recovery file keeps what it holds
-  app().selectLayer(0);
-  app().addPoint({7, 7, 7});
+  editor().selectLayer(0);
+  editor().addPoint({7, 7, 7});
   const std::string last = ui.saveStatus.lastPath;
   key(kCtrlY, kCtrlKey);            // nothing to redo
   onSpecialKey(ui, kUp, kCtrlKey);  // layer 1 is the first: nothing moved
@@ -201,7 +201,7 @@ TEST_F(EditKeysTest, ADeletionsQuestionLastsItsTimeAndGoesWithTheNextKey) {
   ASSERT_TRUE(asking());
   key(kDelete, kShiftKey);  // answered: the layer goes and the question with it
   EXPECT_FALSE(asking());
-  EXPECT_EQ(app().layerCount(0), 1u);
+  EXPECT_EQ(editor().layerCount(0), 1u);
 }
 
 TEST_F(EditKeysTest, TheKeyOverlayTakesTheNextKey) {
@@ -209,11 +209,11 @@ TEST_F(EditKeysTest, TheKeyOverlayTakesTheNextKey) {
   EXPECT_TRUE(ui.edit.showKeys);
   key('l');
   EXPECT_FALSE(ui.edit.showKeys);
-  EXPECT_EQ(app().layerCount(0), 2u);  // the key that closed it did nothing else
+  EXPECT_EQ(editor().layerCount(0), 2u);  // the key that closed it did nothing else
   key('?', kShiftKey);
   EXPECT_TRUE(ui.edit.showKeys);
   onSpecialKey(ui, kDown);
   EXPECT_FALSE(ui.edit.showKeys);
-  EXPECT_EQ(app().currentLayer(), 1u);
+  EXPECT_EQ(editor().currentLayer(), 1u);
 }
 }  // namespace

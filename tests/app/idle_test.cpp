@@ -14,7 +14,7 @@ namespace {
 struct IdleTest : OfflineUiTest {
   void sample(int buttons) {
     const float tip[3] = {1, 2, 3};
-    app().applySample(SampleTip::fresh, tip, buttons, ui.refPointIndex);
+    capture().applySample(SampleTip::fresh, tip, buttons, editor());
   }
   void finishFibre() {
     sample(2);
@@ -34,7 +34,7 @@ struct IdleTest : OfflineUiTest {
 
 TEST_F(IdleTest, CommittedMuscleNameLeadsToTheFirstHead) {
   idleStep(ui);  // the muscle-name panel is open: no head yet
-  EXPECT_EQ(app().headCount(), 0u);
+  EXPECT_EQ(editor().headCount(), 0u);
   EXPECT_EQ(ui.mode, MuscleNameEntry);
 
   ui.typedText = "m";
@@ -43,15 +43,15 @@ TEST_F(IdleTest, CommittedMuscleNameLeadsToTheFirstHead) {
   idleStep(ui);
   EXPECT_EQ(ui.mode, HeadNameEntry);
   EXPECT_EQ(ui.typedText, "");
-  ASSERT_EQ(app().headCount(), 1u);
-  EXPECT_EQ(app().fibreCount(0, 0), 1u);
+  ASSERT_EQ(editor().headCount(), 1u);
+  EXPECT_EQ(editor().fibreCount(0, 0), 1u);
   idleStep(ui);  // the head-name panel is open: no second head
-  EXPECT_EQ(app().headCount(), 1u);
+  EXPECT_EQ(editor().headCount(), 1u);
 }
 
 TEST_F(IdleTest, AutosaveAlternatesAndTheManualSaveLeavesItAlone) {
-  app().setMuscleName("m");
-  app().addHead();
+  editor().setMuscleName("m");
+  editor().addHead();
   ui.mode = Normal;
 
   // points alone never autosave
@@ -82,24 +82,24 @@ TEST_F(IdleTest, AutosaveAlternatesAndTheManualSaveLeavesItAlone) {
 
 TEST_F(IdleTest, FailedAutosaveStillFlipsTheAlternation) {
   writeFile(dir.file("blocked"), "a file where the muscle folder should be");
-  app().setMuscleName("blocked");
-  app().addHead();
+  editor().setMuscleName("blocked");
+  editor().addHead();
   ui.mode = Normal;
   finishFibre();
   idleStep(ui);
   EXPECT_TRUE(ui.recovery.second);
   EXPECT_EQ(readFile(dir.file("blocked")), "a file where the muscle folder should be");
 
-  app().setMuscleName("m");
+  editor().setMuscleName("m");
   finishFibre();
   idleStep(ui);
   EXPECT_EQ(takeWritten(), "2");
 }
 
 TEST_F(IdleTest, AutosaveHoldsTheWholeModel) {
-  app().setMuscleName("m");
-  app().addHead();
-  app().setHeadName("long");
+  editor().setMuscleName("m");
+  editor().addHead();
+  editor().setHeadName("long");
   ui.mode = Normal;
   ui.viewCentre = {1, 2, 3};
   sample(1);

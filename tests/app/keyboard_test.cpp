@@ -16,18 +16,17 @@ struct KeyboardTest : OfflineUiTest {
     for (unsigned char k : keys) onKey(ui, k);
   }
   void addPointHere() {
-    int idx = -1;
     const float tip[3] = {1, 2, 3};
-    app().applySample(SampleTip::fresh, tip, 1, idx);
-    app().applySample(SampleTip::fresh, tip, 0, idx);
+    capture().applySample(SampleTip::fresh, tip, 1, editor());
+    capture().applySample(SampleTip::fresh, tip, 0, editor());
   }
 };
 
 TEST_F(KeyboardTest, TextPanelsTypeEveryKeyAndCommitOnlyWithText) {
   for (int mode : {MuscleNameEntry, HeadNameEntry, RecoveryFileEntry}) {
     SCOPED_TRACE(mode);
-    ui.app = offlineApp();
-    if (mode != MuscleNameEntry) app().addHead();
+    ui.editor = offlineApp();
+    if (mode != MuscleNameEntry) editor().addHead();
     ui.mode = mode;
     ui.typedText.clear();
     // backspace, enter and line feed on empty text: nothing, the panel stays open
@@ -43,8 +42,8 @@ TEST_F(KeyboardTest, TextPanelsTypeEveryKeyAndCommitOnlyWithText) {
     type("\b");
     EXPECT_EQ(ui.typedText, "hHlLfFrRsScCeE");
     EXPECT_EQ(ui.mode, mode);
-    EXPECT_EQ(app().headCount(), mode == MuscleNameEntry ? 0u : 1u);
-    EXPECT_EQ(app().layerCount(0), mode == MuscleNameEntry ? 0u : 1u);
+    EXPECT_EQ(editor().headCount(), mode == MuscleNameEntry ? 0u : 1u);
+    EXPECT_EQ(editor().layerCount(0), mode == MuscleNameEntry ? 0u : 1u);
   }
 }
 
@@ -55,37 +54,37 @@ TEST_F(KeyboardTest, EscapeCancelsTheHeadAndTheLoadButNotTheMuscleName) {
   EXPECT_EQ(ui.mode, MuscleNameEntry);
   EXPECT_EQ(ui.typedText, "ab");
   type("\r");
-  app().addHead();
-  app().setHeadName("first");
+  editor().addHead();
+  editor().setHeadName("first");
   addPointHere();
   ui.mode = Normal;
   type("h");
   ASSERT_EQ(ui.mode, HeadNameEntry);
-  ASSERT_EQ(app().headCount(), 2u);
+  ASSERT_EQ(editor().headCount(), 2u);
   type("second\x1b");
   EXPECT_EQ(ui.mode, Normal);
   EXPECT_EQ(ui.typedText, "");
-  ASSERT_EQ(app().headCount(), 1u);
-  EXPECT_EQ(app().headNames()[0], "first");
-  EXPECT_EQ(app().currentHead(), 0u);
+  ASSERT_EQ(editor().headCount(), 1u);
+  EXPECT_EQ(muscle().heads[0].name, "first");
+  EXPECT_EQ(editor().currentHead(), 0u);
   type("r");
   ASSERT_EQ(ui.mode, RecoveryFileEntry);
   type("\x1b");
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(app().headCount(), 1u);
-  EXPECT_EQ(app().heads()[0][0][0].size(), 1u);
+  EXPECT_EQ(editor().headCount(), 1u);
+  EXPECT_EQ(muscle().heads[0].layers[0].fibres[0].size(), 1u);
 }
 
 TEST_F(KeyboardTest, EnterCommitsTheNames) {
   type("biceps\r");
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(app().muscleName(), "biceps");
-  app().addHead();
+  EXPECT_EQ(editor().muscleName(), "biceps");
+  editor().addHead();
   ui.mode = HeadNameEntry;
   ui.typedText.clear();
   type("long\n");
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(app().headNames()[0], "long");
+  EXPECT_EQ(muscle().heads[0].name, "long");
 }
 
 TEST_F(KeyboardTest, CommandKeysSwitchModes) {
@@ -110,18 +109,19 @@ TEST_F(KeyboardTest, CommandKeysSwitchModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, char(c.key)) + " in mode " + std::to_string(c.fromMode));
-    ui.app = offlineApp();
-    app().addHead();
+    ui.editor = offlineApp();
+    ui.capture = Capture();
+    editor().addHead();
     ui.mode = c.fromMode;
-    ui.refPointIndex = c.fromIndex;
+    reachFrameEntryPoint(ui, c.fromIndex);
     ui.typedText = "left over";
     onKey(ui, c.key);
     EXPECT_EQ(ui.mode, c.toMode);
-    EXPECT_EQ(ui.refPointIndex, c.toIndex);
-    EXPECT_EQ(app().headCount(), c.heads);
+    EXPECT_EQ(capture().referencePointIndex(), c.toIndex);
+    EXPECT_EQ(editor().headCount(), c.heads);
     if (c.toMode == HeadNameEntry) {
       EXPECT_EQ(ui.typedText, "");
-      EXPECT_EQ(app().currentHead(), 1u);
+      EXPECT_EQ(editor().currentHead(), 1u);
     }
     if (c.toMode == RecoveryFileEntry) {
       EXPECT_EQ(ui.typedText, "");  // no muscle folder, no recovery file to offer
@@ -132,71 +132,71 @@ TEST_F(KeyboardTest, CommandKeysSwitchModes) {
 TEST_F(KeyboardTest, EditingKeysInCommandModes) {
   for (int mode : {Normal, ReferenceFrameEntry}) {
     SCOPED_TRACE(mode);
-    ui.app = offlineApp();
-    app().addHead();
+    ui.editor = offlineApp();
+    editor().addHead();
     ui.mode = mode;
     addPointHere();
     addPointHere();
     onKey(ui, 8);
-    EXPECT_EQ(app().heads()[0][0][0].size(), 1u);
+    EXPECT_EQ(muscle().heads[0].layers[0].fibres[0].size(), 1u);
     onKey(ui, 'L');
-    EXPECT_EQ(app().layerCount(0), 2u);
-    EXPECT_EQ(app().fibreCount(0, 0), 2u);  // the fibre with a point was finished
+    EXPECT_EQ(editor().layerCount(0), 2u);
+    EXPECT_EQ(editor().fibreCount(0, 0), 2u);  // the fibre with a point was finished
     onKey(ui, 'l');
-    EXPECT_EQ(app().layerCount(0), 3u);
-    EXPECT_EQ(app().fibreCount(0, 1), 1u);  // an empty fibre is not
+    EXPECT_EQ(editor().layerCount(0), 3u);
+    EXPECT_EQ(editor().fibreCount(0, 1), 1u);  // an empty fibre is not
     EXPECT_EQ(ui.mode, mode);
   }
 }
 
 TEST_F(KeyboardTest, TabCyclesHeadsToTheirLastLayerAndFibre) {
   ui.mode = Normal;
-  app().addHead();
-  app().addLayer();
-  app().addFibre();
-  app().addHead();
-  app().addHead();
-  ASSERT_EQ(app().currentHead(), 2u);
+  editor().addHead();
+  editor().addLayer();
+  editor().addFibre();
+  editor().addHead();
+  editor().addHead();
+  ASSERT_EQ(editor().currentHead(), 2u);
   onKey(ui, 9);
-  EXPECT_EQ(app().currentHead(), 0u);
-  EXPECT_EQ(app().currentLayer(), 1u);
-  EXPECT_EQ(app().currentFibre(), 1u);
+  EXPECT_EQ(editor().currentHead(), 0u);
+  EXPECT_EQ(editor().currentLayer(), 1u);
+  EXPECT_EQ(editor().currentFibre(), 1u);
   onKey(ui, 9);
-  EXPECT_EQ(app().currentHead(), 1u);
-  EXPECT_EQ(app().currentLayer(), 0u);
+  EXPECT_EQ(editor().currentHead(), 1u);
+  EXPECT_EQ(editor().currentLayer(), 0u);
 }
 
 TEST_F(KeyboardTest, ArrowsCycleFibresAndLayersInEveryMode) {
   for (int mode :
        {Normal, MuscleNameEntry, HeadNameEntry, ReferenceFrameEntry, RecoveryFileEntry}) {
     SCOPED_TRACE(mode);
-    ui.app = offlineApp();
+    ui.editor = offlineApp();
     ui.mode = mode;
-    app().addHead();
-    for (int i = 0; i < 3; ++i) app().addFibre();
-    app().selectFibre(0);
+    editor().addHead();
+    for (int i = 0; i < 3; ++i) editor().addFibre();
+    editor().selectFibre(0);
     onSpecialKey(ui, kLeft);
-    EXPECT_EQ(app().currentFibre(), 3u);
+    EXPECT_EQ(editor().currentFibre(), 3u);
     onSpecialKey(ui, kRight);
-    EXPECT_EQ(app().currentFibre(), 0u);
+    EXPECT_EQ(editor().currentFibre(), 0u);
     onSpecialKey(ui, kRight);
-    EXPECT_EQ(app().currentFibre(), 1u);
-    EXPECT_EQ(app().fibreCount(0, 0), 4u);  // no fibre was finished by moving
+    EXPECT_EQ(editor().currentFibre(), 1u);
+    EXPECT_EQ(editor().fibreCount(0, 0), 4u);  // no fibre was finished by moving
 
     // up from layer 0 of two goes to layer 1; the left fibre held a point, so its layer
     // gains an empty fibre at the end
-    app().addLayer();
-    app().selectLayer(0);
+    editor().addLayer();
+    editor().selectLayer(0);
     addPointHere();
-    const unsigned fibres = app().fibreCount(0, 0);
+    const unsigned fibres = editor().fibreCount(0, 0);
     onSpecialKey(ui, kUp);
-    EXPECT_EQ(app().currentLayer(), 1u);
-    EXPECT_EQ(app().fibreCount(0, 0), fibres + 1);
+    EXPECT_EQ(editor().currentLayer(), 1u);
+    EXPECT_EQ(editor().fibreCount(0, 0), fibres + 1);
     onSpecialKey(ui, kDown);
-    EXPECT_EQ(app().currentLayer(), 0u);
-    EXPECT_EQ(app().currentFibre(), fibres);  // the new empty last fibre
-    onSpecialKey(ui, 99);                     // not an arrow
-    EXPECT_EQ(app().currentLayer(), 0u);
+    EXPECT_EQ(editor().currentLayer(), 0u);
+    EXPECT_EQ(editor().currentFibre(), fibres);  // the new empty last fibre
+    onSpecialKey(ui, 99);                        // not an arrow
+    EXPECT_EQ(editor().currentLayer(), 0u);
   }
 }
 
@@ -204,28 +204,27 @@ TEST_F(KeyboardTest, KeysNeedingAHeadDoNothingWithoutOne) {
   ui.mode = Normal;
   for (unsigned char key : {'\b', '\t', 'L', 'f'}) onKey(ui, key);
   for (int key : {kLeft, kUp, kRight, kDown}) onSpecialKey(ui, key);
-  EXPECT_EQ(app().headCount(), 0u);
+  EXPECT_EQ(editor().headCount(), 0u);
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(ui.refPointIndex, -1);
-  EXPECT_EQ(app().currentFibre(), 0u);
-  EXPECT_EQ(app().currentLayer(), 0u);
+  EXPECT_EQ(capture().referencePointIndex(), -1);
+  EXPECT_EQ(editor().currentFibre(), 0u);
+  EXPECT_EQ(editor().currentLayer(), 0u);
 
   // after loading a file without heads the selection may point past the end
-  app().addHead();
-  app().addFibre();
-  app().clearMuscle();
+  editor().addHead();
+  editor().addFibre();
+  editor().clearMuscle();
   onSpecialKey(ui, kRight);
   onSpecialKey(ui, kDown);
-  EXPECT_EQ(app().currentFibre(), 1u);
+  EXPECT_EQ(editor().currentFibre(), 1u);
 }
 
 TEST_F(KeyboardTest, CRecentresOnTheRawTipWhateverTheCamera) {
-  app().addHead();
-  app().setReferencePoint(0, 0, 1, {5, 5, 5});  // a frame must not move the target
+  editor().addHead();
+  editor().setReferencePoint(0, 0, 1, {5, 5, 5});  // a frame must not move the target
   ui.mode = Normal;
   const float tip[3] = {10, -30, 20};  // model (10, 20, 30)
-  int idx = -1;
-  app().applySample(SampleTip::fresh, tip, 0, idx);
+  capture().applySample(SampleTip::fresh, tip, 0, editor());
   ui.camera->orbit(0.3, 0.1);
   ui.camera->pan(0.2, 0.2);
   ui.camera->zoom(40);

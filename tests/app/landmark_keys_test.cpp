@@ -16,14 +16,13 @@ namespace {
 struct LandmarkKeysTest : OfflineUiTest {
   LandmarkKeysTest() {
     ui.mode = Normal;
-    app().addHead();
+    editor().addHead();
     clearOperatorMessages();
   }
   void pressAt(float x, float y, float z) {
-    int idx = -1;
     const float tip[3] = {x, y, z};
-    app().applySample(SampleTip::fresh, tip, 1, idx);
-    app().applySample(SampleTip::fresh, tip, 0, idx);
+    capture().applySample(SampleTip::fresh, tip, 1, editor());
+    capture().applySample(SampleTip::fresh, tip, 0, editor());
     idleStep(ui);
   }
   // the newest about landmarks (the save that follows a touch says its own)
@@ -38,36 +37,36 @@ struct LandmarkKeysTest : OfflineUiTest {
 
 TEST_F(LandmarkKeysTest, KArmsTheOriginThenTheInsertionAndEscapeArmsNone) {
   onKey(ui, 'k');
-  EXPECT_EQ(app().armedLandmark(), "origin");
+  EXPECT_EQ(capture().armedLandmark(), "origin");
   pressAt(10, 0, 2);
   EXPECT_EQ(lastMessage(), "Landmark \"origin\" recorded at 10.0 0.0 2.0 mm (the arm's axes).");
   onKey(ui, 'K');
-  EXPECT_EQ(app().armedLandmark(), "insertion");
+  EXPECT_EQ(capture().armedLandmark(), "insertion");
   pressAt(90, 0, 2);
   EXPECT_EQ(
       lastMessage(),
       "Landmark \"insertion\" recorded at 90.0 0.0 2.0 mm (the arm's axes); the line of action is "
       "origin "
       "to insertion.");
-  EXPECT_TRUE(app().heads()[0][0][0].empty());  // no fibre point was taken
+  EXPECT_TRUE(muscle().heads[0].layers[0].fibres[0].empty());  // no fibre point was taken
   // K steps through the names, so the origin can be touched again
   onKey(ui, 'K');
-  EXPECT_EQ(app().armedLandmark(), "landmark 1");
+  EXPECT_EQ(capture().armedLandmark(), "landmark 1");
   onKey(ui, 'K');
-  EXPECT_EQ(app().armedLandmark(), "origin");
+  EXPECT_EQ(capture().armedLandmark(), "origin");
   onKey(ui, 27);
-  EXPECT_TRUE(app().armedLandmark().empty());
+  EXPECT_TRUE(capture().armedLandmark().empty());
   pressAt(5, 5, 5);  // a fibre point again
-  EXPECT_EQ(app().heads()[0][0][0].size(), 1u);
-  EXPECT_EQ(app().landmarks().size(), 2u);
+  EXPECT_EQ(muscle().heads[0].layers[0].fibres[0].size(), 1u);
+  EXPECT_EQ(editor().landmarks().size(), 2u);
 }
 
 TEST_F(LandmarkKeysTest, ATouchedLandmarkIsWorkTheCloseSaves) {
-  ui.savedRevision = app().muscleRevision();  // the head is on disk: nothing else to save
+  ui.savedRevision = editor().muscleRevision();  // the head is on disk: nothing else to save
   onKey(ui, 'k');
-  int idx = -1;
   const float tip[3] = {10, 0, 2};
-  app().applySample(SampleTip::fresh, tip, 1, idx);  // no idle step between: a close at once
+  capture().applySample(SampleTip::fresh, tip, 1,
+                        editor());  // no idle step between: a close at once
   EXPECT_TRUE(hasUnsavedChanges(ui));
   ASSERT_TRUE(saveBeforeExit(ui));
   Landmarks saved;

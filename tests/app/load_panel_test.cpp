@@ -17,8 +17,8 @@ struct LoadPanelTest : OfflineUiTest {
     for (unsigned char k : keys) onKey(ui, k);
   }
   LoadPanelTest() {
-    app().setMuscleName("calf");
-    app().addHead();
+    editor().setMuscleName("calf");
+    editor().addHead();
     ui.mode = Normal;
   }
 };

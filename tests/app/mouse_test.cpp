@@ -19,11 +19,11 @@ struct MouseTest : OfflineUiTest {
   const std::string& logged = log.text();
   MouseTest() {
     reshapeCamera(*ui.camera, W, H);
-    ui.app->setMuscleName("m");
+    editor().setMuscleName("m");
   }
   void twoHeadsInNormal() {
-    ui.app->addHead();
-    ui.app->addHead();  // head 1 current
+    editor().addHead();
+    editor().addHead();  // head 1 current
     ui.mode = Normal;
   }
   void click(int x, int y) {
@@ -34,13 +34,14 @@ struct MouseTest : OfflineUiTest {
 
 // what a click may change, in one comparable line
 std::string summary(const UiState& ui) {
-  const DigitizerApplication& app = *ui.app;
-  std::string s = "mode " + std::to_string(ui.mode) + " heads " + std::to_string(app.headCount());
-  s += " current " + std::to_string(app.currentHead());
-  s += " layers " + std::to_string(app.layerCount(app.currentHead()));
+  const MuscleEditor& editor = *ui.editor;
+  std::string s =
+      "mode " + std::to_string(ui.mode) + " heads " + std::to_string(editor.headCount());
+  s += " current " + std::to_string(editor.currentHead());
+  s += " layers " + std::to_string(editor.layerCount(editor.currentHead()));
   s += " flags";
-  for (unsigned h = 0; h < app.headCount(); ++h) s += app.showsAllLayers(h) ? " 1" : " 0";
-  s += " ref " + std::to_string(ui.refPointIndex) + " text '" + ui.typedText + "'";
+  for (unsigned h = 0; h < editor.headCount(); ++h) s += editor.showsAllLayers(h) ? " 1" : " 0";
+  s += " ref " + std::to_string(ui.capture.referencePointIndex()) + " text '" + ui.typedText + "'";
   return s;
 }
 
@@ -63,10 +64,10 @@ TEST_F(MouseTest, LeftClicksInTheNormalMode) {
   };
   for (const auto& c : cases) {
     UiState fresh;
-    fresh.app = offlineApp();
+    fresh.editor = offlineApp();
     fresh.camera = std::make_unique<Camera>();
-    fresh.app->addHead();
-    fresh.app->addHead();
+    fresh.editor->addHead();
+    fresh.editor->addHead();
     fresh.mode = Normal;
     onMouseButton(fresh, kLeft, kDown, c.x, c.y, W, H);
     EXPECT_EQ(summary(fresh), c.after) << c.x << "," << c.y;
@@ -92,7 +93,7 @@ TEST_F(MouseTest, OkAreaCommitsOnlyNonEmptyText) {
   EXPECT_EQ(ui.mode, MuscleNameEntry);
   click(330, 270);
   EXPECT_EQ(ui.mode, Normal);
-  EXPECT_EQ(ui.app->muscleName(), "biceps");
+  EXPECT_EQ(editor().muscleName(), "biceps");
 }
 
 TEST_F(MouseTest, ModalPanelsKeepTheButtonsAndTabsInactive) {
@@ -100,18 +101,18 @@ TEST_F(MouseTest, ModalPanelsKeepTheButtonsAndTabsInactive) {
   ui.mode = MuscleNameEntry;
   click(410, 8);  // Add Head
   click(350, 8);  // Add Layer
-  EXPECT_EQ(ui.app->headCount(), 0u);
+  EXPECT_EQ(editor().headCount(), 0u);
   EXPECT_EQ(ui.mode, MuscleNameEntry);
   // the reference-frame panel takes no click at all
-  ui.app->addHead();
+  editor().addHead();
   ui.mode = ReferenceFrameEntry;
-  ui.refPointIndex = 1;
+  reachFrameEntryPoint(ui, 1);
   ui.typedText = "x";
   for (const auto& [x, y] : {std::pair{350, 8}, {140, 20}, {330, 270}}) click(x, y);
-  EXPECT_EQ(ui.app->layerCount(0), 1u);
-  EXPECT_TRUE(ui.app->showsAllLayers(0));
+  EXPECT_EQ(editor().layerCount(0), 1u);
+  EXPECT_TRUE(editor().showsAllLayers(0));
   EXPECT_EQ(ui.mode, ReferenceFrameEntry);
-  EXPECT_EQ(ui.refPointIndex, 1);
+  EXPECT_EQ(ui.capture.referencePointIndex(), 1);
 }
 
 TEST_F(MouseTest, HeldButtonsChooseOneCameraMove) {
@@ -146,7 +147,7 @@ TEST_F(MouseTest, HeldButtonsChooseOneCameraMove) {
 }
 
 TEST_F(MouseTest, DragsOutsideNormalAreIgnoredAndResumeFromTheLastPosition) {
-  ui.app->addHead();
+  editor().addHead();
   ui.mode = HeadNameEntry;
   const Camera start = *ui.camera;
   onMouseButton(ui, kLeft, kDown, 10, 20, W, H);
@@ -170,6 +171,6 @@ TEST_F(MouseTest, OtherButtonsOnlyRecordThePosition) {
   EXPECT_EQ(ui.lastMouseX, 350);
   EXPECT_EQ(ui.lastMouseY, 8);
   EXPECT_FALSE(ui.rotateDrag || ui.panDrag || ui.zoomDrag);
-  EXPECT_EQ(ui.app->layerCount(1), 1u);
+  EXPECT_EQ(editor().layerCount(1), 1u);
 }
 }  // namespace

@@ -21,8 +21,7 @@ struct Redraw : OfflineUiTest {
   }
   void tipAt(float x) {
     const float tip[3] = {x, 0, 0};
-    int ref = -1;
-    app().applySample(SampleTip::fresh, tip, 0, ref);
+    capture().applySample(SampleTip::fresh, tip, 0, editor());
   }
 };
 
@@ -34,7 +33,7 @@ TEST_F(Redraw, EachChangeOnShowAsksForOneFrame) {
   } cases[] = {
       {"nothing", [](Redraw&) {}, false},
       {"a key or the mouse", [](Redraw& t) { noteInput(t.ui); }, true},
-      {"the model", [](Redraw& t) { t.app().addHead(); }, true},
+      {"the model", [](Redraw& t) { t.editor().addHead(); }, true},
       {"the marker by 0.04 mm", [](Redraw& t) { t.tipAt(0.04f); }, false},
       {"the marker by 0.06 mm", [](Redraw& t) { t.tipAt(0.06f); }, true},
       {"a message", [](Redraw&) { tellOperator(MessageKind::info, "news\n"); }, true},

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arm/sample_queue.h"
-#include "model/digitizer_application.h"
+#include "model/capture/capture.h"
 
 namespace {
 
@@ -33,15 +33,16 @@ std::vector<ArmSample> recordedStream() {
 }
 
 std::vector<Head> capture(const std::vector<ArmSample>& stream, std::size_t capacity) {
-  DigitizerApplication app;
-  app.addHead();
-  int ref = -1;
+  MuscleEditor editor;
+  editor.addHead();
+  Capture stylus;
   const auto apply = [&](const std::vector<ArmSample>& samples) {
-    for (const ArmSample& s : samples) app.applySample(SampleTip::fresh, s.tip, s.buttons, ref);
+    for (const ArmSample& s : samples)
+      stylus.applySample(SampleTip::fresh, s.tip, s.buttons, editor);
   };
   if (capacity == 0) {
     apply(stream);  // one per frame
-    return app.heads();
+    return editor.muscle().heads;
   }
   SampleQueue queue(capacity);
   std::vector<ArmSample> taken;
@@ -56,7 +57,7 @@ std::vector<Head> capture(const std::vector<ArmSample>& stream, std::size_t capa
   taken.clear();
   queue.drainInto(taken);
   apply(taken);
-  return app.heads();
+  return editor.muscle().heads;
 }
 }  // namespace
 
@@ -64,16 +65,18 @@ TEST(SampleStream, ManySamplesBetweenTwoFramesGiveTheSamePoints) {
   const std::vector<ArmSample> stream = recordedStream();
   const std::vector<Head> perFrame = capture(stream, 0);
   ASSERT_EQ(perFrame.size(), 1u);
-  ASSERT_EQ(perFrame[0][0].size(), 4u);     // three finished fibres and the open one
-  EXPECT_EQ(perFrame[0][0][0].size(), 6u);  // five presses and the one after both buttons
+  const std::vector<Fibre>& want = perFrame[0].layers[0].fibres;
+  ASSERT_EQ(want.size(), 4u);     // three finished fibres and the open one
+  EXPECT_EQ(want[0].size(), 6u);  // five presses and the one after both buttons
   for (std::size_t capacity : {3u, 8u, 64u, 4096u}) {
     const std::vector<Head> batched = capture(stream, capacity);
     ASSERT_EQ(batched.size(), 1u);
-    ASSERT_EQ(batched[0][0].size(), perFrame[0][0].size()) << capacity;
-    for (std::size_t f = 0; f < perFrame[0][0].size(); ++f) {
-      ASSERT_EQ(batched[0][0][f].size(), perFrame[0][0][f].size()) << capacity;
-      for (std::size_t p = 0; p < perFrame[0][0][f].size(); ++p) {
-        const Point3 a = perFrame[0][0][f][p], b = batched[0][0][f][p];
+    const std::vector<Fibre>& got = batched[0].layers[0].fibres;
+    ASSERT_EQ(got.size(), want.size()) << capacity;
+    for (std::size_t f = 0; f < want.size(); ++f) {
+      ASSERT_EQ(got[f].size(), want[f].size()) << capacity;
+      for (std::size_t p = 0; p < want[f].size(); ++p) {
+        const Point3 a = want[f][p], b = got[f][p];
         EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << capacity << " " << f << " " << p;
       }
     }

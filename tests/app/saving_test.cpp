@@ -35,11 +35,12 @@ struct SavingTest : ::testing::Test {
   SavingTest() {
     setLogSink([](const char*) {});
     clearOperatorMessages();
-    ui.app = std::make_unique<DigitizerApplication>();
+    ui.editor = std::make_unique<MuscleEditor>();
     ui.camera = std::make_unique<Camera>();
   }
   ~SavingTest() override { setLogSink(nullptr); }
-  DigitizerApplication& app() { return *ui.app; }
+  MuscleEditor& editor() { return *ui.editor; }
+  const Muscle& muscle() const { return ui.editor->muscle(); }
   void type(const std::string& keys) {
     for (unsigned char k : keys) onKey(ui, k);
   }
@@ -51,9 +52,7 @@ struct SavingTest : ::testing::Test {
     point({1, 2, 3});
     point({4, 5, 6});
   }
-  void point(Point3 p) {
-    app().appendStoredPoint(app().currentHead(), app().currentLayer(), app().currentFibre(), p);
-  }
+  void point(Point3 p) { editor().addPoint(p); }
   std::string messages() {
     std::string all;
     for (const OperatorMessage& m : operatorMessagesSince(0))
@@ -64,13 +63,13 @@ struct SavingTest : ::testing::Test {
     return all;
   }
   std::size_t pointsIn(const std::string& path) {
-    DigitizerApplication back;
+    Muscle back;
     Point3 c;
-    if (!importRaw(back, path, c)) return 0;
+    if (!importRaw(path, back, c)) return 0;
     std::size_t n = 0;
-    for (const Head& h : back.heads())
-      for (const Layer& l : h)
-        for (const Fibre& f : l) n += f.size();
+    for (const Head& h : back.heads)
+      for (const Layer& l : h.layers)
+        for (const Fibre& f : l.fibres) n += f.size();
     return n;
   }
 };
@@ -101,7 +100,7 @@ TEST_F(SavingTest, FailedAutosavesAreReportedUntilOneSucceeds) {
 
   // S reports in its own words, and the reason too
   writeFile("blocker", "x");
-  app().setMuscleName("blocker");
+  editor().setMuscleName("blocker");
   clearOperatorMessages();
   saveRecoveryFile(ui);
   EXPECT_EQ(messages(),
@@ -266,23 +265,23 @@ TEST_F(SavingTest, LoadingSavesTheWorkFirstAndNeverLosesIt) {
   // when that save fails, the load does not happen
   point({10, 11, 12});
   writeFile("m2", "x");
-  app().setMuscleName("m2");
+  editor().setMuscleName("m2");
   type("r");
   ui.typedText = "other.raw";
   type("\r");
-  EXPECT_EQ(app().muscleName(), "m2");
-  EXPECT_EQ(app().heads()[0][0][0].size(), 3u);
+  EXPECT_EQ(editor().muscleName(), "m2");
+  EXPECT_EQ(muscle().heads[0].layers[0].fibres[0].size(), 3u);
   EXPECT_NE(messages().find("E Not loaded: the work on screen could not be saved first.\n"),
             std::string::npos);
 
   // a refused file keeps the model on screen and says why
-  app().setMuscleName("m");
+  editor().setMuscleName("m");
   writeFile("bad.raw", "0\n0\nnan\nm\n0\n");
   clearOperatorMessages();
   type("r");
   ui.typedText = "bad.raw";
   type("\r");
-  EXPECT_EQ(app().heads()[0][0][0].size(), 3u);
+  EXPECT_EQ(muscle().heads[0].layers[0].fibres[0].size(), 3u);
   EXPECT_NE(messages().find(
                 "E Error loading recovery file bad.raw, line 3: a number that is not finite.\n"),
             std::string::npos)
@@ -312,7 +311,7 @@ TEST_F(SavingTest, NamesAreRefusedOrKeptByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ui.app = std::make_unique<DigitizerApplication>();
+    ui.editor = std::make_unique<MuscleEditor>();
     ui.mode = MuscleNameEntry;
     ui.typedText.clear();
     clearOperatorMessages();
@@ -321,7 +320,7 @@ TEST_F(SavingTest, NamesAreRefusedOrKeptByteForByte) {
     if (c.refused) {
       EXPECT_EQ(ui.mode, MuscleNameEntry);
       EXPECT_EQ(ui.typedText, c.name);
-      EXPECT_EQ(app().muscleName(), "");
+      EXPECT_EQ(editor().muscleName(), "");
       EXPECT_NE(messages().find("E The muscle name"), std::string::npos) << messages();
       continue;
     }
@@ -360,7 +359,7 @@ TEST_F(SavingTest, ALoadedNameThatCannotBeAFolderSavesInTheWorkingDirectory) {
   point({4, 5, 6});
   ASSERT_TRUE(autosave(ui));
   EXPECT_EQ(pointsIn("recover1.raw"), 2u);
-  EXPECT_EQ(app().muscleName(), "/../..") << "the name itself is kept for the files";
+  EXPECT_EQ(editor().muscleName(), "/../..") << "the name itself is kept for the files";
 }
 
 TEST(CommandLine, OpenTakesAFileAndLeavesPortAndRate) {

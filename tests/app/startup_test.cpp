@@ -27,13 +27,13 @@ TEST(StartUp, ExitHookDestroysTheArmAndTheApplicationOnce) {
   std::ostringstream out;
   setConsoleStreams(&in, &out);
   setSerialDeviceName(1, "/nonexistent/serial-device");
-  uiState().app = offlineApp();
+  uiState().editor = offlineApp();
   uiState().arm = std::make_unique<ArmOwner>();
   EXPECT_FALSE(uiState().arm->connect(1, 19200));
   const LogCapture log;
   exitHook();
   exitHook();
-  EXPECT_EQ(uiState().app, nullptr);
+  EXPECT_EQ(uiState().editor, nullptr);
   EXPECT_EQ(uiState().arm, nullptr);
   EXPECT_EQ(log.text(), "Disconnecting from arm.\n");
   setSerialDeviceName(1, "");

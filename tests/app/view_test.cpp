@@ -14,16 +14,16 @@ namespace {
 struct ViewTest : OfflineUiTest {
   LogCapture log;
   ViewTest() {
-    app().setMuscleName("m");
-    app().addHead();
-    app().setHeadName("h");
+    editor().setMuscleName("m");
+    editor().addHead();
+    editor().setHeadName("h");
     ui.mode = Normal;
   }
   void press(Point3 p) {
     const float tip[3] = {float(p.x), float(-p.z), float(p.y)};  // arm axes
-    const DigitizerApplication::CaptureCounts before = app().captureCounts();
-    app().applySample(SampleTip::fresh, tip, 1, ui.refPointIndex);
-    app().applySample(SampleTip::fresh, tip, 0, ui.refPointIndex);
+    const Capture::Counts before = capture().counts();
+    capture().applySample(SampleTip::fresh, tip, 1, editor());
+    capture().applySample(SampleTip::fresh, tip, 0, editor());
     noteCaptures(ui, before, std::chrono::steady_clock::now());
   }
   // every point lies inside the picture: within the camera's angles of the line of sight
@@ -63,7 +63,7 @@ TEST_F(ViewTest, VAndALoadShowTheWholeMuscle) {
   EXPECT_EQ(ui.viewCentre, (Point3{}));
 
   // a load brings the file's view centre, and the view fits the muscle around it
-  ASSERT_TRUE(exportRaw(app(), "kept.raw", {5, 6, 7}));
+  ASSERT_TRUE(exportRaw(muscle(), "kept.raw", {5, 6, 7}));
   centreViewOn(ui, {});
   ASSERT_TRUE(loadPointFile(ui, "m/kept.raw"));
   viewLoadedMuscle(ui);

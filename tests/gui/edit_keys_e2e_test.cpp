@@ -19,13 +19,14 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 
 // heads with their layers' point counts per fibre: "A:[3,3,0][3,0] B:[2,0]"
-std::string summary(const DigitizerApplication& app) {
+std::string summary(const Muscle& muscle) {
   std::string s;
-  for (unsigned h = 0; h < app.headCount(); ++h) {
-    s += (h ? " " : "") + app.headNames()[h] + ":";
-    for (const Layer& l : app.heads()[h]) {
+  for (std::size_t h = 0; h < muscle.heads.size(); ++h) {
+    s += (h ? " " : "") + muscle.heads[h].name + ":";
+    for (const Layer& l : muscle.heads[h].layers) {
       s += "[";
-      for (std::size_t f = 0; f < l.size(); ++f) s += (f ? "," : "") + std::to_string(l[f].size());
+      for (std::size_t f = 0; f < l.fibres.size(); ++f)
+        s += (f ? "," : "") + std::to_string(l.fibres[f].size());
       s += "]";
     }
   }
@@ -34,11 +35,10 @@ std::string summary(const DigitizerApplication& app) {
 
 std::string summaryOf(const std::string& path) {
   setLogSink([](const char*) {});
-  auto app = offlineApp();
+  Muscle muscle;
   Point3 centre;
-  const bool loaded = bool(importRaw(*app, path, centre));
-  const std::string s = loaded ? summary(*app) : "not loaded: " + path;
-  app.reset();
+  const bool loaded = bool(importRaw(path, muscle, centre));
+  const std::string s = loaded ? summary(muscle) : "not loaded: " + path;
   setLogSink(nullptr);
   return s;
 }
@@ -65,21 +65,21 @@ TEST(EditKeysOnTheWindow, EachKeyEditsAndTheRecoveryFileFollows) {
   TempDir dir;
   {
     // head A: layer 1 with two fibres, layer 2 with one; head B: one fibre
-    auto app = offlineApp();
-    app->setMuscleName("m");
-    app->addHead();
-    app->setHeadName("A");
+    auto editor = offlineApp();
+    editor->setMuscleName("m");
+    editor->addHead();
+    editor->setHeadName("A");
     for (int f = 0; f < 3; ++f) {
-      if (f == 2) app->addLayer();
-      for (int k = 0; k < 3; ++k) app->addPoint({10.0 * f, 5.0 * k, 1});
-      app->addFibre();
+      if (f == 2) editor->addLayer();
+      for (int k = 0; k < 3; ++k) editor->addPoint({10.0 * f, 5.0 * k, 1});
+      editor->addFibre();
     }
-    app->addHead();
-    app->setHeadName("B");
-    for (int k = 0; k < 2; ++k) app->addPoint({-20, 5.0 * k, 1});
-    app->addFibre();
+    editor->addHead();
+    editor->setHeadName("B");
+    for (int k = 0; k < 2; ++k) editor->addPoint({-20, 5.0 * k, 1});
+    editor->addFibre();
     ScopedChdir in(dir.path());
-    ASSERT_TRUE(exportRaw(*app, "start.raw", {0, 0, 0}));
+    ASSERT_TRUE(exportRaw(editor->muscle(), "start.raw", {0, 0, 0}));
   }
   ASSERT_EQ(symlink("/nonexistent-serial-device", dir.file("COM1").c_str()), 0);
   ChildProcess digitizer({builtBinary("stelvane-digitizer"), "--open", "m/start.raw"}, x.display(),

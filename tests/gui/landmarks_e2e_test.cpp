@@ -42,18 +42,18 @@ int count(const std::string& text, const std::string& what) {
 // muscle "m", one head of three straight fibres at 20 degrees to the arm's x axis in its
 // x-y plane, in the first layer's own frame (the arm's model axes): m/start.raw
 void writeStartFile(const std::string& dir) {
-  auto app = offlineApp();
-  app->setMuscleName("m");
-  app->addHead();
-  app->setHeadName("h");
+  auto editor = offlineApp();
+  editor->setMuscleName("m");
+  editor->addHead();
+  editor->setHeadName("h");
   const Point3 along{std::cos(20 * kPi / 180), std::sin(20 * kPi / 180), 0};
   for (int f = 0; f < 3; ++f) {
     for (int k = 0; k < 3; ++k)
-      app->addPoint(armToModel(Point3{320, -40.0 + 15 * f, 90} + along * (15.0 * k)));
-    app->addFibre();
+      editor->addPoint(armToModel(Point3{320, -40.0 + 15 * f, 90} + along * (15.0 * k)));
+    editor->addFibre();
   }
   ScopedChdir in(dir);
-  ASSERT_TRUE(exportRaw(*app, "start.raw", {0, 0, 0}));
+  ASSERT_TRUE(exportRaw(editor->muscle(), "start.raw", {0, 0, 0}));
 }
 
 // one run of the digitiser in the folder on its own virtual arm, opened on a point file

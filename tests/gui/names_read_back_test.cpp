@@ -61,7 +61,7 @@ TEST(NamesReadBack, TheLongestAndMostAwkwardNamesThePanelsTakeLoadBack) {
       "\"quoted\" \\back\\ 'single' #hash <a href=x>",
   };
   UiState ui;
-  ui.app = std::make_unique<DigitizerApplication>();
+  ui.editor = std::make_unique<MuscleEditor>();
   ui.camera = std::make_unique<Camera>();
   type(ui, muscle + "\r");
   ASSERT_EQ(ui.mode, Normal);
@@ -73,7 +73,7 @@ TEST(NamesReadBack, TheLongestAndMostAwkwardNamesThePanelsTakeLoadBack) {
     ASSERT_EQ(ui.mode, HeadNameEntry) << i;
     type(ui, heads[i] + "\r");
     ASSERT_EQ(ui.mode, Normal) << i;
-    ui.app->addPoint({double(i), 1, 2});
+    ui.editor->addPoint({double(i), 1, 2});
   }
   // one byte more than the longest is refused at the panel
   onKey(ui, 'h');
@@ -84,15 +84,15 @@ TEST(NamesReadBack, TheLongestAndMostAwkwardNamesThePanelsTakeLoadBack) {
   const std::string file = utf8(muscle) + "/recover1.raw";
   ASSERT_TRUE(fileExists(file));
 
-  DigitizerApplication back;
+  Muscle back;
   Point3 centre;
-  const RawLoadResult r = importRaw(back, file, centre);
+  const RawLoadResult r = importRaw(file, back, centre);
   ASSERT_EQ(r.outcome, RawLoadOutcome::loaded) << r.reason << " line " << r.line;
-  EXPECT_EQ(back.muscleName(), utf8(muscle));
-  ASSERT_EQ(back.headCount(), heads.size());
+  EXPECT_EQ(back.name, utf8(muscle));
+  ASSERT_EQ(back.heads.size(), heads.size());
   for (std::size_t i = 0; i < heads.size(); ++i) {
-    EXPECT_EQ(back.headNames()[i], utf8(heads[i])) << i;
-    EXPECT_EQ(back.heads()[i][0][0].size(), 1u) << i;
+    EXPECT_EQ(back.heads[i].name, utf8(heads[i])) << i;
+    EXPECT_EQ(back.heads[i].layers[0].fibres[0].size(), 1u) << i;
   }
   setLogSink(nullptr);
 

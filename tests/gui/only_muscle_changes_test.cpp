@@ -32,21 +32,21 @@ const Point3 kFileCentre{12.5, -3, 40};
 // muscle "m": head A with two layers, head B with one; saved as m/start.raw with the view
 // centre kFileCentre
 void writeStartFile(const std::string& dir) {
-  auto app = offlineApp();
-  app->setMuscleName("m");
-  app->addHead();
-  app->setHeadName("A");
+  auto editor = offlineApp();
+  editor->setMuscleName("m");
+  editor->addHead();
+  editor->setHeadName("A");
   for (int f = 0; f < 3; ++f) {
-    if (f == 2) app->addLayer();
-    for (int k = 0; k < 3; ++k) app->addPoint({10.0 * f, 5.0 * k, 1});
-    app->addFibre();
+    if (f == 2) editor->addLayer();
+    for (int k = 0; k < 3; ++k) editor->addPoint({10.0 * f, 5.0 * k, 1});
+    editor->addFibre();
   }
-  app->addHead();
-  app->setHeadName("B");
-  for (int k = 0; k < 2; ++k) app->addPoint({-20, 5.0 * k, 1});
-  app->addFibre();
+  editor->addHead();
+  editor->setHeadName("B");
+  for (int k = 0; k < 2; ++k) editor->addPoint({-20, 5.0 * k, 1});
+  editor->addFibre();
   ScopedChdir in(dir);
-  ASSERT_TRUE(exportRaw(*app, "start.raw", kFileCentre));
+  ASSERT_TRUE(exportRaw(editor->muscle(), "start.raw", kFileCentre));
 }
 
 std::set<std::string> filesIn(const std::string& folder) {
@@ -141,11 +141,11 @@ TEST_F(OnTheWindow, ARenameIsSavedAtOnceAndItsUndoNamesBothNames) {
   ASSERT_FALSE(saved.empty()) << digitizer->stderrText();
   {
     setLogSink([](const char*) {});
-    auto app = offlineApp();
+    Muscle back;
     Point3 centre;
-    ASSERT_TRUE(importRaw(*app, dir.file(saved), centre));
+    ASSERT_TRUE(importRaw(dir.file(saved), back, centre));
     setLogSink(nullptr);
-    EXPECT_EQ(app->headNames()[0], "medial");
+    EXPECT_EQ(back.heads[0].name, "medial");
     EXPECT_EQ(centre, kFileCentre);  // the file's origin, kept through the load's fit
   }
   keys("ctrl+z");
@@ -166,12 +166,12 @@ TEST_F(OnTheWindow, ARenameIsSavedAtOnceAndItsUndoNamesBothNames) {
   ScopedChdir in(dir.path());
   const std::string newest = newestRecoveryFile("m");
   setLogSink([](const char*) {});
-  auto app = offlineApp();
+  Muscle back;
   Point3 centre;
-  ASSERT_TRUE(importRaw(*app, newest, centre)) << newest;
+  ASSERT_TRUE(importRaw(newest, back, centre)) << newest;
   setLogSink(nullptr);
-  EXPECT_EQ(app->muscleName(), "m");
-  EXPECT_EQ(app->headNames()[0], "medial");
+  EXPECT_EQ(back.name, "m");
+  EXPECT_EQ(back.heads[0].name, "medial");
 }
 
 // the question's grey text in the band of messages above the status line
@@ -219,10 +219,10 @@ TEST_F(OnTheWindow, ALoadFitsTheCameraButKeepsTheExportsOrigin) {
     TempDir elsewhere;
     ScopedChdir in(elsewhere.path());
     setLogSink([](const char*) {});
-    auto app = offlineApp();
+    Muscle back;
     Point3 centre;
-    ASSERT_TRUE(importRaw(*app, dir.file("m/start.raw"), centre));
-    const SceneExportResult r = writeSceneFile(*app, centre);
+    ASSERT_TRUE(importRaw(dir.file("m/start.raw"), back, centre));
+    const SceneExportResult r = writeSceneFile(back, centre);
     setLogSink(nullptr);
     ASSERT_TRUE(r);
     expected = readText(r.path);

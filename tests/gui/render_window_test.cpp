@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <utility>
 
 #include "app/ui_state.h"
 #include "files/raw_file.h"
@@ -105,9 +106,11 @@ TEST(RenderWindow, StartupPictureLoadedMuscleAndAddLayerClick) {
 
   // the view fits the loaded muscle, as V does
   {
-    DigitizerApplication loaded;
+    Muscle read;
     Point3 centre;
-    ASSERT_TRUE(importRaw(loaded, dir.file("pts.raw"), centre));
+    ASSERT_TRUE(importRaw(dir.file("pts.raw"), read, centre));
+    MuscleEditor loaded;
+    loaded.takeMuscle(std::move(read));
     const std::optional<ViewFit> fit = fitMuscle(loaded, camera);
     ASSERT_TRUE(fit);
     const Point3 home = layout::kHomeEyeOffset;

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "model/digitizer_application.h"
+#include "model/capture/capture.h"
 #include "render/scene_gl.h"
 #include "render/scene_picture_gl.h"
 #include "tests/support/gl_window.h"
@@ -18,28 +19,31 @@ constexpr int W = 640, H = 480;
 
 // two heads of curved fibres over the grid, crossing in the picture; the current fibre
 // in the middle of the drawing order
-std::unique_ptr<DigitizerApplication> muscle() {
-  auto app = std::make_unique<DigitizerApplication>();
+std::unique_ptr<MuscleEditor> muscle() {
+  Muscle m;
   for (int h = 0; h < 2; ++h) {
-    app->addHead();
+    m.heads.push_back(newHead(m));
+    Head& head = m.heads.back();
     for (int l = 0; l < 3; ++l) {
-      if (l > 0) app->addLayer();
+      if (l > 0) head.layers.push_back(newLayer(m));
+      std::vector<Fibre>& fibres = head.layers.back().fibres;
       for (int f = 0; f < 12; ++f) {
-        if (f > 0) app->addFibre();
+        if (f > 0) fibres.emplace_back();
         const double a = 6.283185307 * (f + 0.37 * l) / 12 + h;
         for (int k = 0; k < 30; ++k) {
           const double t = k / 29.0, r = 20 + 70 * t;
-          app->appendStoredPoint(
-              unsigned(h), unsigned(l), unsigned(f),
+          fibres.back().push_back(
               {r * std::cos(a + t), 10 * l + 30 * std::sin(3 * t) + 5 * h, r * std::sin(a + t)});
         }
       }
     }
   }
-  app->selectHead(0);
-  app->selectLayer(1);
-  app->selectFibre(4);
-  return app;
+  auto editor = std::make_unique<MuscleEditor>();
+  editor->takeMuscle(std::move(m));
+  editor->selectHead(0);
+  editor->selectLayer(1);
+  editor->selectFibre(4);
+  return editor;
 }
 
 struct PictureTest : ::testing::Test {
@@ -47,7 +51,7 @@ struct PictureTest : ::testing::Test {
   Camera camera;
   unsigned gridList = 0;
   Point3 centre;
-  std::unique_ptr<DigitizerApplication> app = muscle();
+  std::unique_ptr<MuscleEditor> editor = muscle();
   ScenePicture picture;
 
   void SetUp() override {
@@ -59,10 +63,9 @@ struct PictureTest : ::testing::Test {
 
   StylusMarks marks(Point3 tip) {
     // the marker among the fibres, partly behind some of them
-    app->applySample(SampleTip::fresh,
-                     std::vector<float>{float(tip.x), float(-tip.z), float(tip.y)}.data(), 0,
-                     refPointIndex);
-    return stylusMarks(*app, centre, true);
+    const float arm[3] = {float(tip.x), float(-tip.z), float(tip.y)};
+    stylus.applySample(SampleTip::fresh, arm, 0, *editor);
+    return stylusMarks(*editor, stylus.tipPosition(), centre, true);
   }
   std::vector<unsigned char> pixels() { return gl.pixels(); }
   std::vector<unsigned char> everything(const StylusMarks& m) {
@@ -72,20 +75,20 @@ struct PictureTest : ::testing::Test {
       const ScenePass pass;  // as the window draws its scene
       drawGrid(gridList, centre);
       drawStylus(m);
-      drawFibres(visibleFibres(*app));
+      drawFibres(visibleFibres(*editor));
     }
     return pixels();
   }
   std::vector<unsigned char> kept(const StylusMarks& m, bool moving = false) {
-    picture.draw(camera, gridList, centre, app.get(), m, W, H, moving);
+    picture.draw(camera, gridList, centre, editor.get(), m, W, H, moving);
     std::vector<unsigned char> shown = pixels();
-    picture.catchUp(camera, *app, W, H);  // as the window does once the frame is shown
+    picture.catchUp(camera, *editor, W, H);  // as the window does once the frame is shown
     return shown;
   }
   static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     return GlWindow::differing(a, b);
   }
-  int refPointIndex = -1;
+  Capture stylus;
 };
 
 // with the application's near plane (0.001 mm) the depth buffer ties a point with the
@@ -99,7 +102,7 @@ TEST_F(PictureTest, KeptPicturesMatchDrawingEverythingAgain) {
     SCOPED_TRACE(nearPlane);
     camera.setClipping(nearPlane, 1000.0);
     camera.setLookAt({120, 90, 140}, {0, 10, 0}, {0, 1, 0});
-    app = muscle();
+    editor = muscle();
     const int ties = nearPlane < 1 ? 20 : 0;  // pixels a tie may give to another fibre
 
     StylusMarks m = marks({30, 15, 20});
@@ -115,7 +118,7 @@ TEST_F(PictureTest, KeptPicturesMatchDrawingEverythingAgain) {
 
     // points appended to the current fibre: drawn into the kept picture
     for (Point3 p : {Point3{10, 40, 10}, Point3{-40, 30, 5}}) {
-      app->addPoint(p);
+      editor->addPoint(p);
       m = marks(p);  // the stylus is where the point was taken
       want = everything(m);
       EXPECT_LE(differing(kept(m), want), ties);
@@ -129,15 +132,15 @@ TEST_F(PictureTest, KeptPicturesMatchDrawingEverythingAgain) {
     EXPECT_EQ(picture.lastMade(), ScenePicture::Made::reused);
 
     // a point's frame not caught up after it: the next frame draws the fibres again
-    app->addPoint({5, 20, -30});
-    picture.draw(camera, gridList, centre, app.get(), m, W, H);
+    editor->addPoint({5, 20, -30});
+    picture.draw(camera, gridList, centre, editor.get(), m, W, H);
     EXPECT_EQ(picture.lastMade(), ScenePicture::Made::appendedPoint);
     want = everything(m);
     EXPECT_EQ(differing(kept(m), want), 0);
     EXPECT_EQ(picture.lastMade(), ScenePicture::Made::everything);
 
     // another layer is current: every fibre's colour may change
-    app->selectLayer(2);
+    editor->selectLayer(2);
     want = everything(m);
     EXPECT_EQ(differing(kept(m), want), 0);
     EXPECT_EQ(picture.lastMade(), ScenePicture::Made::everything);
@@ -217,14 +220,14 @@ TEST_F(PictureTest, FramesOverTheLastFrameMatchDrawingEverythingAgain) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    app = muscle();
+    editor = muscle();
     picture.invalidate();
     kept(marks(s.before));  // the last frame, whole
     for (const PixelRect& r : s.overlayChanged) scribble(r);
-    if (s.appendPoint) app->addPoint(s.after);
+    if (s.appendPoint) editor->addPoint(s.after);
     const StylusMarks m = marks(s.after);
     const std::optional<std::vector<PixelRect>> drawn =
-        picture.draw(camera, gridList, centre, app.get(), m, W, H, false, &s.overlayChanged);
+        picture.draw(camera, gridList, centre, editor.get(), m, W, H, false, &s.overlayChanged);
     EXPECT_EQ(picture.lastMade(), s.made);
     ASSERT_TRUE(drawn.has_value()) << "drawn over the last frame";
     for (const PixelRect& r : s.overlayChanged) {
@@ -238,15 +241,15 @@ TEST_F(PictureTest, FramesOverTheLastFrameMatchDrawingEverythingAgain) {
 
   // once a point went into the fibres' picture the back buffer holds that picture, not the
   // frame: the next frame is whole
-  app = muscle();
+  editor = muscle();
   picture.invalidate();
   kept(marks({30, 15, 20}));
-  app->addPoint({10, 40, 10});
+  editor->addPoint({10, 40, 10});
   kept(marks({10, 40, 10}));
   const std::vector<PixelRect> none;
-  EXPECT_FALSE(
-      picture.draw(camera, gridList, centre, app.get(), marks({12, 40, 10}), W, H, false, &none));
+  EXPECT_FALSE(picture.draw(camera, gridList, centre, editor.get(), marks({12, 40, 10}), W, H,
+                            false, &none));
   // and so is a frame of a moving view
   EXPECT_FALSE(
-      picture.draw(camera, gridList, centre, app.get(), marks({12, 40, 10}), W, H, true, &none));
+      picture.draw(camera, gridList, centre, editor.get(), marks({12, 40, 10}), W, H, true, &none));
 }

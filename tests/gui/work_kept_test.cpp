@@ -137,9 +137,9 @@ namespace {
 // the arm's coordinates in another order and sense: their sizes are compared, within 1 mm)
 bool holdsPoint(const std::string& path, const Point3& p) {
   setLogSink([](const char*) {});
-  DigitizerApplication app;
+  Muscle muscle;
   Point3 centre;
-  const bool loaded = bool(importRaw(app, path, centre));
+  const bool loaded = bool(importRaw(path, muscle, centre));
   setLogSink(nullptr);
   if (!loaded) return false;
   const auto sizes = [](const Point3& q) {
@@ -148,9 +148,9 @@ bool holdsPoint(const std::string& path, const Point3& p) {
     return a;
   };
   const std::array<double, 3> want = sizes(p);
-  for (const Head& h : app.heads())
-    for (const Layer& l : h)
-      for (const Fibre& f : l)
+  for (const Head& h : muscle.heads)
+    for (const Layer& l : h.layers)
+      for (const Fibre& f : l.fibres)
         for (const Point3& q : f) {
           const std::array<double, 3> got = sizes(q);
           if (std::fabs(got[0] - want[0]) < 1 && std::fabs(got[1] - want[1]) < 1 &&

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "model/digitizer_application.h"
+#include "model/capture/capture.h"
 #include "model/reference_frame.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/running_arm.h"
@@ -34,8 +34,8 @@ const char* kMuscle =
 
 struct Digitiser {
   ArmSession s;
-  DigitizerApplication app;
-  int refPointIndex = -1;
+  MuscleEditor editor;
+  Capture capture;
   Digitiser() {
     EXPECT_EQ(connectPatiently(s, 1, 115200), HciStatus::ok);
     // the time-out handler of the console, without its console
@@ -43,15 +43,15 @@ struct Digitiser {
       recoverFromTimeout(link);
       return st;
     };
-    app.addHead();
+    editor.addHead();
   }
   ~Digitiser() { armDisconnect(s); }
   // one sample per step through the capture rules; a failed read keeps the last good tip
   void poll() {
     requestSample(s);
     const HciStatus st = readSample(s);
-    app.applySample(st == HciStatus::ok ? SampleTip::fresh : SampleTip::stale, s.tip,
-                    s.link.buttons, refPointIndex);
+    capture.applySample(st == HciStatus::ok ? SampleTip::fresh : SampleTip::stale, s.tip,
+                        s.link.buttons, editor);
   }
   // the idle loop's capture until the arm reports the command's result
   std::string pollUntilResult(RunningArm& arm) {
@@ -98,7 +98,7 @@ TEST(VirtualArmTrace, EveryStoredPointComesBackInModelAxes) {
         for (Point3 p : f) inModel.push_back(frameToModel(l.reference, p));
         want.push_back(inModel);
       }
-  const Layer& got = d.app.heads()[0][0];
+  const std::vector<Fibre>& got = d.editor.muscle().heads[0].layers[0].fibres;
   ASSERT_EQ(got.size(), want.size() + 1);  // and the new empty fibre after the last stroke
   EXPECT_TRUE(got.back().empty());
   for (size_t f = 0; f < want.size(); ++f) {
@@ -119,13 +119,13 @@ TEST(VirtualArmTrace, TouchingALayersFrameFirstGivesItsOwnNumbersBack) {
   RunningArm arm;
   Digitiser d;
 
-  d.refPointIndex = 0;  // the digitiser waits for reference points
+  d.capture.startFrameEntry();  // the digitiser waits for reference points
   arm.send("frame " + dir.file("m.raw") + " 1 2");
   ASSERT_EQ(d.pollUntilResult(arm), "ok touched 3 reference points");
-  EXPECT_EQ(d.refPointIndex, -1);
+  EXPECT_EQ(d.capture.referencePointIndex(), -1);
   for (int k = 0; k < 3; ++k)
-    expectNear(d.app.referencePoints()[0][0][size_t(k)], tilted.reference[size_t(k)], kQuantisation,
-               "reference point " + std::to_string(k + 1));
+    expectNear(d.editor.muscle().heads[0].layers[0].frame[size_t(k)], tilted.reference[size_t(k)],
+               kQuantisation, "reference point " + std::to_string(k + 1));
 
   arm.send("trace " + dir.file("m.raw") + " 1 2");
   ASSERT_EQ(d.pollUntilResult(arm), "ok traced 3 points in 1 fibres");
@@ -133,7 +133,7 @@ TEST(VirtualArmTrace, TouchingALayersFrameFirstGivesItsOwnNumbersBack) {
   // kQuantisation at each reference point, 100 mm apart: a turn of about 2 * 0.64 / 100
   // rad over the 60 mm the points lie from the origin, and the origin's own offset
   const double tolerance = kQuantisation * (2 + 2 * 60.0 / 100);
-  const Fibre& got = d.app.heads()[0][0][0];
+  const Fibre& got = d.editor.muscle().heads[0].layers[0].fibres[0];
   ASSERT_EQ(got.size(), 3u);
   for (size_t p = 0; p < 3; ++p)
     expectNear(got[p], tilted.fibres[0][p], tolerance, "point " + std::to_string(p));
