@@ -64,20 +64,7 @@ TEST(EditKeysOnTheWindow, EachKeyEditsAndTheRecoveryFileFollows) {
   ASSERT_FALSE(x.display().empty());
   TempDir dir;
   {
-    // head A: layer 1 with two fibres, layer 2 with one; head B: one fibre
-    auto editor = offlineApp();
-    editor->setMuscleName("m");
-    editor->addHead();
-    editor->setHeadName("A");
-    for (int f = 0; f < 3; ++f) {
-      if (f == 2) editor->addLayer();
-      for (int k = 0; k < 3; ++k) editor->addPoint({10.0 * f, 5.0 * k, 1});
-      editor->addFibre();
-    }
-    editor->addHead();
-    editor->setHeadName("B");
-    for (int k = 0; k < 2; ++k) editor->addPoint({-20, 5.0 * k, 1});
-    editor->addFibre();
+    auto editor = twoHeadsTraced();
     ScopedChdir in(dir.path());
     ASSERT_TRUE(exportRaw(editor->muscle(), "start.raw", {0, 0, 0}));
   }

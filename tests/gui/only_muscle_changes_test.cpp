@@ -32,19 +32,7 @@ const Point3 kFileCentre{12.5, -3, 40};
 // muscle "m": head A with two layers, head B with one; saved as m/start.raw with the view
 // centre kFileCentre
 void writeStartFile(const std::string& dir) {
-  auto editor = offlineApp();
-  editor->setMuscleName("m");
-  editor->addHead();
-  editor->setHeadName("A");
-  for (int f = 0; f < 3; ++f) {
-    if (f == 2) editor->addLayer();
-    for (int k = 0; k < 3; ++k) editor->addPoint({10.0 * f, 5.0 * k, 1});
-    editor->addFibre();
-  }
-  editor->addHead();
-  editor->setHeadName("B");
-  for (int k = 0; k < 2; ++k) editor->addPoint({-20, 5.0 * k, 1});
-  editor->addFibre();
+  auto editor = twoHeadsTraced();
   ScopedChdir in(dir);
   ASSERT_TRUE(exportRaw(editor->muscle(), "start.raw", kFileCentre));
 }
