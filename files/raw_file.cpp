@@ -322,8 +322,7 @@ RawSaveResult exportRaw(const Muscle& saved, const std::string& fileName,
   return result;
 }
 
-RawSaveResult saveRawAs(const Muscle& saved, const std::string& path,
-                        const Point3& viewCentre) {
+RawSaveResult saveRawAs(const Muscle& saved, const std::string& path, const Point3& viewCentre) {
   RawSaveResult result;
   result.path = path;
   const auto failed = [&result](int error) {

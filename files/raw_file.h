@@ -28,8 +28,7 @@ RawSaveResult exportRaw(const Muscle& muscle, const std::string& fileName,
 // the same into a file the operator names (relative to the working directory), when the
 // muscle folder cannot take it: the folder must exist. a file already there that this
 // process did not write is kept under a second name first, as above.
-RawSaveResult saveRawAs(const Muscle& muscle, const std::string& path,
-                        const Point3& viewCentre);
+RawSaveResult saveRawAs(const Muscle& muscle, const std::string& path, const Point3& viewCentre);
 
 // the name an earlier session's file is kept under: "recover1.raw" written at
 // 2026-12-12 14:03:55 local time becomes "recover1 2026-12-12 14-03-55.raw"
@@ -60,9 +59,9 @@ struct RawLoadResult {
 // 500-character line buffer and numbers as atof and atoi read them; a file that ends
 // before the structure it announces keeps the model read up to its end (endedEarly).
 // the muscle is built as the digitiser would have traced it: its last head, layer and fibre
-// are where tracing goes on. refused, with the muscle and the view centre as they were: a file that cannot be opened
-// or read, anything but a regular file, an empty file, a line without a number where one
-// belongs, a number that is not finite, a file that ends within its first five lines, and
+// are where tracing goes on. refused, with the muscle and the view centre as they were: a file that
+// cannot be opened or read, anything but a regular file, an empty file, a line without a number
+// where one belongs, a number that is not finite, a file that ends within its first five lines, and
 // a file whose structure would take more memory than kLoadBytesPerFileByte times its size
 // (plus kLoadSlackBytes).
 RawLoadResult importRaw(const std::string& path, Muscle& muscle, Point3& viewCentre);

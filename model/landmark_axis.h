@@ -3,8 +3,8 @@
 // in the space the figures are computed in: the arm's as the stylus read it, or, as stored,
 // the one frame every layer shares. layers in different frames have no one stored space
 // for it.
-#include "model/muscle/muscle.h"
 #include "model/fibre_measures.h"
+#include "model/muscle/muscle.h"
 #include "model/point_space.h"
 
 enum class StoredAxis {
@@ -13,5 +13,4 @@ enum class StoredAxis {
   otherFrames  // stored space, but the layers sit in different frames
 };
 
-StoredAxis storedLineOfAction(const Muscle& muscle, PointSpace space,
-                              LineOfAction& line);
+StoredAxis storedLineOfAction(const Muscle& muscle, PointSpace space, LineOfAction& line);

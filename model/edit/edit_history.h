@@ -143,7 +143,6 @@ class EditHistory {
   std::vector<EditStep> undone_;  // the next to redo at the back
 };
 
-
 // the places a step's words name, numbered from 1 as the window shows them: "fibre 3 of
 // layer 2 of head 1"
 std::string fibrePlace(unsigned head, unsigned layer, unsigned fibre);

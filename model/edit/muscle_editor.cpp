@@ -22,8 +22,8 @@ void MuscleEditor::selectLayer(unsigned index) {
   const Selection before = selection_;
   if (before.head >= muscle_.heads.size() || index >= layerCount(before.head)) return;
   const bool finishes = hasCurrentFibre() && !currentFibreRef().empty();
-  edit::Op finish = edit::FibreSlot{before.head, before.layer,
-                                    fibreCount(before.head, before.layer), {}, false};
+  edit::Op finish =
+      edit::FibreSlot{before.head, before.layer, fibreCount(before.head, before.layer), {}, false};
   if (finishes) {
     edit::perform(finish, muscle_);
     ++muscleRevision_;
@@ -63,8 +63,8 @@ void MuscleEditor::addLayer() {
   // a fibre with points is finished by opening an empty one after it (not made current)
   if (hasCurrentFibre() && !currentFibreRef().empty())
     edit::perform(ops,
-                  edit::FibreSlot{before.head, before.layer,
-                                  fibreCount(before.head, before.layer), {}, false},
+                  edit::FibreSlot{
+                      before.head, before.layer, fibreCount(before.head, before.layer), {}, false},
                   muscle_);
   const unsigned added = layerCount(before.head);
   edit::perform(ops, edit::LayerSlot{before.head, added, newLayer(muscle_), false}, muscle_);
@@ -109,8 +109,7 @@ void MuscleEditor::deleteLastPoint() {
   const std::string place = fibrePlace(before.head, before.layer, before.fibre);
   std::vector<edit::Op> ops;
   if (currentFibreRef().size() >= 2) {
-    edit::perform(ops, edit::Points{before.head, before.layer, before.fibre, 1, {}, true},
-                  muscle_);
+    edit::perform(ops, edit::Points{before.head, before.layer, before.fibre, 1, {}, true}, muscle_);
     if (recording()) record("deleted the last point of " + place, before, std::move(ops));
     return;
   }
@@ -182,8 +181,7 @@ void MuscleEditor::takeMuscle(Muscle loaded) {
     selection_ = {head, layer, fibreCount(head, layer) - 1};
   }
   if (recording())
-    record(formatText("loaded muscle \"%s\" over muscle \"%s\"", muscle_.name.c_str(),
-                      was.c_str()),
+    record(formatText("loaded muscle \"%s\" over muscle \"%s\"", muscle_.name.c_str(), was.c_str()),
            before, std::move(op));
 }
 

@@ -23,8 +23,8 @@ struct Layer {
 };
 
 struct Head {
-  std::string name;            // "" until the operator names it
-  bool showAllLayers = true;   // the window shows every layer, or only the current one
+  std::string name;           // "" until the operator names it
+  bool showAllLayers = true;  // the window shows every layer, or only the current one
   std::vector<Layer> layers;
 };
 

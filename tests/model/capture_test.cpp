@@ -1,11 +1,12 @@
 // capture from arm samples: the two button latches, the axis mapping, reference points
 // and the finish of a fibre
+#include "model/capture/capture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "model/capture/capture.h"
 #include "tests/support/log_capture.h"
 
 namespace {

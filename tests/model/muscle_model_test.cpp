@@ -60,7 +60,8 @@ TEST(MuscleModel, LaterHeadsAndLayersCopyTheFirstLayersFrame) {
   app.addLayer();
   EXPECT_EQ(app.currentHead(), 1u);
   EXPECT_EQ(app.currentLayer(), 1u);
-  for (const auto& r : {app.muscle().heads[1].layers[0].frame, app.muscle().heads[1].layers[1].frame}) {
+  for (const auto& r :
+       {app.muscle().heads[1].layers[0].frame, app.muscle().heads[1].layers[1].frame}) {
     expectPoint(r[0], 0, 10, 0);
     expectPoint(r[1], 0, 0, 0);
   }
