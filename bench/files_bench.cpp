@@ -47,10 +47,9 @@ std::unique_ptr<Muscle> makeMuscle(int points) {
   const int heads = 2, layers = 3;
   const int perLayer = points / kPointsPerFibre / (heads * layers);
   for (int h = 0; h < heads; ++h) {
-    m->heads.push_back(newHead(*m));
-    m->heads.back().name = "head " + std::to_string(h);
+    appendHead(*m).name = "head " + std::to_string(h);
     for (int l = 0; l < layers; ++l) {
-      if (l > 0) m->heads.back().layers.push_back(newLayer(*m));
+      if (l > 0) appendLayer(*m);
       std::vector<Fibre>& fibres = m->heads.back().layers.back().fibres;
       for (int f = 0; f < perLayer; ++f) {
         if (f > 0) fibres.emplace_back();
@@ -62,7 +61,6 @@ std::unique_ptr<Muscle> makeMuscle(int points) {
               {r * std::cos(a + t), 10.0 * l + 30 * std::sin(3 * t) - 7, r * std::sin(a + t)});
         }
       }
-      if (l + 1 < layers && !fibres.back().empty()) fibres.emplace_back();
     }
   }
   return m;

@@ -39,10 +39,9 @@ void writeMuscle(const std::string& path) {
   const int heads = 2, layers = 3;
   const int perLayer = kPoints / kPointsPerFibre / (heads * layers);
   for (int h = 0; h < heads; ++h) {
-    muscle.heads.push_back(newHead(muscle));
-    muscle.heads.back().name = "head " + std::to_string(h);
+    appendHead(muscle).name = "head " + std::to_string(h);
     for (int l = 0; l < layers; ++l) {
-      if (l > 0) muscle.heads.back().layers.push_back(newLayer(muscle));
+      if (l > 0) appendLayer(muscle);
       std::vector<Fibre>& fibres = muscle.heads.back().layers.back().fibres;
       for (int f = 0; f < perLayer; ++f) {
         if (f > 0) fibres.emplace_back();
@@ -54,7 +53,6 @@ void writeMuscle(const std::string& path) {
               {r * std::cos(a + t), 10.0 * l + 30 * std::sin(3 * t) - 7, r * std::sin(a + t)});
         }
       }
-      if (l + 1 < layers && !fibres.back().empty()) fibres.emplace_back();
     }
   }
   if (!exportRaw(muscle, "muscle.raw", {0, 0, 0})) std::abort();

@@ -61,14 +61,13 @@ void writeMuscle(const std::string& path, const MuscleKind& kind, int specimen, 
   const int perLayer = kFibresPerMuscle / (heads * kind.layers);
   const double length = 140 + 3 * specimen, depth = 10 + 0.2 * specimen;
   for (int h = 0; h < heads; ++h) {
-    muscle.heads.push_back(newHead(muscle));
-    muscle.heads.back().name = kind.heads[std::size_t(h)];
+    appendHead(muscle).name = kind.heads[std::size_t(h)];
     const double theta = (16 + 4 * h + 0.3 * specimen) * 3.14159265358979 / 180;
     const double sign = h % 2 ? -1 : 1, fibre = depth / std::sin(theta);
     const double run = length - fibre * std::cos(theta);
     const int columns = 40, rows = (perLayer + columns - 1) / columns;
     for (int l = 0; l < kind.layers; ++l) {
-      if (l > 0) muscle.heads.back().layers.push_back(newLayer(muscle));
+      if (l > 0) appendLayer(muscle);
       std::vector<Fibre>& fibres = muscle.heads.back().layers.back().fibres;
       for (int f = 0; f < perLayer; ++f) {
         if (f > 0) fibres.emplace_back();
@@ -83,7 +82,6 @@ void writeMuscle(const std::string& path, const MuscleKind& kind, int specimen, 
                sign * (s * std::sin(theta) + b * std::cos(theta)) + noise(random)});
         }
       }
-      if (l + 1 < kind.layers && !fibres.back().empty()) fibres.emplace_back();
     }
   }
   if (!exportRaw(muscle, "muscle.raw", {0, 0, 0})) std::abort();

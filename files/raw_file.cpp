@@ -140,29 +140,11 @@ class ValueReader {
 // at least one line, so a count larger than the data ends with the data. false when the
 // data ended (or was refused) before the structure did; true with headerRead once the
 // header up to the head count is in.
-// the muscle as the file builds it, head by head: a head starts as a new head (one layer,
-// one empty fibre), a layer as a new layer (seeded with the first layer's frame), and a
-// fibre that holds points is finished by an empty one before the next layer, so a file that
-// ends early leaves the muscle as it would have been traced up to there
-struct MuscleBuild {
-  Muscle& m;
-  Head& head() { return m.heads.back(); }
-  Layer& layer() { return head().layers.back(); }
-  void addHead() { m.heads.push_back(newHead(m)); }
-  void addLayer() {
-    if (!layer().fibres.back().empty()) layer().fibres.emplace_back();
-    Layer next = newLayer(m);
-    head().layers.push_back(std::move(next));
-  }
-};
-
-// the counts are trusted as far as the data and the memory bound go; every loop pass reads
-// at least one line, so a count larger than the data ends with the data. false when the
-// data ended (or was refused) before the structure did; true with headerRead once the
-// header up to the head count is in.
 bool readModel(ValueReader& in, Muscle& muscle, Point3& viewCentre, bool& headerRead) {
   headerRead = false;
-  MuscleBuild build{muscle};
+  // built as tracing builds it (appendHead, appendLayer), so a file that ends early leaves
+  // the muscle as it would have been traced up to there
+  const auto layer = [&muscle]() -> Layer& { return muscle.heads.back().layers.back(); };
   if (!in.real(viewCentre.x) || !in.real(viewCentre.y) || !in.real(viewCentre.z)) return false;
   if (!in.text(muscle.name)) return false;
   int heads = 0;
@@ -170,17 +152,17 @@ bool readModel(ValueReader& in, Muscle& muscle, Point3& viewCentre, bool& header
   headerRead = true;
   if (heads > 0) {
     if (!in.charge(kHeadCost)) return false;
-    build.addHead();
+    appendHead(muscle);
   }
   for (int h = 0; h < heads; ++h) {
-    if (!in.text(build.head().name)) return false;
+    if (!in.text(muscle.heads.back().name)) return false;
     int layers = 0;
     if (!in.count(layers)) return false;
     for (int l = 0; l < layers; ++l) {
       int fibres = 0;
       if (!in.count(fibres)) return false;
       // a reference point cut short leaves the seed's
-      for (Point3& kept : build.layer().frame) {
+      for (Point3& kept : layer().frame) {
         Point3 p;
         if (!in.point(p)) return false;
         kept = p;
@@ -190,7 +172,7 @@ bool readModel(ValueReader& in, Muscle& muscle, Point3& viewCentre, bool& header
         if (!in.count(points)) return false;
         // a fibre is read whole or the load stops, so only the last one read can keep
         // unused room, and that is bounded by the file's size
-        Fibre& fibre = build.layer().fibres.back();
+        Fibre& fibre = layer().fibres.back();
         if (points > 0) fibre.reserve(std::min(std::size_t(points), in.pointsLeft()));
         // a fibre cut short keeps what it holds
         for (int k = 0; k < points; ++k) {
@@ -200,17 +182,17 @@ bool readModel(ValueReader& in, Muscle& muscle, Point3& viewCentre, bool& header
         }
         if (f < fibres - 1) {
           if (!in.charge(kFibreCost)) return false;
-          build.layer().fibres.emplace_back();
+          layer().fibres.emplace_back();
         }
       }
       if (l < layers - 1) {
         if (!in.charge(kLayerCost + kFibreCost)) return false;
-        build.addLayer();
+        appendLayer(muscle);
       }
     }
     if (h < heads - 1) {
       if (!in.charge(kHeadCost)) return false;
-      build.addHead();
+      appendHead(muscle);
     }
   }
   return true;

@@ -51,12 +51,11 @@ StylusMarks stylusMarks(const MuscleEditor& editor, Point3 tip, Point3 centre, b
   StylusMarks marks{};
   marks.tip = useLayerFrame ? editor.toReferenceFrame(tip) : tip;
   marks.groundPoint = {marks.tip.x, centre.y, marks.tip.z};
-  const std::vector<Head>& heads = editor.muscle().heads;
-  const unsigned h = editor.currentHead(), l = editor.currentLayer(), f = editor.currentFibre();
-  if (h < heads.size() && l < heads[h].layers.size() && f < heads[h].layers[l].fibres.size() &&
-      !heads[h].layers[l].fibres[f].empty()) {
-    marks.hasGuide = true;
-    marks.guideEnd = heads[h].layers[l].fibres[f].back();
+  const Selection at = editor.selection();
+  if (at.fibre < editor.fibreCount(at.head, at.layer)) {
+    const Fibre& fibre = editor.muscle().heads[at.head].layers[at.layer].fibres[at.fibre];
+    marks.hasGuide = !fibre.empty();
+    if (marks.hasGuide) marks.guideEnd = fibre.back();
   }
   return marks;
 }

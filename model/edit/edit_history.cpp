@@ -131,9 +131,8 @@ std::size_t bytesOf(const edit::Op& op) {
           return o.other.capacity();
         else if constexpr (std::is_same_v<T, edit::FramePoint>)
           return 0;
-        else if constexpr (std::is_same_v<T, edit::LandmarkList>)
-          return heldBytes(o.other);
-        else if constexpr (std::is_same_v<T, edit::WholeMuscle>)
+        else if constexpr (std::is_same_v<T, edit::LandmarkList> ||
+                           std::is_same_v<T, edit::WholeMuscle>)
           return heldBytes(o.other);
         else
           return heldBytes(o.stash);

@@ -14,6 +14,20 @@ Layer newLayer(const Muscle& m) { return Layer{seedFrame(m), {Fibre()}}; }
 
 Head newHead(const Muscle& m) { return Head{"", true, {newLayer(m)}}; }
 
+Head& appendHead(Muscle& m) {
+  m.heads.push_back(newHead(m));
+  return m.heads.back();
+}
+
+Layer& appendLayer(Muscle& m) {
+  std::vector<Layer>& layers = m.heads.back().layers;
+  if (!layers.empty() && !layers.back().fibres.empty() && !layers.back().fibres.back().empty())
+    layers.back().fibres.emplace_back();
+  Layer next = newLayer(m);  // seeded before the push: it may move the first layer
+  layers.push_back(std::move(next));
+  return layers.back();
+}
+
 unsigned layerCount(const Muscle& m, unsigned head) {
   return head < m.heads.size() ? unsigned(m.heads[head].layers.size()) : 0;
 }

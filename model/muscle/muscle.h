@@ -43,6 +43,12 @@ Layer newLayer(const Muscle& m);
 // a new head: unnamed, showing all its layers, with one new layer
 Head newHead(const Muscle& m);
 
+// the muscle grown at its end as tracing grows it: a new head; a new layer in the last
+// head, whose last layer's last fibre is finished first by an empty one when it holds
+// points (so a muscle built so saves as the digitiser would have traced it)
+Head& appendHead(Muscle& m);
+Layer& appendLayer(Muscle& m);
+
 // counts that answer 0 for indices the muscle does not have
 unsigned layerCount(const Muscle& m, unsigned head);
 unsigned fibreCount(const Muscle& m, unsigned head, unsigned layer);

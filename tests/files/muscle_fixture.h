@@ -6,20 +6,13 @@
 #include "model/muscle/muscle.h"
 
 inline Head& addHead(Muscle& m, const std::string& name = "") {
-  m.heads.push_back(newHead(m));
-  m.heads.back().name = name;
-  return m.heads.back();
+  Head& head = appendHead(m);
+  head.name = name;
+  return head;
 }
 
-// a layer after the last head's last one; as the editor does, a last fibre with points is
-// finished first by an empty one after it
-inline Layer& addLayer(Muscle& m) {
-  std::vector<Fibre>& fibres = m.heads.back().layers.back().fibres;
-  if (!fibres.empty() && !fibres.back().empty()) fibres.emplace_back();
-  Layer layer = newLayer(m);
-  m.heads.back().layers.push_back(std::move(layer));
-  return m.heads.back().layers.back();
-}
+// a layer after the last head's last one, as the editor adds it
+inline Layer& addLayer(Muscle& m) { return appendLayer(m); }
 
 inline Layer& lastLayer(Muscle& m) { return m.heads.back().layers.back(); }
 
